@@ -1,0 +1,91 @@
+#include "Cp932.h"
+
+#include <cerrno>
+#include <iconv.h>
+
+namespace rendo {
+namespace {
+
+// glibc's "CP932" rather than "SHIFT_JIS": the latter lacks the NEC and IBM
+// extensions (㈱, ①, Roman numerals) that company names really contain.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1))
+            throw EncodingError(std::string("文字コード変換を開始できません: ") + from + " -> " + to);
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool Convert(std::string_view in, std::string& out) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        out.clear();
+        out.resize(in.size() * 2 + 16);
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        size_t used = 0;
+        while (true) {
+            char* dst = out.data() + used;
+            size_t dstLeft = out.size() - used;
+            size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            used = out.size() - dstLeft;
+            if (r != static_cast<size_t>(-1)) break;
+            if (errno == E2BIG) {
+                out.resize(out.size() * 2);
+                continue;
+            }
+            return false;
+        }
+        out.resize(used);
+        return true;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+std::string Describe(std::string_view text, std::string_view what) {
+    std::string s;
+    if (!what.empty()) s.append(what).append(": ");
+    s.append("\"").append(text).append("\"");
+    return s;
+}
+
+}  // namespace
+
+std::string ToCp932(std::string_view utf8, std::string_view what) {
+    thread_local Converter conv("CP932", "UTF-8");
+    std::string out;
+    if (!conv.Convert(utf8, out))
+        throw EncodingError("Shift_JIS(CP932)に変換できない文字が含まれています: " + Describe(utf8, what));
+    return out;
+}
+
+std::string FromCp932(std::string_view cp932, std::string_view what) {
+    thread_local Converter conv("UTF-8", "CP932");
+    std::string out;
+    if (!conv.Convert(cp932, out)) {
+        std::string hex;
+        static const char* digits = "0123456789ABCDEF";
+        for (unsigned char c : cp932.substr(0, 64)) {
+            hex += digits[c >> 4];
+            hex += digits[c & 15];
+        }
+        std::string msg = "Shift_JIS(CP932)として読めないバイト列です: ";
+        if (!what.empty()) msg.append(what).append(": ");
+        throw EncodingError(msg + hex);
+    }
+    return out;
+}
+
+bool IsCp932Text(std::string_view utf8) {
+    try {
+        ToCp932(utf8);
+        return true;
+    } catch (const EncodingError&) {
+        return false;
+    }
+}
+
+}  // namespace rendo

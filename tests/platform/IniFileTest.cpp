@@ -1,0 +1,68 @@
+#include "IniFile.h"
+
+#include <gtest/gtest.h>
+
+#include "AtomicFile.h"
+#include "TempDir.h"
+
+using namespace rendo;
+
+TEST(IniFile, ReadsCaseInsensitivelyWithDefaults) {
+    test::TempDir dir;
+    std::string path = dir.File("a.ini");
+    WriteFileAtomically(path, "; comment\r\n[Zaimu]\r\nAppName = rwzaimu \r\nCount=12\r\nFlag=1\r\n\r\n[Other]\r\nX=\"q\"\r\n");
+    IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("ZAIMU", "appname", "d"), "rwzaimu");
+    EXPECT_EQ(ini.ReadString("Zaimu", "Missing", "d"), "d");
+    EXPECT_EQ(ini.ReadString("Nope", "AppName", "d"), "d");
+    EXPECT_EQ(ini.ReadInteger("zaimu", "count", 0), 12);
+    EXPECT_EQ(ini.ReadInteger("zaimu", "appname", 7), 7);
+    EXPECT_TRUE(ini.ReadBool("zaimu", "flag", false));
+    EXPECT_EQ(ini.ReadString("other", "x", ""), "q");
+    EXPECT_EQ(ini.ReadSection("Zaimu"), (std::vector<std::string>{"AppName", "Count", "Flag"}));
+    EXPECT_EQ(ini.ReadSectionValues("Zaimu")[0], "AppName=rwzaimu");
+    EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"Zaimu", "Other"}));
+}
+
+TEST(IniFile, WritesBackKeepingUnknownLinesInCp932) {
+    test::TempDir dir;
+    std::string path = dir.File("b.ini");
+    WriteFileAtomically(path, "; keep me\r\n[A]\r\nOld=1\r\nUnknown=x\r\n[B]\r\nK=v\r\n");
+    {
+        IniFile ini(path);
+        ini.WriteString("a", "OLD", "2");
+        ini.WriteString("C", "Name", "㈱テスト");
+        ini.DeleteKey("A", "unknown");
+        ini.EraseSection("b");
+    }
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, "; keep me\r\n[A]\r\nOld=2\r\n[C]\r\nName=\x87\x8A\x83\x65\x83\x58\x83\x67\r\n");
+    IniFile again(path);
+    EXPECT_EQ(again.ReadString("C", "Name", ""), "㈱テスト");
+}
+
+TEST(IniFile, BufferedWritesWaitForUpdateFile) {
+    test::TempDir dir;
+    std::string path = dir.File("c.ini");
+    IniFile ini(path, IniFile::Mode::Buffered);
+    ini.WriteInteger("S", "N", 5);
+    std::string bytes;
+    EXPECT_FALSE(ReadWholeFile(path, bytes));
+    ini.UpdateFile();
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, "[S]\r\nN=5\r\n");
+    ini.WriteSectionValues("S", {"A=1", "B = 2"});
+    ini.UpdateFile();
+    EXPECT_EQ(IniFile(path).ReadSectionValues("S"), (std::vector<std::string>{"A=1", "B=2"}));
+}
+
+TEST(AtomicFile, FailedWriteLeavesOldFile) {
+    test::TempDir dir;
+    std::string path = dir.File("keep.txt");
+    WriteFileAtomically(path, "old");
+    EXPECT_THROW(WriteFileAtomically(dir.File("missing/x.txt"), "new"), std::runtime_error);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(path, bytes));
+    EXPECT_EQ(bytes, "old");
+}
