@@ -1,0 +1,60 @@
+#include "MessageBox.h"
+
+#include <algorithm>
+#include <iostream>
+
+namespace rendo {
+namespace {
+
+ConsoleMessageBoxes& Console() {
+    static ConsoleMessageBoxes console;
+    return console;
+}
+
+IMessageBoxes* current = nullptr;
+
+const char* KindWord(MsgKind kind) {
+    switch (kind) {
+        case MsgKind::Information: return "情報";
+        case MsgKind::Warning: return "警告";
+        case MsgKind::Error: return "エラー";
+        case MsgKind::Confirmation: return "確認";
+    }
+    return "";
+}
+
+}  // namespace
+
+IMessageBoxes& MessageBoxes() { return current ? *current : Console(); }
+
+IMessageBoxes* SetMessageBoxes(IMessageBoxes* boxes) {
+    IMessageBoxes* previous = current;
+    current = boxes;
+    return previous;
+}
+
+MsgButton ShowMessage(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons) {
+    return MessageBoxes().Show(kind, text, buttons);
+}
+
+MsgButton ConsoleMessageBoxes::Show(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons,
+                                    const std::string& caption) {
+    std::string shown = text;
+    std::replace(shown.begin(), shown.end(), '\r', '\n');
+    while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    std::cerr << "[" << KindWord(kind) << "]";
+    if (!caption.empty()) std::cerr << " " << caption;
+    std::cerr << " " << shown << std::endl;
+    for (MsgButton preferred : {MsgButton::Yes, MsgButton::Ok})
+        if (std::find(buttons.begin(), buttons.end(), preferred) != buttons.end()) return preferred;
+    return buttons.empty() ? MsgButton::Ok : buttons.front();
+}
+
+MsgButton ScriptedMessageBoxes::Show(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons,
+                                     const std::string& caption) {
+    boxes_.push_back({kind, text, buttons, caption});
+    if (next_ < answers_.size()) return answers_[next_++];
+    return buttons.empty() ? MsgButton::Ok : buttons.front();
+}
+
+}  // namespace rendo

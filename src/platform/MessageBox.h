@@ -1,0 +1,75 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace rendo {
+
+//! What a message box looks like: its icon and title bar.
+enum class MsgKind { Information, Warning, Error, Confirmation };
+
+//! A button of a message box; also what the user's answer is.
+enum class MsgButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+
+//! The standard message dialog. The wizard installs a window implementation, the batch exporter a
+//! console one, and tests a scripted one; the code that asks never knows which.
+class IMessageBoxes {
+public:
+    virtual ~IMessageBoxes() = default;
+    //! Shows `text` ("\r" is a line break) and returns the button pressed.
+    virtual MsgButton Show(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons,
+                           const std::string& caption = {}) = 0;
+};
+
+//! The process-wide message boxes (a console implementation until one is installed).
+IMessageBoxes& MessageBoxes();
+//! Installs `boxes` (nullptr restores the console implementation). Returns the previous one.
+IMessageBoxes* SetMessageBoxes(IMessageBoxes* boxes);
+
+//! Shorthand: one box with the given kind and buttons (OK when none are given).
+MsgButton ShowMessage(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons = {MsgButton::Ok});
+
+//! Writes every box to standard error and answers with the first button, or with `Yes`/`Ok` when
+//! the box offers one: a run without a person at the screen goes on only where that is the default.
+class ConsoleMessageBoxes : public IMessageBoxes {
+public:
+    MsgButton Show(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons,
+                   const std::string& caption = {}) override;
+};
+
+//! For tests: records every box and answers from a script (then the first button when it runs out).
+class ScriptedMessageBoxes : public IMessageBoxes {
+public:
+    struct Box {
+        MsgKind kind;
+        std::string text;
+        std::vector<MsgButton> buttons;
+        std::string caption;
+    };
+
+    explicit ScriptedMessageBoxes(std::vector<MsgButton> answers = {}) : answers_(std::move(answers)) {}
+    MsgButton Show(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons,
+                   const std::string& caption = {}) override;
+
+    void Answer(MsgButton b) { answers_.push_back(b); }
+    const std::vector<Box>& Boxes() const { return boxes_; }
+    void Clear() { boxes_.clear(); }
+
+private:
+    std::vector<MsgButton> answers_;
+    size_t next_ = 0;
+    std::vector<Box> boxes_;
+};
+
+//! Installs a box implementation for a scope and restores the previous one after.
+class ScopedMessageBoxes {
+public:
+    explicit ScopedMessageBoxes(IMessageBoxes& boxes) : previous_(SetMessageBoxes(&boxes)) {}
+    ~ScopedMessageBoxes() { SetMessageBoxes(previous_); }
+    ScopedMessageBoxes(const ScopedMessageBoxes&) = delete;
+    ScopedMessageBoxes& operator=(const ScopedMessageBoxes&) = delete;
+
+private:
+    IMessageBoxes* previous_;
+};
+
+}  // namespace rendo
