@@ -161,7 +161,7 @@ TWarekiRec ToWareki(const year_month_day& date) {
     TWarekiRec w;
     const int year = YearOf(date);
     bool taken = false;
-    if (date > kDayZero) {
+    if (date > kZeroDate) {
         for (const TGengoRec& era : GengoTable()) {
             if (era.GNAME.empty()) break;
             w.name = era.GNAME;

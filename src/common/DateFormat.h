@@ -4,11 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace rendo {
+#include "ZeroDate.h"
 
-//! The calendar's day zero (1899-12-30): dates on or before it have no era.
-inline constexpr std::chrono::year_month_day kDayZero{std::chrono::year{1899}, std::chrono::month{12},
-                                                      std::chrono::day{30}};
+namespace rendo {
 
 //! A date in the Japanese era calendar.
 struct TWarekiRec {
