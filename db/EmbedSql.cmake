@@ -1,6 +1,7 @@
 # Writes a C++ source that holds the text of each SQL file of db/, so that the programs
 # apply the very files of the repository wherever they run.
-# Arguments: -DSOURCE_DIR=<db folder> -DOUTPUT=<file.cpp> -DFILES=<a.sql;b.sql>
+# Arguments: -DSOURCE_DIR=<db folder> -DOUTPUT=<file.cpp> -DFILES=<a.sql|b.sql>
+string(REPLACE "|" ";" FILES "${FILES}")
 set(out "// Generated from the SQL files of db/ by EmbedSql.cmake; edit the SQL files instead.\n")
 string(APPEND out "#include \"DbScripts.h\"\n\nnamespace rendo {\n\n")
 string(APPEND out "const char* EmbeddedDbScript(std::string_view name)\n{\n")
