@@ -25,9 +25,9 @@ std::string TargetSettingsSection(const std::string& targetCode) {
         const char* code;
         const char* section;
     } kSections[] = {
-        {"HJ", "HOJINZEI"},        {"HJ_G", "HOJINZEI_G"},           {"SY", "SYOUHIZEI"},
-        {"UG", "UTIWAKESYO"},      {"UG_G", "GAIKYOUSYO"},           {"ST", "SYOTOKUZEI"},
-        {"ST_G", "SYOTOKUZEI_G"},  {"RC", "RENKETUNOUZEI"},          {"RC_G", "RENKETUNOUZEI_G"},
+        {"HJ", "HOJINZEI"},     {"HJ_G", "HOJINZEI_G"},       {"SY", "SYOUHIZEI"},
+        {"UG", "UTIWAKESYO"},   {"UG_G", "GAIKYOUSYO"},       {"ST", "SYOTOKUZEI"},
+        {"ST_G", "SYOTOKUZEI_G"}, {"RC", "RENKETUNOUZEI"},    {"RC_G", "RENKETUNOUZEI_G"},
     };
     for (const auto& s : kSections)
         if (targetCode == s.code) return s.section;

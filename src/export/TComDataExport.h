@@ -54,44 +54,44 @@ public:
     // does not use them.
     std::string ProgramFileName;  // upper-cased
     std::string ProgramFolder;
-    std::string ProgramDrive;     // empty: paths here have no drive
-    std::string DataFolder;       // common application-data folder / HomeDir
-    std::string SettingsFolder;   // DataFolder/ini
+    std::string ProgramDrive;  // empty: paths here have no drive
+    std::string DataFolder;  // common application-data folder / HomeDir
+    std::string SettingsFolder;  // DataFolder/ini
     std::string WindowTitle;
     std::string TargetProductName;  // empty when the object failed to initialise
     std::string TargetCode;
     int32_t CallerValue = 0;
-    std::string GyoumuPrefix;       // written as GYOUMUPREFIX, selects the BASIC variant
-    int32_t FormatVersion = 1;      // VERSION
-    int32_t FunctionId = 1;         // FUNCTIONID: the caller value, or 1 when it is 0
+    std::string GyoumuPrefix;  // written as GYOUMUPREFIX, selects the BASIC variant
+    int32_t FormatVersion = 1;  // VERSION
+    int32_t FunctionId = 1;  // FUNCTIONID: the caller value, or 1 when it is 0
     std::string ConnectedProgramVer;  // CONNECTEDPROGRAMVER
-    std::string ProgramName;        // PROGRAMNAME: registered product name, empty when not found
-    std::string ProgramVer;         // PROGRAMVER: registered version, empty when not found
-    std::string MinimumVersion;     // lowest product and data version accepted
+    std::string ProgramName;  // PROGRAMNAME: registered product name, empty when not found
+    std::string ProgramVer;  // PROGRAMVER: registered version, empty when not found
+    std::string MinimumVersion;  // lowest product and data version accepted
 
     // Conditions of the run, filled by the wizard.
-    std::string ClientName;         // KOMONSAKINAME
-    int32_t FiscalYear = 0;         // NENDO
-    Date PeriodStart = kZeroDate;             // JIGYOUNENDOFROM
-    Date PeriodEnd = kZeroDate;             // JIGYOUNENDOTO
-    int32_t ClosingDay = 99;        // SIME; 99 month end
-    int32_t IncomeKind = 0;         // SYOTOKUSYURUI of the income-tax variant
-    int32_t RoundingKind = 0;       // selects HASUU_SYOUKYAKU of the income-tax variant
+    std::string ClientName;  // KOMONSAKINAME
+    int32_t FiscalYear = 0;  // NENDO
+    Date PeriodStart = kZeroDate;  // JIGYOUNENDOFROM
+    Date PeriodEnd = kZeroDate;  // JIGYOUNENDOTO
+    int32_t ClosingDay = 99;  // SIME; 99 month end
+    int32_t IncomeKind = 0;  // SYOTOKUSYURUI of the income-tax variant
+    int32_t RoundingKind = 0;  // selects HASUU_SYOUKYAKU of the income-tax variant
     bool IncludeItemised = false;
     std::string SelectedDataKey;
     std::string SettingsDataValue;  // DATA of the target settings, written back unchanged
-    int32_t StartPeriod = 0;        // panel cells 0..15
+    int32_t StartPeriod = 0;  // panel cells 0..15
     int32_t EndPeriod = 0;
     int32_t LastPeriod = 0;
-    int32_t TaxMode = 0;            // 0 including consumption tax, 1 excluding it
+    int32_t TaxMode = 0;  // 0 including consumption tax, 1 excluding it
     int32_t SimplifiedTaxation = 0;  // TAXKANNI
-    int32_t BusinessCategory = 0;   // TAXJIGYOU
+    int32_t BusinessCategory = 0;  // TAXJIGYOU
     int32_t AccumulationMethod = 0;
-    int32_t DataKind = 0;           // DATATYPE: 1 corporation, 2 individual, 3 medical corporation
-    int32_t CodeKind = 0;           // CODETYPE
+    int32_t DataKind = 0;  // DATATYPE: 1 corporation, 2 individual, 3 medical corporation
+    int32_t CodeKind = 0;  // CODETYPE
     std::string ExportFileName;
     int32_t DataSelectionKind = 1;
-    std::string GenerationText;        // "9.0"
+    std::string GenerationText;  // "9.0"
     std::string GenerationNumberText;  // "9"
 
 private:

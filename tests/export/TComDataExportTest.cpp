@@ -231,6 +231,7 @@ TEST_F(TComDataExportTest, ClientNameWithoutShiftJisFormIsAnErrorNamingTheField)
         EXPECT_NE(std::string(e.what()).find("KOMONSAKINAME"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(std::filesystem::exists(file));
+    ex.ClientName.clear();  // so that writing the settings back succeeds
 }
 
 }  // namespace
