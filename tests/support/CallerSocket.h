@@ -23,7 +23,10 @@ public:
         if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof(addr)) != 0)
             throw std::runtime_error("cannot bind " + path_);
     }
-    ~CallerSocket() { Close(); }
+    ~CallerSocket() {
+        Close();
+        ::unlink(path_.c_str());
+    }
     CallerSocket(const CallerSocket&) = delete;
     CallerSocket& operator=(const CallerSocket&) = delete;
 

@@ -11,13 +11,13 @@ using namespace rendo;
 
 namespace {
 
-struct Run {
+struct ProgramRun {
     int status;
     std::string out;
 };
 
 //! Runs a program to its end and collects its standard output.
-Run RunProgram(std::vector<std::string> args) {
+ProgramRun RunProgram(std::vector<std::string> args) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -31,7 +31,7 @@ Run RunProgram(std::vector<std::string> args) {
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
     if (rc != 0) throw std::runtime_error("cannot start " + args[0]);
-    Run run{};
+    ProgramRun run{};
     char buf[256];
     for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) run.out.append(buf, static_cast<size_t>(n));
     ::close(out[0]);
@@ -53,7 +53,7 @@ protected:
 TEST_F(CalledProcessTest, CallerHearsTheOutcomeThroughItsWindow) {
     for (const char* outcome : {"0", "1", "2"}) {
         test::ScopedEnv env("RENDO_PROBE_OUTCOME", outcome);
-        Run run = RunProgram({RENDO_CALLER_TOOL, "-w", "1234", RENDO_ENTRY_PROBE, "/data/Smith, Jones/out.xml"});
+        ProgramRun run = RunProgram({RENDO_CALLER_TOOL, "-w", "1234", RENDO_ENTRY_PROBE, "/data/Smith, Jones/out.xml"});
         EXPECT_EQ(run.out, "ENABLE 0\nFOREGROUND\nENABLE 1\nPOST 32769 5 " + std::string(outcome) + "\n");
         EXPECT_EQ(run.status, std::atoi(outcome));
     }
@@ -61,7 +61,7 @@ TEST_F(CalledProcessTest, CallerHearsTheOutcomeThroughItsWindow) {
 
 TEST_F(CalledProcessTest, RefusedStartLeavesTheCallerUntouched) {
     test::MutexHolder accounting({"VELMOSA000"});
-    Run run = RunProgram({RENDO_CALLER_TOOL, RENDO_ENTRY_PROBE, "/tmp/out.xml"});
+    ProgramRun run = RunProgram({RENDO_CALLER_TOOL, RENDO_ENTRY_PROBE, "/tmp/out.xml"});
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.status, 3);  // no message was posted
 }
