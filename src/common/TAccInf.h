@@ -3,13 +3,9 @@
 #include <cstdint>
 #include <string>
 
+#include "ZeroDate.h"
+
 namespace rendo {
-
-//! The "zero" date of a date column that was never filled (the Windows day zero).
-inline constexpr std::chrono::year_month_day kZeroDate{std::chrono::year{1899}, std::chrono::month{12},
-                                                       std::chrono::day{30}};
-
-inline bool IsZeroDate(const std::chrono::year_month_day& d) { return d == kZeroDate; }
 
 //! A fixed account found by its name: internal code and the code the user sees. Both empty when the
 //! account does not apply to the data set or does not exist.

@@ -1,0 +1,10 @@
+#include "ConnectionSettings.h"
+
+namespace rendo {
+
+TConnectionSettings& ConnectionSettings() {
+    static TConnectionSettings settings;
+    return settings;
+}
+
+}  // namespace rendo
