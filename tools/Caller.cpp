@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -67,8 +68,12 @@ int main(int argc, char** argv) {
     std::string program = argv[optind];
     std::string argument = window + "," + message + "," + value + "," + argv[optind + 1];
 
+    char* end = nullptr;
+    unsigned long handle = std::strtoul(window.c_str(), &end, 10);
+    if (window.empty() || *end != '\0' || handle > UINT32_MAX) return Usage();
+
     std::filesystem::create_directories(rendo::RuntimeDir());
-    std::string path = rendo::CallerWindowSocketPath(static_cast<uint32_t>(std::stoul(window)));
+    std::string path = rendo::CallerWindowSocketPath(static_cast<uint32_t>(handle));
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (path.size() >= sizeof(addr.sun_path)) {
