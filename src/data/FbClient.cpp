@@ -1,0 +1,78 @@
+#include "FbClient.h"
+
+#include <ibase.h>
+
+
+#include "Cp932.h"
+
+namespace rendo::fb {
+
+Firebird::IMaster* Master() {
+    static Firebird::IMaster* master = Firebird::fb_get_master_interface();
+    return master;
+}
+
+Firebird::IUtil* Util() {
+    static Firebird::IUtil* util = Master()->getUtilInterface();
+    return util;
+}
+
+Firebird::IProvider* Provider() {
+    // Obtained once and kept for the life of the process; releasing it while attachments exist
+    // would shut the embedded engine down under them.
+    static Firebird::IProvider* provider = Master()->getDispatcher();
+    return provider;
+}
+
+namespace {
+
+bool IsValidUtf8(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) >> 6) != 2) return false;
+        i += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string DecodeServerText(const std::string& bytes) {
+    try {
+        return FromCp932(bytes);
+    } catch (const EncodingError&) {
+        // File names in messages of the embedded engine come in the file system's UTF-8.
+        if (IsValidUtf8(bytes)) return bytes;
+        std::string out = bytes;
+        for (char& c : out)
+            if (static_cast<unsigned char>(c) >= 0x80) c = '?';
+        return out;
+    }
+}
+
+EFbError MakeError(const Firebird::IStatus* status) {
+    const intptr_t* errors = status->getErrors();
+    int64_t code = 0;
+    if (errors[0] == isc_arg_gds) code = static_cast<int64_t>(errors[1]);
+
+    // ISC_STATUS is intptr_t, so the status vector is already in the classic shape.
+    const ISC_STATUS* vector = errors;
+    int32_t sqlCode = static_cast<int32_t>(isc_sqlcode(vector));
+
+    std::string message;
+    char buffer[1024];
+    const ISC_STATUS* cursor = vector;
+    while (fb_interpret(buffer, sizeof buffer, &cursor) > 0) {
+        if (!message.empty()) message += "\n";
+        message += buffer;
+    }
+    return EFbError(code, sqlCode, DecodeServerText(message));
+}
+
+EFbError MakeError(const Firebird::FbException& e) { return MakeError(e.getStatus()); }
+
+}  // namespace rendo::fb

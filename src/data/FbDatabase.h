@@ -1,0 +1,73 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace Firebird {
+class IAttachment;
+}
+
+namespace rendo {
+
+class TFbTransaction;
+class TFbQuery;
+
+//! One attachment to a Firebird database. A name without a host ("/folder/file.fdb") is opened
+//! in-process by the embedded engine; "host:/folder/file.fdb" goes to a server over TCP.
+//! Parameters are "key=value" lines: user_name, password, lc_ctype, sql_role_name.
+//! Disconnecting closes the cursors of every query on it and rolls back open transactions.
+class TFbDatabase {
+public:
+    explicit TFbDatabase(std::string name = {});
+    ~TFbDatabase();
+    TFbDatabase(const TFbDatabase&) = delete;
+    TFbDatabase& operator=(const TFbDatabase&) = delete;
+
+    //! The component name, for messages ("IBDatabaseDEF").
+    const std::string& Name() const { return name_; }
+
+    void SetDatabaseName(std::string databaseName) { databaseName_ = std::move(databaseName); }
+    const std::string& DatabaseName() const { return databaseName_; }
+    std::vector<std::string>& Params() { return params_; }
+    const std::vector<std::string>& Params() const { return params_; }
+    //! Value of a "key=value" parameter, empty when absent.
+    std::string ParamValue(const std::string& key) const;
+    void SetSQLDialect(int dialect) { dialect_ = dialect; }
+    int SQLDialect() const { return dialect_; }
+
+    void SetDefaultTransaction(TFbTransaction* t) { defaultTransaction_ = t; }
+    TFbTransaction* DefaultTransaction() const { return defaultTransaction_; }
+
+    //! Attaches. Throws EFbError. Does nothing when already connected.
+    void Connect();
+    //! Detaches cleanly. Throws EFbError when the server refuses (the attachment is kept then).
+    void Disconnect();
+    //! Drops the attachment whatever the server says: for a connection that is already lost.
+    void ForceClose() noexcept;
+    bool Connected() const { return attachment_ != nullptr; }
+
+    //! Creates the database file named by DatabaseName with the parameters (and a page size,
+    //! and a default character set when not empty) and stays attached to it.
+    void CreateDatabase(int pageSize = 8192, const std::string& defaultCharset = "SJIS_0208");
+    //! Drops the attached database (the file is deleted).
+    void DropDatabase();
+
+    //! The library's attachment; for the layer's own classes.
+    Firebird::IAttachment* Attachment() const { return attachment_; }
+
+private:
+    friend class TFbTransaction;
+    friend class TFbQuery;
+    std::vector<unsigned char> BuildDpb(bool create, int pageSize, const std::string& defaultCharset) const;
+    void ReleaseDependents(bool rollback) noexcept;
+
+    std::string name_;
+    std::string databaseName_;
+    std::vector<std::string> params_;
+    int dialect_ = 3;
+    TFbTransaction* defaultTransaction_ = nullptr;
+    Firebird::IAttachment* attachment_ = nullptr;
+    std::vector<TFbTransaction*> transactions_;
+    std::vector<TFbQuery*> queries_;
+};
+
+}  // namespace rendo
