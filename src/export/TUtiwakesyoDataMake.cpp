@@ -47,6 +47,19 @@ Money SignedByTaishaku(int32_t taishaku, Money closeBal) {
     return taishaku == 2 || taishaku == 4 ? -closeBal : closeBal;
 }
 
+void TUtiwakesyoDataMake::Calculate() {
+    TableSize = engine_.GetBalanceCapacity();
+    BalanceTable.clear();
+    SortTable.clear();
+    BalanceTable.resize(static_cast<size_t>(TableSize));
+    SortTable.resize(static_cast<size_t>(TableSize));
+    engine_.LoadTrialBalance(BalanceTable, SortTable, BranchCode, DeptCode, TaxMode, Scope, ReportKind,
+                             /*statementKind*/ 2, Allocate, JigyouMask, /*priorTaxSign*/ 0);
+    const int endPeriod = RangeEndPeriod(EndCell, LastCell);
+    if (endPeriod == 16) EndCell = 15;
+    engine_.CalcPeriodBalances(BalanceTable, NoCarryForward, /*rangeKind*/ 0, StartCell + 1, endPeriod, JigyouMask);
+}
+
 void TUtiwakesyoDataMake::WriteDataNode(TXmlSaveDoc& xml) const {
     const TXmlSaveDoc::Node data = xml.AddNode(nullptr, "DATA");
     TXmlSaveDoc::Node account = nullptr;

@@ -2,6 +2,7 @@
 #include <string>
 #include <string_view>
 
+#include "BalanceEngine.h"
 #include "Money.h"
 #include "TXmlSaveDoc.h"
 #include "TZaimuDataLoad.h"
@@ -12,10 +13,19 @@ namespace rendo {
 //! and writes them as the DATA section of the intermediate file.
 class TUtiwakesyoDataMake : public TZaimuDataLoad {
 public:
+    //! The engine of the open data set; it must outlive the collector.
+    explicit TUtiwakesyoDataMake(const TBalanceEngine& engine) : engine_(engine) {}
+
+    //! Fills both tables through the engine for StartCell..EndCell. When the range ends on the
+    //! last cell of a short year, EndCell becomes 15 and the year-end adjustment period is included.
+    void Calculate();
     //! Appends DATA to the document element: one KANJYOKAMOKU per account in the order of the sort
     //! table, each with its HOJYOKAMOKU. Throws EDataExportError 2 (account) or 3 (sub-account)
     //! for a name that is empty once trimmed.
     void WriteDataNode(TXmlSaveDoc& xml) const;
+
+private:
+    const TBalanceEngine& engine_;
 };
 
 //! `name` without the blanks at both ends: control characters, ASCII spaces and full-width spaces.

@@ -53,7 +53,11 @@ protected:
         return text.substr(from, text.rfind("</REPORT>") - from);
     }
 
-    TUtiwakesyoDataMake make;
+    // Writing never reaches the database.
+    TEngineDatabase db;
+    TACCINF info;
+    TBalanceEngine engine{db, info, {}};
+    TUtiwakesyoDataMake make{engine};
     std::string error, detail;
     int32_t code = 0;
 };
