@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FbParamSql.h"
+#include "ZeroDate.h"
 
 namespace Firebird {
 class IStatement;
@@ -23,9 +24,6 @@ class TFbQuery;
 //! Date and time as the database stores a TIMESTAMP (no time zone), to the microsecond.
 using FbTimestamp = std::chrono::local_time<std::chrono::microseconds>;
 
-//! The date that stands for "no date": NULL dates read as it, as the platform's zero date.
-inline constexpr std::chrono::year_month_day kZeroDate{std::chrono::year{1899}, std::chrono::month{12},
-                                                       std::chrono::day{30}};
 
 //! A value for a `:NAME` parameter. Unassigned and cleared parameters are NULL.
 class TFbParam {
@@ -63,7 +61,7 @@ private:
         value_;
 };
 
-//! One column of the current row. NULL reads as empty text, zero, false or the zero date.
+//! One column of the current row. NULL reads as empty text, zero, false or the zero date (kZeroDate).
 class TFbField {
 public:
     TFbField(TFbQuery& query, unsigned index, std::string name) : query_(&query), index_(index), name_(std::move(name)) {}

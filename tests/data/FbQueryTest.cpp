@@ -246,5 +246,33 @@ TEST(FbDatabaseLifetime, DropDatabaseRemovesTheFile) {
     EXPECT_FALSE(std::filesystem::exists(t.Path()));
 }
 
+TEST(FbServer, HostNamesGoToTheServerOverTcp) {
+    std::optional<test::TestServer> server = test::FindTestServer();
+    if (!server) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
+    test::TempDir dir;
+    TFbDatabase db("IBDatabaseSRV");
+    db.SetDatabaseName(server->host + ":" + dir.File("srv.fdb"));
+    db.Params() = {"user_name=SYSDBA", "password=" + server->password, "lc_ctype=SJIS_0208"};
+    db.CreateDatabase();
+    TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
+    tr.StartTransaction();
+    TFbQuery q(tr);
+    q.SetSQL("SELECT MON$REMOTE_PROTOCOL FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+    q.Open();
+    EXPECT_EQ(q.Field(0).AsString(), "TCPv4");
+    tr.Commit();
+    db.DropDatabase();
+
+    TFbDatabase wrong("IBDatabaseSRV2");
+    wrong.SetDatabaseName(server->host + ":" + dir.File("srv.fdb"));
+    wrong.Params() = {"user_name=SYSDBA", "password=wrong", "lc_ctype=SJIS_0208"};
+    try {
+        wrong.Connect();
+        FAIL() << "expected a login failure";
+    } catch (const EFbError& e) {
+        EXPECT_EQ(e.ErrorCode(), 335544472);
+    }
+}
+
 }  // namespace
 }  // namespace rendo

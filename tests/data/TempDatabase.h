@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdlib>
+#include <fstream>
+#include <optional>
 #include <string>
 
 #include "FbDatabase.h"
@@ -27,5 +30,24 @@ public:
     TempDir dir;
     TFbDatabase db;
 };
+
+//! The loopback server that ctest starts for the client/server tests (scripts/fb-server).
+struct TestServer {
+    std::string dir;
+    std::string host;  // "localhost/PORT"
+    std::string password;
+};
+
+//! The test server named by RENDO_FB_SERVER_DIR; nothing when the variable is not set (a test
+//! binary run by hand, outside ctest).
+inline std::optional<TestServer> FindTestServer() {
+    const char* dir = std::getenv("RENDO_FB_SERVER_DIR");
+    if (!dir || !*dir) return std::nullopt;
+    TestServer s{dir, {}, {}};
+    std::ifstream(std::string(dir) + "/host") >> s.host;
+    std::ifstream(std::string(dir) + "/sysdba-password") >> s.password;
+    if (s.host.empty() || s.password.empty()) throw std::runtime_error(std::string("no test server in ") + dir);
+    return s;
+}
 
 }  // namespace rendo::test

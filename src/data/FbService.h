@@ -1,0 +1,46 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace Firebird {
+class IService;
+}
+
+namespace rendo {
+
+//! The service manager of a server (TCP, with a host) or of the embedded engine (local): the
+//! validation and the server-properties services. Parameters are "user_name=" and "password=".
+class TFbService {
+public:
+    enum class Protocol { TCP = 0, Local = 3 };
+
+    explicit TFbService(std::string name = {}) : name_(std::move(name)) {}
+    ~TFbService();
+    TFbService(const TFbService&) = delete;
+    TFbService& operator=(const TFbService&) = delete;
+
+    const std::string& Name() const { return name_; }
+    void SetProtocol(Protocol p) { protocol_ = p; }
+    void SetServerName(std::string host) { serverName_ = std::move(host); }
+    std::vector<std::string>& Params() { return params_; }
+
+    //! Attaches to the service manager. Throws EFbError.
+    void Attach();
+    void Detach() noexcept;
+    bool Active() const { return service_ != nullptr; }
+
+    //! Runs the validation of a database file (full, ignoring checksums, as the repair tool does)
+    //! and returns the lines it printed; none for a sound database.
+    std::vector<std::string> ValidateDatabase(const std::string& databaseFile);
+    //! Names of the database files that have attachments on the server, as the server names them.
+    std::vector<std::string> AttachedDatabases();
+
+private:
+    std::string name_;
+    Protocol protocol_ = Protocol::Local;
+    std::string serverName_;
+    std::vector<std::string> params_;
+    Firebird::IService* service_ = nullptr;
+};
+
+}  // namespace rendo

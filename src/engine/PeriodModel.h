@@ -1,0 +1,61 @@
+#pragma once
+#include <array>
+#include <stdexcept>
+#include <string>
+
+#include "Money.h"
+
+namespace rendo {
+
+// Engine periods are 1-16: twelve months with an adjustment period after months 3, 6, 9 and 12.
+// The period panel numbers the same periods 0-15.
+inline constexpr int kFirstPeriod = 1;
+inline constexpr int kLastPeriod = 16;
+
+// A period index runs over three fiscal years: -32 is the opening of the year before last, -31..-16
+// its periods, -15..0 the previous year's, 1..16 the current year's; 0 doubles as the current
+// opening. 17-19 are spare.
+inline constexpr int kPeriodIndexMin = -32;
+inline constexpr int kPeriodIndexMax = 19;
+inline constexpr int kPeriodIndexCount = kPeriodIndexMax - kPeriodIndexMin + 1;
+
+//! Money per period index -32..19.
+class TPeriodArray {
+public:
+    Money& operator[](int t) { return values_[Slot(t)]; }
+    Money operator[](int t) const { return values_[Slot(t)]; }
+    void Clear() { values_.fill(Money()); }
+    //! Zeroes the indices from..to inclusive.
+    void Clear(int from, int to) {
+        for (int t = from; t <= to; ++t) (*this)[t] = Money();
+    }
+
+private:
+    // Checked always: a period outside the arrays is a caller's fault that must not read or write
+    // a neighbouring figure.
+    static size_t Slot(int t) {
+        if (t < kPeriodIndexMin || t > kPeriodIndexMax) throw std::out_of_range("period index " + std::to_string(t));
+        return static_cast<size_t>(t - kPeriodIndexMin);
+    }
+    std::array<Money, kPeriodIndexCount> values_{};
+};
+
+//! Engine period of a period-panel cell.
+constexpr int PeriodOfPanelCell(int cell) { return cell + 1; }
+
+//! Engine period of the 0-based fiscal month m; -1 outside 0-11.
+constexpr int PeriodOfFiscalMonth0(int m) {
+    if (m < 0 || m > 11) return -1;
+    return m + 1 + m / 3;
+}
+
+//! Period-panel cell of the fiscal month 1-12; -1 outside.
+constexpr int PanelCellOfMonth(int month) {
+    if (month < 1 || month > 12) return -1;
+    return (month - 1) + (month - 1) / 3;
+}
+
+//! Number of periods before fiscal month 1-12 (0 for month 1, 4 for month 4, 14 for month 12).
+constexpr int PeriodsBeforeMonth(int month) { return month >= 1 && month <= 12 ? PanelCellOfMonth(month) : 0; }
+
+}  // namespace rendo

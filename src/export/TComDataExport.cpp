@@ -1,0 +1,193 @@
+#include "TComDataExport.h"
+
+#include <cstdio>
+#include <iostream>
+#include <string_view>
+
+#include "AppInfo.h"
+#include "DateFormat.h"
+#include "EDataExportError.h"
+#include "Folders.h"
+#include "IniFile.h"
+#include "ReadProductRegistryValue.h"
+#include "Registry.h"
+#include "ZeroDate.h"
+
+namespace rendo {
+namespace {
+
+const char* const kTargetProductName = "内訳概況書のロメダ（内訳書）";
+const char* const kMinimumVersion = "9.0.0";
+
+// Section of the target settings file for a target code; empty for a code that has none.
+std::string TargetSettingsSection(const std::string& targetCode) {
+    static const struct {
+        const char* code;
+        const char* section;
+    } kSections[] = {
+        {"HJ", "HOJINZEI"},     {"HJ_G", "HOJINZEI_G"},       {"SY", "SYOUHIZEI"},
+        {"UG", "UTIWAKESYO"},   {"UG_G", "GAIKYOUSYO"},       {"ST", "SYOTOKUZEI"},
+        {"ST_G", "SYOTOKUZEI_G"}, {"RC", "RENKETUNOUZEI"},    {"RC_G", "RENKETUNOUZEI_G"},
+    };
+    for (const auto& s : kSections)
+        if (targetCode == s.code) return s.section;
+    return {};
+}
+
+std::string UpperAscii(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string Yyyymmdd(const TComDataExport::Date& date) { return FormatDateTime("yyyymmdd", date); }
+
+}  // namespace
+
+TComDataExport::TComDataExport(const std::string& programPath, const std::string& exportFileName,
+                               int32_t callerValue, const TAppInfoRec& appInfo) {
+    ProgramFileName = UpperAscii(programPath.substr(programPath.find_last_of('/') + 1));
+    ProgramFolder = ExtractFileDir(programPath);
+
+    DataFolder = ExcludeTrailingBackslash(GetAppDataFolder(true)) + "/" + NormalisePath(appInfo.Zaimu.HomeDir);
+    SettingsFolder = DataFolder + "/ini";
+    // A folder that cannot be made shows up when the settings are written back; reading a
+    // missing file gives empty settings, as for a first run.
+    EnsureFolder(SettingsFolder);
+
+    auto hive = OpenLocalMachineRegistry();
+    ProgramName = ReadProductRegistryValue(*hive, appInfo.Application.RegKey, appInfo.Zaimu.RegKey, "Product");
+    ProgramVer = ReadProductRegistryValue(*hive, appInfo.Application.RegKey, appInfo.Zaimu.RegKey, "Version");
+
+    MinimumVersion = kMinimumVersion;
+    ConnectedProgramVer = kMinimumVersion;
+    WindowTitle = "内訳概況書のロメダ from " + ProgramName + "（内訳書）";
+    TargetProductName = kTargetProductName;
+    TargetCode = "UG";
+    CallerValue = callerValue;
+    GyoumuPrefix = "UG13";
+    FormatVersion = 1;
+    FunctionId = callerValue != 0 ? callerValue : 1;
+    DataSelectionKind = 1;
+    if (TargetCode.find("ST") != std::string::npos)
+        DataSelectionKind = 2;
+    else if (TargetCode.find("SY") != std::string::npos)
+        DataSelectionKind = 0;
+    char text[16];
+    std::snprintf(text, sizeof text, "%d.%d", kProductGeneration, 0);
+    GenerationText = text;
+    std::snprintf(text, sizeof text, "%d", kProductGeneration);
+    GenerationNumberText = text;
+
+    ClientName.clear();
+    PeriodStart = kZeroDate;
+    PeriodEnd = kZeroDate;
+    ClosingDay = 99;
+    ExportFileName = exportFileName;
+
+    LoadTargetSettings();
+}
+
+TComDataExport::~TComDataExport() {
+    if (settingsSaved_) return;
+    try {
+        SaveTargetSettings();
+    } catch (const std::exception& e) {
+        std::cerr << TargetSettingsFile() << ": " << e.what() << '\n';
+    }
+}
+
+std::string TComDataExport::TargetSettingsFile() const { return SettingsFolder + "/Romeda.ini"; }
+
+void TComDataExport::LoadTargetSettings() {
+    const std::string section = TargetSettingsSection(TargetCode);
+    if (section.empty()) return;
+    IniFile ini(TargetSettingsFile());
+    SettingsDataValue = ini.ReadString(section, "DATA", "");
+    ClientName = ini.ReadString(section, "KOMONSAKI", "");
+    // Called by the tax-filing product, the file named on the command line stays.
+    if (CallerValue == 0) ExportFileName = ini.ReadString(section, "EXPORTFILE", "");
+}
+
+void TComDataExport::SaveTargetSettings() {
+    const std::string section = TargetSettingsSection(TargetCode);
+    if (!section.empty()) {
+        IniFile ini(TargetSettingsFile(), IniFile::Mode::Buffered);
+        ini.WriteString(section, "DATA", SettingsDataValue);
+        ini.WriteString(section, "KOMONSAKI", ClientName);
+        if (CallerValue == 0) ini.WriteString(section, "EXPORTFILE", ExportFileName);
+        ini.UpdateFile();
+    }
+    settingsSaved_ = true;
+}
+
+void TComDataExport::SetSystemNode(TXmlSaveDoc& xml) {
+    auto root = xml.CreateRootNode("REPORT", "");
+    auto system = xml.AddNode(root, "SYSTEM");
+    xml.AddTextNode(system, "GYOUMUPREFIX", GyoumuPrefix);
+    xml.AddTextNode(system, "VERSION", std::to_string(FormatVersion));
+    xml.AddTextNode(system, "FUNCTIONID", std::to_string(FunctionId));
+    xml.AddTextNode(system, "CONNECTEDPROGRAMVER", ConnectedProgramVer);
+    xml.AddTextNode(system, "PROGRAMNAME", ProgramName);
+    xml.AddTextNode(system, "PROGRAMVER", ProgramVer);
+}
+
+void TComDataExport::SetBasicNode(TXmlSaveDoc& xml) {
+    auto basic = xml.AddNode(nullptr, "BASIC");
+    xml.AddTextNode(basic, "KOMONSAKINAME", ClientName);
+
+    auto is = [this](std::initializer_list<std::string_view> prefixes) {
+        for (auto p : prefixes)
+            if (GyoumuPrefix == p) return true;
+        return false;
+    };
+    auto fiscalYear = [&] {
+        xml.AddTextNode(basic, "JIGYOUNENDOFROM", Yyyymmdd(PeriodStart));
+        xml.AddTextNode(basic, "JIGYOUNENDOTO", Yyyymmdd(PeriodEnd));
+    };
+
+    if (is({"HJ16", "HJ13", "UG16", "UG13", "HJ18", "HJ19", "HJ21", "RC25"})) {
+        fiscalYear();
+        if (is({"HJ21", "RC25"})) {
+            auto pattern = xml.AddNode(basic, "PATTERN");
+            auto bs = xml.AddNode(pattern, "BS");
+            xml.AddTextNode(xml.AddNode(bs, "CA"), "Doubtful", "A2");
+            xml.AddTextNode(xml.AddNode(bs, "PPE"), "DepImp", "B6");
+            auto ioa = xml.AddNode(bs, "IOA");
+            xml.AddTextNode(ioa, "Doubtful", "C2");
+            xml.AddTextNode(ioa, "DepImp", "D6");
+            auto pl = xml.AddNode(pattern, "PL");
+            xml.AddTextNode(pl, "Sales", "E3");
+            xml.AddTextNode(pl, "Cos", "F1");
+            xml.AddTextNode(pl, "Sga", "G1");
+        }
+    } else if (is({"SY13", "SY26"})) {
+        fiscalYear();
+        const std::string uriage = AccumulationMethod != 0 ? "2" : "1";
+        xml.AddTextNode(basic, "HOUJINKOJINKUBUN", DataKind == 2 ? "2" : "1");
+        xml.AddTextNode(basic, "KAZEIKUBUN", SimplifiedTaxation != 0 ? "2" : "1");
+        xml.AddTextNode(basic, "KEIKASHOCHIKAZEISHISAN", GyoumuPrefix == "SY13" ? "2" : "1");
+        xml.AddTextNode(basic, "URIAGEZEIGAKUKEISAN", uriage);
+        xml.AddTextNode(basic, "SHIIREZEIGAKUKEISAN", SimplifiedTaxation != 0 ? "" : uriage);
+    } else if (GyoumuPrefix == "ST14" && (FunctionId == 1 || FunctionId == 3)) {
+        xml.AddTextNode(basic, "AOSIROKUBUN", "1");
+        fiscalYear();
+        xml.AddTextNode(basic, "SYOTOKUSYURUI", std::to_string(IncomeKind));
+    } else if (GyoumuPrefix == "ST14" && (FunctionId == 2 || FunctionId == 4)) {
+        fiscalYear();
+        const char* hasuu = RoundingKind == 1 ? "3" : RoundingKind == 2 ? "2" : "1";
+        xml.AddTextNode(basic, "HASUU_SYOUKYAKU", hasuu);
+    } else {
+        throw EDataExportError("業務Prefixが条件に加えられていません。", "SetBasicNode(BASICﾉｰﾄﾞを作成)", 256);
+    }
+}
+
+void TComDataExport::SaveIntermediateFile(const std::string& fileName) {
+    TXmlSaveDoc xml("1.0", "Shift_JIS", "");
+    SetSystemNode(xml);
+    SetBasicNode(xml);
+    SetDataNode(xml);
+    xml.SaveToFile(fileName);
+}
+
+}  // namespace rendo

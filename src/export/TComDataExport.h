@@ -1,0 +1,105 @@
+#pragma once
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "TXmlSaveDoc.h"
+#include "ZeroDate.h"
+
+namespace rendo {
+
+struct TAppInfoRec;
+
+//! The base of one kind of export target. It owns what does not depend on the data exported: the
+//! target's identity, the header values of the intermediate file, the installed accounting
+//! product's registered name and version, the target settings file shared with the tax-filing
+//! product ("Romeda.ini"), and the SYSTEM and BASIC sections of the file. A kind of target adds
+//! its DATA section. The wizard fills the condition fields; freeing the object writes the target
+//! settings back.
+class TComDataExport {
+public:
+    using Date = std::chrono::year_month_day;
+
+    //! `programPath` is the running program's file; `exportFileName` and `callerValue` come from the
+    //! command line (empty and 0 when the program was started on its own). Reads the registry and
+    //! the target settings file; creates the settings folder when it is missing.
+    TComDataExport(const std::string& programPath, const std::string& exportFileName, int32_t callerValue,
+                   const TAppInfoRec& appInfo);
+    //! Writes the target settings back (see SaveTargetSettings). A failure cannot be raised from
+    //! here; it is written to standard error. Call SaveTargetSettings first to see it.
+    virtual ~TComDataExport();
+    TComDataExport(const TComDataExport&) = delete;
+    TComDataExport& operator=(const TComDataExport&) = delete;
+
+    //! The target settings file: "Romeda.ini" in the settings folder.
+    std::string TargetSettingsFile() const;
+    //! Reads DATA, KOMONSAKI and (only when the caller value is 0) EXPORTFILE of the target's section.
+    void LoadTargetSettings();
+    //! Writes them back. Throws std::runtime_error when the file cannot be written. After a
+    //! successful call, freeing the object writes nothing more.
+    void SaveTargetSettings();
+
+    //! Creates REPORT as the document element and its SYSTEM section.
+    void SetSystemNode(TXmlSaveDoc& xml);
+    //! Appends the BASIC section for the 業務Prefix; EDataExportError 256 when it has no variant.
+    void SetBasicNode(TXmlSaveDoc& xml);
+    //! Appends the DATA section of this kind of target.
+    virtual void SetDataNode(TXmlSaveDoc& xml) = 0;
+
+    //! Builds the whole file in memory (SYSTEM, BASIC, DATA) and saves it to `fileName`. Nothing is
+    //! written unless every section was built; an existing file is then replaced whole.
+    void SaveIntermediateFile(const std::string& fileName);
+
+    // Identity and folders. The program's name, folder and drive are kept for the frame; the export
+    // does not use them.
+    std::string ProgramFileName;  // upper-cased
+    std::string ProgramFolder;
+    std::string ProgramDrive;  // empty: paths here have no drive
+    std::string DataFolder;  // common application-data folder / HomeDir
+    std::string SettingsFolder;  // DataFolder/ini
+    std::string WindowTitle;
+    std::string TargetProductName;  // empty when the object failed to initialise
+    std::string TargetCode;
+    int32_t CallerValue = 0;
+    std::string GyoumuPrefix;  // written as GYOUMUPREFIX, selects the BASIC variant
+    int32_t FormatVersion = 1;  // VERSION
+    int32_t FunctionId = 1;  // FUNCTIONID: the caller value, or 1 when it is 0
+    std::string ConnectedProgramVer;  // CONNECTEDPROGRAMVER
+    std::string ProgramName;  // PROGRAMNAME: registered product name, empty when not found
+    std::string ProgramVer;  // PROGRAMVER: registered version, empty when not found
+    std::string MinimumVersion;  // lowest product and data version accepted
+
+    // Conditions of the run, filled by the wizard.
+    std::string ClientName;  // KOMONSAKINAME
+    int32_t FiscalYear = 0;  // NENDO
+    Date PeriodStart = kZeroDate;  // JIGYOUNENDOFROM
+    Date PeriodEnd = kZeroDate;  // JIGYOUNENDOTO
+    int32_t ClosingDay = 99;  // SIME; 99 month end
+    int32_t IncomeKind = 0;  // SYOTOKUSYURUI of the income-tax variant
+    int32_t RoundingKind = 0;  // selects HASUU_SYOUKYAKU of the income-tax variant
+    bool IncludeItemised = false;
+    std::string SelectedDataKey;
+    std::string SettingsDataValue;  // DATA of the target settings, written back unchanged
+    int32_t StartPeriod = 0;  // panel cells 0..15
+    int32_t EndPeriod = 0;
+    int32_t LastPeriod = 0;
+    int32_t TaxMode = 0;  // 0 including consumption tax, 1 excluding it
+    int32_t SimplifiedTaxation = 0;  // TAXKANNI
+    int32_t BusinessCategory = 0;  // TAXJIGYOU
+    int32_t AccumulationMethod = 0;
+    int32_t DataKind = 0;  // DATATYPE: 1 corporation, 2 individual, 3 medical corporation
+    int32_t CodeKind = 0;  // CODETYPE
+    std::string ExportFileName;
+    int32_t DataSelectionKind = 1;
+    std::string GenerationText;  // "9.0"
+    std::string GenerationNumberText;  // "9"
+
+private:
+    bool settingsSaved_ = false;
+};
+
+//! Product generation of this program: names the registry subkey searched ("...09") and the
+//! generation texts.
+inline constexpr int kProductGeneration = 9;
+
+}  // namespace rendo
