@@ -139,8 +139,24 @@ int main(int argc, char** argv)
         std::printf("  same chart copy: %8lld journal lines, %7lld period totals, %5d rows: %.3f s\n",
                     static_cast<long long>(lines.lines), static_cast<long long>(small.totals), small.rows,
                     small.median);
-        std::printf("  ratio of times %.2f for a ratio of journal lines %.0f\n", big.median / small.median,
-                    static_cast<double>(bigLines) / static_cast<double>(lines.lines));
+        std::printf("  ratio of times %.2f for a ratio of journal lines %.0f and of period totals %.0f\n",
+                    big.median / small.median, static_cast<double>(bigLines) / static_cast<double>(lines.lines),
+                    static_cast<double>(big.totals) / static_cast<double>(small.totals));
+        std::fflush(stdout);
+
+        // For scale: what adding up the journal itself costs, once, without any of the trial
+        // balance's work; it grows with every line booked.
+        TFbTransaction jt(db, {"concurrency", "nowait"});
+        jt.StartTransaction();
+        TFbQuery j(jt);
+        j.SetSQL("SELECT COUNT(*) AS N FROM (SELECT M.KCODE, M.HCODE, M.PERIOD, SUM(IIF(M.TAISHAKU = 1, M.KINGAKU, 0)) AS D,"
+                 " SUM(IIF(M.TAISHAKU = 2, M.KINGAKU, 0)) AS C FROM SIWAKE_MEISAI M WHERE M.DELFLG = 0 GROUP BY 1, 2, 3)");
+        const auto start = std::chrono::steady_clock::now();
+        j.Open();
+        const double journalSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        j.Close();
+        jt.Commit();
+        std::printf("  (summing the large journal by account, sub-account and period alone: %.3f s)\n", journalSeconds);
     } catch (const EFbError& e) {
         std::fprintf(stderr, "database error %lld: %s\n", static_cast<long long>(e.ErrorCode()), e.what());
         return 1;

@@ -28,7 +28,7 @@ BEGIN
 END^
 
 -- Opening balance and per-period debit and credit of one account (HCODE NULL: all of its
--- sub-accounts together) under the filters.
+-- sub-accounts together, from KAMOKU_ZANDAKA) under the filters.
 CREATE PROCEDURE SP_ZAN_SUM (TAX INTEGER, KCODE VARCHAR(10), HCODE VARCHAR(10), SCODE VARCHAR(10),
                              SGROUP VARCHAR(10), BCODE VARCHAR(10), JIGYOU INTEGER)
   RETURNS (
@@ -88,7 +88,7 @@ BEGIN
        AND (:JIGYOU IN (0, 16, 255) OR K.SCODE IN (SELECT F.SCODE FROM SISETUMST F WHERE BIN_AND(F.MB_JIGYOU, :JIGYOU) <> 0))
       INTO :KAISIZAN;
     FOR SELECT Z.PERIOD, SUM(Z.KARI - IIF(:TAX = 1, Z.KARI_ZEI - Z.XKARI, 0)), SUM(Z.KASI - IIF(:TAX = 1, Z.KASI_ZEI - Z.XKASI, 0))
-          FROM ZANDAKA Z
+          FROM KAMOKU_ZANDAKA Z
          WHERE Z.KCODE = :KCODE
        AND (:SCODE = '' OR Z.SCODE = :SCODE)
        AND (:SGROUP = '' OR Z.SCODE IN (SELECT G.SCODE FROM SISETUGROUPLIST G WHERE G.GCODE = :SGROUP))
