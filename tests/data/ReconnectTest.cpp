@@ -14,14 +14,12 @@ namespace {
 //! restarting it disturbs no other test.
 class PrivateServer {
 public:
-    explicit PrivateServer(const std::string& dir) : dir_(dir) {
-        const char* script = std::getenv("RENDO_FB_SERVER_SCRIPT");
-        if (script) script_ = script;
-    }
+    explicit PrivateServer(const std::string& dir) : dir_(dir), script_(RENDO_FB_SERVER_SCRIPT) {}
     ~PrivateServer() {
-        if (!script_.empty()) Run("stop");
+        if (Available()) Run("stop");
     }
-    bool Available() const { return !script_.empty(); }
+    //! The script needs the server package; ctest's server fixture has shown that it is there.
+    bool Available() const { return std::getenv("RENDO_FB_SERVER_DIR") != nullptr; }
     void Start() {
         // A restart keeps the port its clients know.
         std::string port = Read("port");
@@ -67,7 +65,7 @@ protected:
     }
     void SetUp() override {
         DataModuleFixture::SetUp();
-        if (!server.Available()) GTEST_SKIP() << "RENDO_FB_SERVER_SCRIPT is not set (ctest sets it)";
+        if (!server.Available()) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
         ASSERT_TRUE(dm->fnAccDefConnected());
         ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
         ASSERT_EQ(dm->IBDatabaseDAT.DatabaseName(), ConnectionSettings().ServerName + ":" + CompanyFile());
