@@ -1,0 +1,115 @@
+#include "ExportOptions.h"
+
+#include <charconv>
+
+namespace rendo {
+namespace {
+
+bool AllDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+const char* ExportUsage() {
+    return "usage: rendo-export --operator CODE [--password-file FILE] [--server HOST]\n"
+           "                    (--list | --row N | --data PATH | --all)\n"
+           "                    [--from PERIOD] [--to PERIOD] [--tax incl|excl] [--out FILE|FOLDER]\n"
+           "\n"
+           "Writes the intermediate file of the itemisation statements (UG13) for company data sets of\n"
+           "the data list, as the wizard does, without a window.\n"
+           "\n"
+           "  --operator CODE       operator code to log on with\n"
+           "  --password-file FILE  the password is the first line of FILE; without it the password\n"
+           "                        comes from RENDO_PASSWORD or is asked for on the terminal\n"
+           "  --server HOST         data on the database server HOST (client/server); by default the\n"
+           "                        data on this computer\n"
+           "  --list                print the data list (No, code, name, fiscal year, period, folder,\n"
+           "                        status) and stop\n"
+           "  --row N               the data set of row N of the data list (the No of --list)\n"
+           "  --data PATH           the data set in folder PATH\n"
+           "  --all                 every data set of the data list that the wizard would open\n"
+           "  --from PERIOD         first period: a panel cell 0-15 (3, 7, 11 adjustment periods, the\n"
+           "                        cell after the last month the closing period) or a month YYYY-MM\n"
+           "                        of the fiscal year; default the month bookkeeping starts\n"
+           "  --to PERIOD           last period, as --from; default the closing period of the year\n"
+           "  --tax incl|excl       amounts including or excluding consumption tax; default the data\n"
+           "                        set's own setting\n"
+           "  --out FILE            the intermediate file; default the file last used (Romeda.ini);\n"
+           "                        with --all a folder, one file per data set named after its row\n"
+           "                        number and name\n"
+           "  --help                this text\n"
+           "\n"
+           "Exit status: 0 file written, 1 stopped with a notice, 2 failure (with --all the worst).\n";
+}
+
+TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
+    TExportOptions o;
+    auto setTarget = [&o](TExportOptions::Target t) {
+        if (o.target != TExportOptions::Target::None && o.target != t)
+            throw EUsageError("--row, --data and --all choose the data set: give only one of them");
+        o.target = t;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) throw EUsageError(arg + " needs a value");
+            return args[++i];
+        };
+        if (arg == "--help" || arg == "-h") {
+            o.help = true;
+        } else if (arg == "--list") {
+            o.list = true;
+        } else if (arg == "--operator") {
+            o.operatorCode = value();
+            if (!AllDigits(o.operatorCode)) throw EUsageError("--operator takes the operator's code in digits, not \"" + o.operatorCode + "\"");
+        } else if (arg == "--password-file") {
+            o.passwordFile = value();
+        } else if (arg == "--password" || arg.starts_with("--password=")) {
+            throw EUsageError("the password is never an argument: use --password-file FILE, RENDO_PASSWORD or the prompt");
+        } else if (arg == "--server") {
+            o.server = value();
+        } else if (arg == "--row") {
+            const std::string text = value();
+            int row = 0;
+            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), row);
+            if (!AllDigits(text) || ec != std::errc() || end != text.data() + text.size() || row < 1)
+                throw EUsageError("--row takes a row number of the data list (1 or more), not \"" + text + "\"");
+            setTarget(TExportOptions::Target::Row);
+            o.row = row;
+        } else if (arg == "--data") {
+            o.dataPath = value();
+            setTarget(TExportOptions::Target::Data);
+        } else if (arg == "--all") {
+            setTarget(TExportOptions::Target::All);
+        } else if (arg == "--from") {
+            o.from = value();
+        } else if (arg == "--to") {
+            o.to = value();
+        } else if (arg == "--tax") {
+            const std::string text = value();
+            if (text == "incl")
+                o.taxMode = 0;
+            else if (text == "excl")
+                o.taxMode = 1;
+            else
+                throw EUsageError("--tax is incl or excl, not \"" + text + "\"");
+        } else if (arg == "--out") {
+            o.out = value();
+        } else {
+            throw EUsageError("unknown argument \"" + arg + "\"");
+        }
+    }
+    if (o.help) return o;
+    if (o.operatorCode.empty()) throw EUsageError("--operator CODE is required");
+    if (!o.list && o.target == TExportOptions::Target::None)
+        throw EUsageError("choose the data set with --row N, --data PATH or --all (--list shows the data list)");
+    if (o.target == TExportOptions::Target::All && o.out.empty())
+        throw EUsageError("--all needs --out FOLDER for its files");
+    return o;
+}
+
+}  // namespace rendo

@@ -1,0 +1,36 @@
+#pragma once
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace rendo {
+
+//! A command line that cannot be run; what() says why.
+class EUsageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+//! What rendo-export was asked to do. The password is never an option.
+struct TExportOptions {
+    bool help = false;
+    bool list = false;
+    std::string operatorCode;  // digits as typed
+    std::string passwordFile;
+    std::string server;  // empty: data on this computer
+    enum class Target { None, Row, Data, All } target = Target::None;
+    int row = 0;
+    std::string dataPath;
+    std::string from, to;  // panel cell "0".."15" or month "YYYY-MM"; empty: the data set's own range
+    std::optional<int> taxMode;  // 0 including tax, 1 excluding it; none: the data set's default
+    std::string out;  // file, or folder with --all; empty: the file remembered in the target settings
+};
+
+//! Reads the options (without the program name). Throws EUsageError.
+TExportOptions ParseExportOptions(const std::vector<std::string>& args);
+
+//! The text of --help.
+const char* ExportUsage();
+
+}  // namespace rendo

@@ -1,0 +1,22 @@
+#pragma once
+#include "BalanceEngine.h"
+#include "TComDataExport.h"
+
+namespace rendo {
+
+//! The export object of the itemisation statements (target "UG", 業務Prefix "UG13"): its DATA
+//! section holds the closing balance of every account and sub-account over the chosen periods.
+class TUtiwakesyoDataExport : public TComDataExport {
+public:
+    using TComDataExport::TComDataExport;
+
+    //! Computes the balances through BalanceEngine and appends DATA. Throws EDataExportError 1 when
+    //! the computation fails (also when no data set is open), 2 or 3 for a nameless account or
+    //! sub-account.
+    void SetDataNode(TXmlSaveDoc& xml) override;
+
+    //! The engine of the open company data set; set by whoever opened it, cleared when it is released.
+    const TBalanceEngine* BalanceEngine = nullptr;
+};
+
+}  // namespace rendo

@@ -1,0 +1,93 @@
+#include "TUtiwakesyoDataMake.h"
+
+#include <cstdint>
+
+#include "EDataExportError.h"
+
+namespace rendo {
+namespace {
+
+constexpr std::string_view kZenkakuSpace = "\xE3\x80\x80";  // U+3000 in UTF-8
+
+}  // namespace
+
+std::string TrimKamokuName(std::string_view name) {
+    for (;;) {
+        if (!name.empty() && static_cast<unsigned char>(name.front()) <= 0x20)
+            name.remove_prefix(1);
+        else if (name.starts_with(kZenkakuSpace))
+            name.remove_prefix(kZenkakuSpace.size());
+        else
+            break;
+    }
+    for (;;) {
+        if (!name.empty() && static_cast<unsigned char>(name.back()) <= 0x20)
+            name.remove_suffix(1);
+        else if (name.ends_with(kZenkakuSpace))
+            name.remove_suffix(kZenkakuSpace.size());
+        else
+            break;
+    }
+    return std::string(name);
+}
+
+std::string ZandakaText(Money amount) {
+    if (amount.IsZero()) return {};
+    const int64_t raw = amount.Raw();
+    // On the magnitude as unsigned, so that the most negative amount has one too.
+    const uint64_t magnitude = raw < 0 ? uint64_t{0} - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
+    const uint64_t scale = static_cast<uint64_t>(Money::kScale);
+    uint64_t units = magnitude / scale;
+    if (magnitude % scale >= scale / 2) ++units;
+    // A fraction that rounds to nothing is written as 0, never as "-0".
+    return (raw < 0 && units != 0 ? "-" : "") + std::to_string(units);
+}
+
+Money SignedByTaishaku(int32_t taishaku, Money closeBal) {
+    return taishaku == 2 || taishaku == 4 ? -closeBal : closeBal;
+}
+
+void TUtiwakesyoDataMake::Calculate() {
+    TableSize = engine_.GetBalanceCapacity();
+    BalanceTable.clear();
+    SortTable.clear();
+    BalanceTable.resize(static_cast<size_t>(TableSize));
+    SortTable.resize(static_cast<size_t>(TableSize));
+    engine_.LoadTrialBalance(BalanceTable, SortTable, BranchCode, DeptCode, TaxMode, Scope, ReportKind,
+                             /*statementKind*/ 2, Allocate, JigyouMask, /*priorTaxSign*/ 0);
+    const int endPeriod = RangeEndPeriod(EndCell, LastCell);
+    if (endPeriod == 16) EndCell = 15;
+    engine_.CalcPeriodBalances(BalanceTable, NoCarryForward, /*rangeKind*/ 0, StartCell + 1, endPeriod, JigyouMask);
+}
+
+void TUtiwakesyoDataMake::WriteDataNode(TXmlSaveDoc& xml) const {
+    const TXmlSaveDoc::Node data = xml.AddNode(nullptr, "DATA");
+    TXmlSaveDoc::Node account = nullptr;
+    int accountCount = 0;
+    for (const TQSORT& entry : SortTable) {
+        const TBALANCE& row = BalanceTable.at(static_cast<size_t>(entry.BALINDEX));
+        const TKMKREC& kmk = row.KMKREC;
+        if (!kmk.KCODE.empty()) {
+            const std::string name = TrimKamokuName(kmk.KNAME);
+            if (name.empty()) throw EDataExportError("空の科目名が設定されています。", "科目ｺｰﾄﾞ:" + kmk.USERCODE, 2);
+            account = xml.AddNode(data, "KANJYOKAMOKU", "Count", std::to_string(++accountCount));
+            xml.AddTextNode(account, "KANJYOKAMOKU_CODE", kmk.USERCODE);
+            xml.AddTextNode(account, "KANJYOKAMOKU_NAME", name);
+            xml.AddTextNode(account, "KANJYOKAMOKU_ZANDAKA", ZandakaText(SignedByTaishaku(kmk.TAISHAKU, row.CLOSEBAL)));
+        }
+        // Sub-accounts belong under an account element; a row before any account has none to go to.
+        if (row.HOJCNT == 0 || account == nullptr) continue;
+        int subCount = 0;
+        for (const THOJOUTIWAKE& sub : row.HOJLIST) {
+            const std::string name = TrimKamokuName(sub.HNAME);
+            if (name.empty())
+                throw EDataExportError("空の補助名が設定されています。", "科目ｺｰﾄﾞ:" + kmk.USERCODE + "-" + sub.HCODE, 3);
+            const auto node = xml.AddNode(account, "HOJYOKAMOKU", "Count", std::to_string(++subCount));
+            xml.AddTextNode(node, "HOJYOKAMOKU_CODE", sub.HCODE);
+            xml.AddTextNode(node, "HOJYOKAMOKU_NAME", name);
+            xml.AddTextNode(node, "HOJYOKAMOKU_ZANDAKA", ZandakaText(SignedByTaishaku(kmk.TAISHAKU, sub.CLOSEBAL)));
+        }
+    }
+}
+
+}  // namespace rendo

@@ -1,0 +1,42 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "BalanceEngine.h"
+#include "Money.h"
+#include "TXmlSaveDoc.h"
+#include "TZaimuDataLoad.h"
+
+namespace rendo {
+
+//! Collects the closing balances of every account and sub-account for the itemisation statements
+//! and writes them as the DATA section of the intermediate file.
+class TUtiwakesyoDataMake : public TZaimuDataLoad {
+public:
+    //! The engine of the open data set; it must outlive the collector.
+    explicit TUtiwakesyoDataMake(const TBalanceEngine& engine) : engine_(engine) {}
+
+    //! Fills both tables through the engine for StartCell..EndCell. When the range ends on the
+    //! last cell of a short year, EndCell becomes 15 and the year-end adjustment period is included.
+    void Calculate();
+    //! Appends DATA to the document element: one KANJYOKAMOKU per account in the order of the sort
+    //! table, each with its HOJYOKAMOKU. Throws EDataExportError 2 (account) or 3 (sub-account)
+    //! for a name that is empty once trimmed.
+    void WriteDataNode(TXmlSaveDoc& xml) const;
+
+private:
+    const TBalanceEngine& engine_;
+};
+
+//! `name` without the blanks at both ends: control characters, ASCII spaces and full-width spaces.
+std::string TrimKamokuName(std::string_view name);
+
+//! The balance as the importing product reads it: whole yen, rounded half away from zero, with a
+//! leading minus when negative and no separators; empty text for a zero balance.
+std::string ZandakaText(Money amount);
+
+//! The balance written for an account of direction `taishaku`: contra accounts (2 and 4) count
+//! against their group and are written negated.
+Money SignedByTaishaku(int32_t taishaku, Money closeBal);
+
+}  // namespace rendo

@@ -1,0 +1,68 @@
+#include "ExportOptions.h"
+
+#include <gtest/gtest.h>
+
+#include "TempDir.h"
+
+namespace rendo {
+namespace {
+
+using Target = TExportOptions::Target;
+
+TEST(ExportOptionsTest, EveryOption) {
+    const TExportOptions o = ParseExportOptions({"--operator", "11", "--password-file", "/run/pw", "--server", "fbhost",
+                                                 "--row", "3", "--from", "2024-06", "--to", "7", "--tax", "excl", "--out",
+                                                 "/tmp/a.xml"});
+    EXPECT_EQ(o.operatorCode, "11");
+    EXPECT_EQ(o.passwordFile, "/run/pw");
+    EXPECT_EQ(o.server, "fbhost");
+    EXPECT_EQ(o.target, Target::Row);
+    EXPECT_EQ(o.row, 3);
+    EXPECT_EQ(o.from, "2024-06");
+    EXPECT_EQ(o.to, "7");
+    EXPECT_EQ(o.taxMode, 1);
+    EXPECT_EQ(o.out, "/tmp/a.xml");
+    EXPECT_FALSE(o.list);
+
+    const TExportOptions d = ParseExportOptions({"--operator", "11", "--data", "/srv/DATA/0001", "--tax", "incl"});
+    EXPECT_EQ(d.target, Target::Data);
+    EXPECT_EQ(d.dataPath, "/srv/DATA/0001");
+    EXPECT_EQ(d.taxMode, 0);
+    EXPECT_EQ(d.out, "");
+    EXPECT_EQ(ParseExportOptions({"--operator", "11", "--row", "1"}).taxMode, std::nullopt);
+    EXPECT_TRUE(ParseExportOptions({"--operator", "11", "--list"}).list);
+    EXPECT_EQ(ParseExportOptions({"--operator", "11", "--all", "--out", "/tmp/x"}).target, Target::All);
+    EXPECT_TRUE(ParseExportOptions({"--help"}).help);
+}
+
+TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--row", "1"}, "--operator CODE is required"},
+        {{"--operator", "1a", "--row", "1"}, "--operator takes the operator's code in digits, not \"1a\""},
+        {{"--operator", "11"}, "choose the data set with --row N, --data PATH or --all (--list shows the data list)"},
+        {{"--operator", "11", "--row", "1", "--all", "--out", "/x"},
+         "--row, --data and --all choose the data set: give only one of them"},
+        {{"--operator", "11", "--row", "0"}, "--row takes a row number of the data list (1 or more), not \"0\""},
+        {{"--operator", "11", "--row", "-2"}, "--row takes a row number of the data list (1 or more), not \"-2\""},
+        {{"--operator", "11", "--row", "--all"}, "--row needs a value"},
+        {{"--operator", "11", "--row", "99999999999"},
+         "--row takes a row number of the data list (1 or more), not \"99999999999\""},
+        {{"--operator", "11", "--all"}, "--all needs --out FOLDER for its files"},
+        {{"--operator", "11", "--row", "1", "--tax", "yes"}, "--tax is incl or excl, not \"yes\""},
+        {{"--operator", "11", "--row", "1", "--password", "secret"},
+         "the password is never an argument: use --password-file FILE, RENDO_PASSWORD or the prompt"},
+        {{"--operator", "11", "--row", "1", "--password=secret"},
+         "the password is never an argument: use --password-file FILE, RENDO_PASSWORD or the prompt"},
+        {{"--operator", "11", "--row", "1", "--out"}, "--out needs a value"},
+        {{"--operator", "11", "--row", "1", "extra"}, "unknown argument \"extra\""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_THROW_MESSAGE(ParseExportOptions(c.args), EUsageError, c.message);
+    }
+}
+
+}  // namespace
+}  // namespace rendo

@@ -1,0 +1,179 @@
+#include "RunExport.h"
+
+#include <filesystem>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include "AppInfo.h"
+#include "AtomicFile.h"
+#include "Cp932.h"
+#include "EDataExportError.h"
+#include "MessageBox.h"
+#include "ScopedEnv.h"
+#include "TUtiwakesyoDataMake.h"
+#include "TempDir.h"
+
+namespace rendo {
+namespace {
+
+using test::ScopedEnv;
+using test::TempDir;
+
+// A target whose DATA comes from tables in memory through the real writer, or from a stand-in
+// failure when `fail` is set.
+class TTableExport : public TComDataExport {
+public:
+    using TComDataExport::TComDataExport;
+    void SetDataNode(TXmlSaveDoc& xml) override {
+        if (fail) fail();
+        make.WriteDataNode(xml);
+    }
+    TBALANCE& Account(const std::string& usercode, const std::string& name) {
+        TBALANCE& row = make.BalanceTable.emplace_back();
+        row.KMKREC.KCODE = "0" + usercode;
+        row.KMKREC.USERCODE = usercode;
+        row.KMKREC.KNAME = name;
+        row.KMKREC.TAISHAKU = 1;
+        row.CLOSEBAL = Money::FromUnits(1000);
+        make.SortTable.push_back({"", static_cast<int32_t>(make.BalanceTable.size() - 1)});
+        return row;
+    }
+
+    TEngineDatabase db;
+    TACCINF info;
+    TBalanceEngine engine{db, info, {}};
+    TUtiwakesyoDataMake make{engine};
+    std::function<void()> fail;
+};
+
+class RunExportTest : public ::testing::Test {
+protected:
+    RunExportTest() {
+        WriteFileAtomically(dir.File("hklm.reg"), "");
+        ex.ClientName = "サンプル商事株式会社";
+        ex.ExportFileName = dir.File("UG13.xml");
+        ex.Account("111", "現金");
+    }
+    ~RunExportTest() override { ex.ClientName.clear(); }
+
+    std::string FileText() const {
+        std::string bytes;
+        if (!ReadWholeFile(ex.ExportFileName, bytes)) return "(missing)";
+        return bytes;
+    }
+    int Run() {
+        return RunExport(ex, [this] { ++stopped; });
+    }
+    // Nothing but the target itself in the folder: no temporary file left behind.
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& e : std::filesystem::directory_iterator(dir.Path()))
+            if (e.path().filename() != "hklm.reg" && e.path().filename() != "appdata")
+                names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    TempDir dir;
+    ScopedEnv appData{"RENDO_COMMON_APPDATA", dir.File("appdata")};
+    ScopedEnv hklm{"RENDO_HKLM", dir.File("hklm.reg")};
+    TAppInfoRec appInfo;
+    TTableExport ex{"/opt/rendo/rendo-export", "", 0, appInfo};
+    ScriptedMessageBoxes boxes;
+    ScopedMessageBoxes scoped{boxes};
+    int stopped = 0;
+};
+
+TEST_F(RunExportTest, WritesTheWholeFileWithoutAWord) {
+    EXPECT_EQ(Run(), kExportCreated);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(stopped, 0);
+    const std::string text = FromCp932(FileText());
+    EXPECT_TRUE(text.starts_with("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<REPORT><SYSTEM>")) << text;
+    EXPECT_NE(text.find("<KOMONSAKINAME>サンプル商事株式会社</KOMONSAKINAME>"), std::string::npos) << text;
+    EXPECT_NE(text.find("<KANJYOKAMOKU_ZANDAKA>1000</KANJYOKAMOKU_ZANDAKA>"), std::string::npos) << text;
+}
+
+// Every failure shows one box and keeps the file that was there, whole.
+TEST_F(RunExportTest, FailuresLeaveTheExistingFileUntouched) {
+    struct Case {
+        std::string name;
+        std::function<void(TTableExport&)> arrange;
+        MsgKind kind;
+        std::string text;  // the box, or its start
+        int result;
+    };
+    const Case cases[] = {
+        {"nameless account", [](TTableExport& e) { e.Account("622", "　 　"); }, MsgKind::Error,
+         "空の科目名が設定されています。\r科目ｺｰﾄﾞ:622\r", kExportFailed},
+        {"nameless sub-account",
+         [](TTableExport& e) {
+             TBALANCE& row = e.Account("122", "普通預金");
+             row.HOJLIST.push_back({});
+             row.HOJLIST.back().HCODE = "001";
+             row.HOJCNT = 1;
+         },
+         MsgKind::Error, "空の補助名が設定されています。\r科目ｺｰﾄﾞ:122-001\r", kExportFailed},
+        {"notice 16", [](TTableExport& e) { e.fail = [] { throw EDataExportError("対象データがありません。", "", 16); }; },
+         MsgKind::Information, "対象データがありません。\r\r", kExportStopped},
+        {"notice 6", [](TTableExport& e) { e.fail = [] { throw EDataExportError("中止", "詳細", 6); }; },
+         MsgKind::Information, "中止\r詳細\r", kExportStopped},
+        {"computation", [](TTableExport& e) { e.fail = [] { throw EDataExportError("科目の集計処理に失敗しました。", "", 1); }; },
+         MsgKind::Error, "科目の集計処理に失敗しました。\r\r", kExportFailed},
+        {"name without a Shift_JIS form", [](TTableExport& e) { e.Account("623", "雑費\xF0\x9F\x8D\xA3"); }, MsgKind::Error,
+         "Shift_JIS(CP932)に変換できない文字が含まれています: KANJYOKAMOKU_NAME", kExportFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFileAtomically(ex.ExportFileName, "previous file");
+        boxes.Clear();
+        stopped = 0;
+        ex.fail = nullptr;
+        ex.make.BalanceTable.clear();
+        ex.make.SortTable.clear();
+        ex.Account("111", "現金");
+        c.arrange(ex);
+
+        EXPECT_EQ(Run(), c.result);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].kind, c.kind);
+        EXPECT_TRUE(boxes.Boxes()[0].text.starts_with(c.text)) << boxes.Boxes()[0].text;
+        EXPECT_EQ(stopped, 1);
+        EXPECT_EQ(FileText(), "previous file");
+        EXPECT_EQ(Files(), std::vector<std::string>{"UG13.xml"});
+    }
+}
+
+TEST_F(RunExportTest, FolderThatIsNotThereIsAFailureNamingTheFile) {
+    ex.ExportFileName = dir.File("no-such-folder/UG13.xml");
+    EXPECT_EQ(Run(), kExportFailed);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Error);
+    EXPECT_NE(boxes.Boxes()[0].text.find(ex.ExportFileName), std::string::npos) << boxes.Boxes()[0].text;
+}
+
+TEST(ReportExportResultTest, MessagesAndOutcomeCodes) {
+    const struct {
+        int result;
+        bool standAlone;
+        int outcome;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {kExportCreated, true, 0, {"中間ファイルが作成されました。\r"}},
+        {kExportCreated, false, 0, {}},
+        {kExportStopped, true, 1, {}},
+        {kExportFailed, true, 2, {"中間ファイルの作成に失敗しました。\r"}},
+        {kExportFailed, false, 2, {"中間ファイルの作成に失敗しました。\r"}},
+    };
+    for (const auto& c : cases) {
+        ScriptedMessageBoxes boxes;
+        ScopedMessageBoxes scoped(boxes);
+        EXPECT_EQ(ReportExportResult(c.result, c.standAlone), c.outcome);
+        std::vector<std::string> texts;
+        for (const auto& b : boxes.Boxes()) texts.push_back(b.text);
+        EXPECT_EQ(texts, c.texts) << c.result << " " << c.standAlone;
+    }
+}
+
+}  // namespace
+}  // namespace rendo
