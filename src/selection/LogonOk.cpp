@@ -133,7 +133,12 @@ TLogonOutcome LogonOk(const TLogonEntry& entry) {
     TDM& dm = DM();
 
     cs.DataPlaceMode = entry.ConnectionKind;
-    if (!ReadClientSettings(entry.ConnectionKind)) {
+    // Reading the section clears the user-group flag, and saving it after the logon would then
+    // write it off; the flag as the program started with it stays.
+    const bool useGroup = cs.UseGroup;
+    const bool read = ReadClientSettings(entry.ConnectionKind);
+    cs.UseGroup = useGroup;
+    if (!read) {
         ShowMessage(MsgKind::Error, "iniファイルよりデータベース情報の取得に失敗しました。");
         return {};
     }
