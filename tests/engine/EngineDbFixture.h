@@ -9,6 +9,7 @@
 #include "EngineDatabase.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
+#include "TrialBalanceLoad.h"
 
 namespace rendo::test {
 
@@ -30,14 +31,23 @@ struct TEngineDbFixture {
 
     TBalanceEngine Engine(TEngineSettings settings = {}) { return TBalanceEngine(db, accInf, settings); }
 
-    //! Loads the whole company for the export (normal kind, monthly statements) and calculates s..e.
+    //! Loads as the export does (whole company, normal kind, monthly statements) and calculates s..e.
     void LoadAndCalc(int taxMode, int s, int e) {
-        TBalanceEngine engine = Engine();
+        TLoadArgs args;
+        args.taxMode = taxMode;
+        args.jigyouMask = accInf.DATATYPE == 3 ? 16 : 0;
+        Load(args);
+        Engine().CalcPeriodBalances(balances, 0, 0, s, e, args.jigyouMask);
+    }
+
+    //! Fresh tables of the engine's capacity, loaded with `args`.
+    void Load(const TLoadArgs& a, TEngineSettings settings = {}) {
+        TBalanceEngine engine = Engine(settings);
         const size_t capacity = static_cast<size_t>(engine.GetBalanceCapacity());
         balances.assign(capacity, TBALANCE{});
         sortKeys.assign(capacity, TQSORT{});
-        engine.LoadTrialBalance(balances, sortKeys, " ", " ", taxMode, 0, 0, 2, 0, accInf.DATATYPE == 3 ? 16 : 0, 0);
-        engine.CalcPeriodBalances(balances, 0, 0, s, e, accInf.DATATYPE == 3 ? 16 : 0);
+        engine.LoadTrialBalance(balances, sortKeys, a.branchCode, a.deptCode, a.taxMode, a.scope, a.reportKind,
+                                a.statementKind, a.allocate, a.jigyouMask, a.priorTaxSign);
     }
 
     //! Runs a statement that changes the database, committed at once.
@@ -105,6 +115,9 @@ private:
         accInf.SIME = c.sime;
         accInf.KAISINO = c.kaisino;
         accInf.GENKA_USE = c.genkaUse;
+        std::string* words[] = {&accInf.GENKA_HWORD1, &accInf.GENKA_HWORD2, &accInf.GENKA_HWORD3,
+                                &accInf.GENKA_HWORD4, &accInf.GENKA_HWORD5, &accInf.GENKA_HWORD6};
+        for (size_t i = 0; i < c.genkaWords.size() && i < 6; ++i) *words[i] = c.genkaWords[i];
         DeriveAccInfPeriods(accInf);
         TFbTransaction tr(company.db, {"read_committed", "rec_version", "nowait"});
         tr.StartTransaction();
