@@ -85,7 +85,7 @@ protected:
 
     void TearDown() override {
         if (dm) {
-            if (dm->IBDatabaseDAT.Connected()) dm->AccDatDisconnect({}, false, false);
+            if (dm->IBDatabaseDAT.Connected()) dm->AccDatDisconnect({}, true, false);  // free, as the program leaves it
             if (dm->IBDatabaseDEF.Connected()) {
                 dm->DeleteLogonInfo();
                 dm->IBDatabaseDEF.ForceClose();
