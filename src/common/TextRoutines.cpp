@@ -1,5 +1,6 @@
 #include "TextRoutines.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "MojiBunkatu.h"
@@ -30,6 +31,12 @@ std::string ZeroPad(std::string_view text, int width) {
     const size_t want = static_cast<size_t>(width);
     if (starts.size() >= want) return std::string(text.substr(starts.size() == want ? 0 : starts[starts.size() - want]));
     return std::string(want - starts.size(), '0') + std::string(text);
+}
+
+std::string FirstCharacters(std::string_view text, size_t count) {
+    size_t i = 0;
+    for (size_t n = 0; i < text.size() && n < count; ++n) i += Utf8Length(static_cast<unsigned char>(text[i]));
+    return std::string(text.substr(0, std::min(i, text.size())));
 }
 
 std::string RemoveTabCrLf(std::string_view text) {

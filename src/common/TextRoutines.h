@@ -12,6 +12,9 @@ std::string FormatThousands(int64_t value);
 //! `width` characters.
 std::string ZeroPad(std::string_view text, int width);
 
+//! The first `count` characters of UTF-8 text (whole characters, never a cut one).
+std::string FirstCharacters(std::string_view text, size_t count);
+
 //! `text` without tab, carriage-return and line-feed characters.
 std::string RemoveTabCrLf(std::string_view text);
 

@@ -50,15 +50,6 @@ std::string Trimmed(const std::string& text) {
     return text.substr(b, e - b + 1);
 }
 
-//! The first `count` characters of UTF-8 text.
-std::string FirstCharacters(const std::string& text, size_t count) {
-    size_t i = 0;
-    for (size_t n = 0; i < text.size() && n < count; ++n) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    }
-    return text.substr(0, std::min(i, text.size()));
-}
 
 int32_t GassanKbnOrZero() {
     try {

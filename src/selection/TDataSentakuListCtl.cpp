@@ -30,14 +30,6 @@ constexpr const char* kMsgChildRead = "(子)データリストの取得に失敗
 // instead of failing the whole write.
 constexpr size_t kListNameLength = 20;
 
-std::string FirstCharacters(const std::string& text, size_t count) {
-    size_t i = 0;
-    for (size_t n = 0; i < text.size() && n < count; ++n) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-    }
-    return text.substr(0, std::min(i, text.size()));
-}
 
 int32_t ToInt(const std::string& text) {
     int32_t n = 0;
