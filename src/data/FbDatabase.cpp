@@ -63,6 +63,8 @@ std::vector<unsigned char> TFbDatabase::BuildDpb(bool create, int pageSize, cons
             AddString(dpb, isc_dpb_lc_ctype, value);
         else if (SameTextAscii(key, "sql_role_name"))
             AddString(dpb, isc_dpb_sql_role_name, value);
+        else if (SameTextAscii(key, "force_write"))
+            AddInt(dpb, isc_dpb_force_write, value == "0" ? 0 : 1);
         else if (!key.empty())
             throw EFbClientError("unknown database parameter: " + key);
     }

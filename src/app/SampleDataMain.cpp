@@ -1,0 +1,114 @@
+// rendo-sampledata: creates a sample installation of the accounting product with stand-in
+// databases, for trying the programs out and for tests and benchmarks.
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "FbError.h"
+#include "SampleInstallation.h"
+
+namespace {
+
+const char kUsage[] =
+    "usage: rendo-sampledata --root DIR [--seed N] [--size small|large]\n"
+    "                        [--password-file FILE] [--restricted-password-file FILE]\n"
+    "Creates a sample installation in DIR (which must not exist or be empty). Source DIR/env.sh\n"
+    "to point the programs at it; the full-rights operator's code is in RENDO_OPERATOR and the\n"
+    "password in DIR/operator-password. Passwords not given by a file are generated.\n";
+
+std::string ProgramDir()
+{
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::string() : self.parent_path().string();
+}
+
+bool ReadPasswordFile(const std::string& path, std::string& password)
+{
+    std::ifstream in(path);
+    if (!in || !std::getline(in, password))
+        return false;
+    if (!password.empty() && password.back() == '\r')
+        password.pop_back();
+    return !password.empty();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    rendo::TSampleInstallationOptions options;
+    options.programDir = ProgramDir();
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc) {
+                std::cerr << "rendo-sampledata: " << arg << " needs a value\n" << kUsage;
+                std::exit(2);
+            }
+            out = argv[++i];
+        };
+        std::string text;
+        if (arg == "--root") {
+            value(options.root);
+        } else if (arg == "--seed") {
+            value(text);
+            char* end = nullptr;
+            options.seed = std::strtoull(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || text[0] == '-') {
+                std::cerr << "rendo-sampledata: --seed takes a whole number, not \"" << text << "\"\n";
+                return 2;
+            }
+        } else if (arg == "--size") {
+            value(text);
+            if (text != "small" && text != "large") {
+                std::cerr << "rendo-sampledata: --size is small or large, not \"" << text << "\"\n";
+                return 2;
+            }
+            options.large = text == "large";
+        } else if (arg == "--password-file" || arg == "--restricted-password-file") {
+            value(text);
+            std::string& password = arg == "--password-file" ? options.operatorPassword : options.restrictedPassword;
+            if (!ReadPasswordFile(text, password)) {
+                std::cerr << "rendo-sampledata: no password in the first line of " << text << "\n";
+                return 2;
+            }
+        } else if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        } else {
+            std::cerr << "rendo-sampledata: unknown option \"" << arg << "\"\n" << kUsage;
+            return 2;
+        }
+    }
+    if (options.root.empty()) {
+        std::cerr << kUsage;
+        return 2;
+    }
+    options.progress = [](const std::string& line) { std::cerr << line << '\n'; };
+
+    const auto started = std::chrono::steady_clock::now();
+    try {
+        const rendo::TSampleInstallationResult result = rendo::CreateSampleInstallation(options);
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        std::fprintf(stderr, "%d data sets, %lld journal lines in %.1f s\n", result.dataSets,
+                     static_cast<long long>(result.journalLines), seconds);
+        std::cout << result.envFile << '\n';
+    } catch (const rendo::EFbError& e) {
+        std::cerr << "rendo-sampledata: database error " << e.ErrorCode() << " (SQLCODE " << e.SQLCode()
+                  << "): " << e.what() << '\n';
+        return 1;
+    } catch (const std::exception& e) {
+        std::cerr << e.what() << '\n';
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "DbTestSupport.h"
+
+namespace rendo::test {
+namespace {
+
+class SystemDatabaseTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CreateSystemDatabase(db_, dir_.File("rwaccdef.fdb"), TDbLogin{});
+        tr_.StartTransaction();
+        Exec("INSERT INTO OPERATOR (GROUPID, OPCODE, OPNAME, JOBLEVEL) VALUES (10000, 11, 'admin', 9)");
+        Exec("EXECUTE PROCEDURE SP_OPERATOR_SETPASSWORD(10000, 11, 'Ｐａｓｓ㈱1')");
+    }
+
+    void Exec(const std::string& sql)
+    {
+        TFbQuery q(tr_);
+        q.SetSQL(sql);
+        q.ExecSQL();
+    }
+
+    struct TLogon {
+        int num, logincode, joblevel;
+    };
+    TLogon Logon(const std::string& pc, int32_t code, const std::string& password)
+    {
+        TFbQuery q(tr_);
+        q.SetSQL("SELECT NUM,LOGINCODE,JOBLEVEL FROM LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)");
+        q.ParamByName("PCNAME").SetString(pc);
+        q.ParamByName("GROUPID").SetInteger(10000);
+        q.ParamByName("OPCODE").SetInteger(code);
+        q.ParamByName("APPVERSION").SetInteger(2);
+        q.ParamByName("PASWORD").SetString(password);
+        q.Open();
+        return {q.FieldByName("NUM").AsInteger(), q.FieldByName("LOGINCODE").AsInteger(),
+                q.FieldByName("JOBLEVEL").AsInteger()};
+    }
+
+    TempDir dir_;
+    TFbDatabase db_{"test"};
+    TFbTransaction tr_{db_, {"read_committed", "rec_version", "nowait"}};
+};
+
+TEST_F(SystemDatabaseTest, LogonChecksThePasswordAndTheComputer)
+{
+    const TLogon first = Logon("DESK1", 11, "Ｐａｓｓ㈱1");
+    EXPECT_EQ(first.num, 0);
+    EXPECT_EQ(first.logincode, 11);
+    EXPECT_EQ(first.joblevel, 9);
+    EXPECT_EQ(Logon("desk1", 11, "Ｐａｓｓ㈱1").num, 1);  // again from the same computer: not locked out
+    EXPECT_EQ(Logon("DESK2", 11, "Ｐａｓｓ㈱1").num, -3);
+    EXPECT_EQ(Logon("DESK1", 11, "Ｐａｓｓ㈱2").num, -1);
+    EXPECT_EQ(Logon("DESK1", 11, "").num, -1);
+    EXPECT_EQ(Logon("DESK1", 12, "Ｐａｓｓ㈱1").num, -1);  // no such operator
+
+    TFbQuery q(tr_);
+    q.SetSQL("SELECT OPCODE, PCNAME FROM LOGONUSERLIST");
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName("OPCODE").AsInteger(), 100000011);  // the full operator code, as programs delete it
+    EXPECT_EQ(q.FieldByName("PCNAME").AsString(), "desk1");
+    q.Close();
+
+    Exec("DELETE FROM LOGONUSERLIST WHERE OPCODE=100000011");
+    EXPECT_EQ(Logon("DESK2", 11, "Ｐａｓｓ㈱1").num, 0);
+}
+
+TEST_F(SystemDatabaseTest, PasswordsAreStoredAsSaltedHashesOnly)
+{
+    Exec("INSERT INTO OPERATOR (GROUPID, OPCODE, OPNAME) VALUES (10000, 12, 'clerk')");
+    Exec("EXECUTE PROCEDURE SP_OPERATOR_SETPASSWORD(10000, 12, 'Ｐａｓｓ㈱1')");
+    TFbQuery q(tr_);
+    q.SetSQL("SELECT PASSHASH FROM OPERATOR ORDER BY OPCODE");
+    q.Open();
+    const std::string first = q.FieldByName("PASSHASH").AsString();
+    q.Next();
+    const std::string second = q.FieldByName("PASSHASH").AsString();
+    EXPECT_EQ(first.rfind('$', 0), 0u) << first;
+    EXPECT_EQ(first.find("Pass"), std::string::npos);
+    EXPECT_NE(first, second);  // same password, different salt
+    q.Close();
+
+    TFbQuery bad(tr_);
+    bad.SetSQL("EXECUTE PROCEDURE SP_OPERATOR_SETPASSWORD(10000, 99, 'x')");
+    EXPECT_THROW(bad.ExecSQL(), EFbError);
+}
+
+TEST_F(SystemDatabaseTest, DataListRowsAreNumberedOnFromTheHighestWithFourDigitFolders)
+{
+    auto insert = [&](int place, const std::string& path, int maxCount) {
+        TFbQuery q(tr_);
+        q.SetSQL("SELECT REC, PATHNAME FROM SP_DATALIST_INSERT(:REC,:PATH,:MAXCNT)");
+        q.ParamByName("REC").SetInteger(place);
+        q.ParamByName("PATH").SetString(path);
+        q.ParamByName("MAXCNT").SetInteger(maxCount);
+        std::vector<std::pair<int, std::string>> rows;
+        for (q.Open(); !q.Eof(); q.Next())
+            rows.emplace_back(q.FieldByName("REC").AsInteger(), q.FieldByName("PATHNAME").AsString());
+        return rows;
+    };
+    using Rows = std::vector<std::pair<int, std::string>>;
+    EXPECT_EQ(insert(0, "/srv/データ/data", 3), (Rows{{1, "/srv/データ/data/0001"}, {2, "/srv/データ/data/0002"},
+                                                      {3, "/srv/データ/data/0003"}}));
+    EXPECT_EQ(insert(0, "C:\\tessorzaimu\\data", 5), (Rows{{4, "C:\\tessorzaimu\\data\\0004"},
+                                                           {5, "C:\\tessorzaimu\\data\\0005"}}));
+    EXPECT_TRUE(insert(0, "/srv/data", 5).empty());
+    Exec("INSERT INTO DATAPLACEMAN (REC, NAME, PATH) VALUES (2, 'place', '/srv/p')");
+    EXPECT_EQ(insert(2, "/srv/p", 1), (Rows{{1, "/srv/p/0001"}}));
+
+    TFbQuery q(tr_);
+    q.SetSQL("SELECT GROUPID, ENTTEXT, NENDO, KISHU, KIMATU FROM DATALIST WHERE REC = 2");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("GROUPID").AsInteger(), 10000);
+    EXPECT_EQ(q.FieldByName("ENTTEXT").AsString(), "");
+    EXPECT_EQ(q.FieldByName("KISHU").AsDate(), kZeroDate);
+    EXPECT_EQ(q.FieldByName("KIMATU").AsDate(), kZeroDate);
+    q.Close();
+    q.SetSQL("SELECT COUNT(*) AS N FROM DATALIST_EX WHERE DATAPLACEREC = 2");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("N").AsInteger(), 1);
+}
+
+TEST_F(SystemDatabaseTest, FileOperationsWorkOnTheEnginesMachine)
+{
+    auto op = [&](const std::string& operation, const std::string& p1, const std::string& p2 = "") {
+        TFbQuery q(tr_);
+        q.SetSQL("SELECT RESULT FROM FILEOPERATION(:OP, :P1, :P2)");
+        q.ParamByName("OP").SetString(operation);
+        q.ParamByName("P1").SetString(p1);
+        q.ParamByName("P2").SetString(p2);
+        q.Open();
+        return q.FieldByName("RESULT").AsInteger();
+    };
+    const std::string folder = dir_.File("共有/sv0001");
+    const std::string file = dir_.File("rwaccdef.fdb");
+    EXPECT_EQ(op("DEXIST", folder), 0);
+    EXPECT_EQ(op("MKDIR", folder), 1);
+    EXPECT_EQ(op("DEXIST", folder), 1);
+    EXPECT_EQ(op("FCOPY", file, folder + "/copy.fdb"), 1);
+    EXPECT_EQ(std::filesystem::file_size(folder + "/copy.fdb"), std::filesystem::file_size(file));
+    EXPECT_EQ(op("RMDIR", folder), 0);  // not empty
+    EXPECT_EQ(op("FDEL", folder + "/copy.fdb"), 1);
+    EXPECT_EQ(op("FEXIST", folder + "/copy.fdb"), 0);
+    EXPECT_EQ(op("RMDIR", folder), 1);
+    EXPECT_EQ(op("MKDIR", "relative/folder"), 0);
+    EXPECT_EQ(op("FDEL", "/"), 0);
+    EXPECT_THROW(op("FORMAT", folder), EFbError);
+
+    TFbQuery q(tr_);
+    q.SetSQL("SELECT RESULT FROM DIRECTORYTEST(:P)");
+    q.ParamByName("P").SetString(dir_.Path().string());
+    q.Open();
+    EXPECT_EQ(q.FieldByName("RESULT").AsInteger(), 1);
+}
+
+TEST_F(SystemDatabaseTest, EraTableHoldsTheFiveModernEras)
+{
+    TFbQuery q(tr_);
+    q.SetSQL("SELECT GNAME,GSIGN,STARTDATE,YEAROFFSET FROM GENGO ORDER BY YEAROFFSET DESC");
+    std::vector<std::string> names;
+    for (q.Open(); !q.Eof(); q.Next())
+        names.push_back(q.FieldByName("GNAME").AsString() + q.FieldByName("GSIGN").AsString());
+    EXPECT_EQ(names, (std::vector<std::string>{"令和R", "平成H", "昭和S", "大正T", "明治M"}));
+}
+
+}  // namespace
+}  // namespace rendo::test

@@ -1,0 +1,33 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "SampleCharts.h"
+#include "SampleCompany.h"
+
+namespace rendo {
+
+//! One company data set of the sample installation: what to write and how busy its journal is.
+struct TSampleDataSet {
+    TSampleCompany company;
+    TSampleChart chart;
+    int entriesPerMonth = 10;
+};
+
+//! Operators the data sets grant rights to (full operator codes: group id * 10000 + code).
+struct TSampleOperators {
+    int32_t full = 0;
+    int32_t restricted = 0;
+};
+
+//! The data sets of a sample installation, in data-list order. The small size holds one data set
+//! of every kind the program meets; the large size adds a corporation with 449 accounts, about
+//! 9,000 sub-accounts and about 1,000,000 journal lines. Deterministic for a seed.
+std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSampleOperators& operators);
+
+//! Completes a data set from its chart: masters, opening balances (balanced), and for a data set
+//! with `withHistory` the two previous years and budgets.
+void CompleteDataSet(TSampleDataSet& set, uint64_t seed, bool withHistory);
+
+}  // namespace rendo

@@ -1,0 +1,329 @@
+#include "SampleInstallation.h"
+
+#include <sys/random.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <stdexcept>
+
+#include "AppInfo.h"
+#include "AtomicFile.h"
+#include "ClientSettings.h"
+#include "CompanyWriter.h"
+#include "ConnectionSettings.h"
+#include "DatabaseBuilder.h"
+#include "FbDatabase.h"
+#include "FbQuery.h"
+#include "FbTransaction.h"
+#include "Folders.h"
+#include "IniFile.h"
+#include "JournalGenerator.h"
+#include "RegistryFile.h"
+#include "SampleDataSets.h"
+#include "SharedSettings.h"
+#include "TextRoutines.h"
+#include "WorkFolders.h"
+
+namespace rendo {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono;
+
+constexpr int32_t kGroupId = 10000;
+// The product generation and version that the sample installation registers and its data sets carry.
+constexpr const char* kProductVersion = "9.2.1";
+constexpr const char* kProductVersionName = "17版";
+
+std::string GeneratePassword()
+{
+    static const char kAlphabet[] = "ABCDEFGHJKLMNPQRSTUVWXYZabcdefghijkmnopqrstuvwxyz23456789";
+    unsigned char bytes[16];
+    if (getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes))
+        throw std::runtime_error("rendo-sampledata: the system gave no random bytes for a password");
+    std::string password;
+    for (unsigned char b : bytes)
+        password += kAlphabet[b % (sizeof kAlphabet - 1)];
+    return password;
+}
+
+//! Writes a secret readable by its owner only: the file is created with mode 0600 before any byte.
+void WriteSecretFile(const fs::path& path, const std::string& secret)
+{
+    const std::string temp = path.string() + ".tmp";
+    std::FILE* f = nullptr;
+    {
+        const mode_t old = ::umask(077);
+        f = std::fopen(temp.c_str(), "wx");
+        ::umask(old);
+    }
+    if (f == nullptr)
+        throw std::runtime_error("rendo-sampledata: cannot create " + temp);
+    const std::string text = secret + "\n";
+    const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    if (std::fclose(f) != 0 || !ok || ::chmod(temp.c_str(), 0600) != 0) {
+        fs::remove(temp);
+        throw std::runtime_error("rendo-sampledata: cannot write " + temp);
+    }
+    fs::rename(temp, path);
+}
+
+std::string ShellQuote(const std::string& s)
+{
+    std::string out = "'";
+    for (char ch : s)
+        out += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return out + "'";
+}
+
+std::string DateText(const year_month_day& d)
+{
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d/%02u/%02u", static_cast<int>(d.year()), static_cast<unsigned>(d.month()),
+                  static_cast<unsigned>(d.day()));
+    return buf;
+}
+
+std::string VersionText(const TSampleCompany& c)
+{
+    return std::to_string(c.verMajor) + "." + std::to_string(c.verMinor1) + "." + std::to_string(c.verMinor2);
+}
+
+void WriteRegistry(const fs::path& file, const TAppInfoRec& info)
+{
+    std::string base = info.Application.RegKey;
+    while (!base.empty() && base.front() == '\\')
+        base.erase(base.begin());
+    RegistryFile registry(file.string());
+    const std::string key = base + "\\" + UpperAscii(info.Zaimu.RegKey) + "09";
+    registry.WriteString(key, "Product", info.Zaimu.AppTitle);
+    registry.WriteString(key, "Version", kProductVersion);
+    registry.WriteString(key, "Type", kProductVersionName);
+}
+
+void AddOperator(TFbTransaction& tr, int32_t code, const std::string& name, int jobLevel, const std::string& password)
+{
+    TFbQuery q(tr);
+    q.SetSQL("INSERT INTO OPERATOR (GROUPID, OPCODE, OPNAME, JOBLEVEL, JIMUSHO, OKINIIRI, MYNUMBER_ADM)"
+             " VALUES (:GROUPID, :OPCODE, :OPNAME, :JOBLEVEL, :JIMUSHO, 0, :ADM)");
+    q.ParamByName("GROUPID").SetInteger(kGroupId);
+    q.ParamByName("OPCODE").SetInteger(code);
+    q.ParamByName("OPNAME").SetString(name);
+    q.ParamByName("JOBLEVEL").SetInteger(jobLevel);
+    q.ParamByName("JIMUSHO").SetInteger(jobLevel == 9 ? 1 : 0);
+    q.ParamByName("ADM").SetInteger(jobLevel == 9 ? 1 : 0);
+    q.ExecSQL();
+    q.SetSQL("EXECUTE PROCEDURE SP_OPERATOR_SETPASSWORD(:GROUPID, :OPCODE, :PASWORD)");
+    q.ParamByName("GROUPID").SetInteger(kGroupId);
+    q.ParamByName("OPCODE").SetInteger(code);
+    q.ParamByName("PASWORD").SetString(password);
+    q.ExecSQL();
+}
+
+void RegisterInDataList(TFbTransaction& tr, int32_t rec, const TSampleCompany& c)
+{
+    TFbQuery q(tr);
+    q.SetSQL("UPDATE DATALIST SET ENTTEXT=:ENTTEXT, SHOUGOU=:SHOUGOU, DATATYPE=:DATATYPE, CODETYPE=:CODETYPE,"
+             " NENDO=:NENDO, KISHU=:KISHU, KIMATU=:KIMATU, TANTOU=:TANTOU, VER_MAJOR=:VER_MAJOR,"
+             " VER_MINOR1=:VER_MINOR1, VER_MINOR2=:VER_MINOR2, VER_TEXT=:VER_TEXT, DATACODE=:DATACODE"
+             " WHERE REC=:REC");
+    q.ParamByName("ENTTEXT").SetString(c.entText);
+    q.ParamByName("SHOUGOU").SetString(c.shougou);
+    q.ParamByName("DATATYPE").SetInteger(c.dataType);
+    q.ParamByName("CODETYPE").SetInteger(c.codeType);
+    q.ParamByName("NENDO").SetInteger(c.nendo);
+    q.ParamByName("KISHU").SetDate(c.kishu);
+    q.ParamByName("KIMATU").SetDate(c.kimatu);
+    q.ParamByName("TANTOU").SetInteger(c.tantou);
+    q.ParamByName("VER_MAJOR").SetInteger(c.verMajor);
+    q.ParamByName("VER_MINOR1").SetInteger(c.verMinor1);
+    q.ParamByName("VER_MINOR2").SetInteger(c.verMinor2);
+    q.ParamByName("VER_TEXT").SetString(c.verMajor == 9 ? kProductVersionName : std::to_string(c.verMajor + 8) + "版");
+    q.ParamByName("DATACODE").SetString(c.scode1);
+    q.ParamByName("REC").SetInteger(rec);
+    q.ExecSQL();
+    if (q.RowsAffected() != 1)
+        throw std::runtime_error("rendo-sampledata: data list row " + std::to_string(rec) + " is missing");
+}
+
+//! The data information file beside a stand-alone company database, as the data module writes it.
+void WriteDataInformation(const fs::path& folder, const std::string& iniName, const TSampleCompany& c,
+                          const TJournalCount& journal)
+{
+    IniFile ini((folder / iniName).string(), IniFile::Mode::Buffered);
+    ini.WriteInteger("DATASTS", "STATUS", 1);
+    ini.WriteInteger("DATASTS", "SHARE_STATUS", 1);
+    ini.WriteInteger("DATASTS", "UPDATE_LOCK", 0);
+    ini.WriteString("DATAINFO", "DATALISTNAME", c.entText);
+    ini.WriteString("DATAINFO", "CODE", c.scode1);
+    ini.WriteInteger("DATAINFO", "DATAKBN", c.dataType);
+    ini.WriteInteger("DATAINFO", "CODEKBN", c.codeType);
+    ini.WriteString("DATAINFO", "SHOUGOU", c.shougou);
+    ini.WriteString("DATAINFO", "KANA", c.skana);
+    ini.WriteInteger("DATAINFO", "NENDO", c.nendo);
+    ini.WriteString("DATAINFO", "KISHU", DateText(c.kishu));
+    ini.WriteString("DATAINFO", "KIMATU", DateText(c.kimatu));
+    ini.WriteInteger("DATAINFO", "TANTO", c.tantou);
+    ini.WriteInteger("DATAINFO", "SITEN", c.siten);
+    ini.WriteInteger("DATAINFO", "SITENCNT", c.siten != 0 ? static_cast<int32_t>(c.branches.size()) : 0);
+    ini.WriteInteger("DATAINFO", "BUMON", c.bumon);
+    ini.WriteInteger("DATAINFO", "BUMONCNT", c.bumon != 0 ? static_cast<int32_t>(c.departments.size()) : 0);
+    ini.WriteInteger("DATAINFO", "SIWAKE", static_cast<int32_t>(journal.entries));
+    ini.WriteInteger("DATAINFO", "TOTALSIWAKE", static_cast<int32_t>(journal.entries));
+    ini.WriteString("DATAINFO", "VERSION1", VersionText(c));
+    ini.WriteString("DATAINFO", "VERSION2", c.verMajor == 9 ? kProductVersionName : std::to_string(c.verMajor + 8) + "版");
+    ini.WriteInteger("DATAINFO", "GASSANKBN", 0);
+    ini.WriteInteger("DATAINFO", "USEMYNUMBER", 0);
+    ini.UpdateFile();
+}
+
+}  // namespace
+
+TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOptions& options)
+{
+    auto say = [&](const std::string& line) {
+        if (options.progress)
+            options.progress(line);
+    };
+    if (options.root.empty())
+        throw std::runtime_error("rendo-sampledata: no root folder given (--root DIR)");
+    const fs::path root = fs::absolute(options.root).lexically_normal();
+    if (fs::exists(root) && !(fs::is_directory(root) && fs::is_empty(root)))
+        throw std::runtime_error("rendo-sampledata: " + root.string() +
+                                 " already exists and is not an empty folder; nothing was changed");
+
+    TAppInfoRec info;
+    SetAppInfoDefaults(info);
+    if (!options.programDir.empty() && fs::exists(fs::path(options.programDir) / "AppInfo.ini"))
+        if (ReadAppInfo((fs::path(options.programDir) / "rendo-sampledata").string(), info) != 1)
+            throw std::runtime_error("rendo-sampledata: cannot read AppInfo.ini in " + options.programDir);
+    const std::string homeDir = NormalisePath(info.Zaimu.HomeDir);
+
+    const fs::path appData = root / "appdata";
+    const fs::path documents = root / "documents";
+    const fs::path runtime = root / "run";
+    const fs::path temp = root / "temp";
+    const fs::path dataDir = appData / homeDir;
+    const fs::path sysDir = dataDir / "data";
+    for (const fs::path& p : {appData, documents / homeDir, runtime, temp, dataDir / "ini", dataDir / "log",
+                              dataDir / "temp", sysDir})
+        fs::create_directories(p);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+
+    say("registry file and settings files");
+    WriteRegistry(root / "hklm.reg", info);
+
+    TSharedSettings& shared = SharedSettings();
+    ReadDefaultLogin(options.programDir);
+    TDbLogin login;
+    login.user = shared.DefaultDbUser.empty() ? login.user : UpperAscii(shared.DefaultDbUser);
+    login.password = LowerAscii(shared.DefaultDbPassword);
+
+    TConnectionSettings& cs = ConnectionSettings();
+    cs.DataPlaceMode = 0;
+    cs.ServerName.clear();
+    cs.GoGlobal = false;
+    cs.UseGroup = false;
+    cs.SysDir = sysDir.string();
+    cs.DbUser = login.user;
+    cs.DbPassword = login.password;
+    WorkFolders().ClientSettingsFile = (dataDir / (info.Zaimu.AppName + ".ini")).string();
+    if (!WriteDefaultClientSettings())
+        throw std::runtime_error("rendo-sampledata: cannot write " + WorkFolders().ClientSettingsFile);
+
+    {
+        IniFile romeda((dataDir / "ini" / "Romeda.ini").string(), IniFile::Mode::Buffered);
+        romeda.WriteString("UTIWAKESYO", "DATA", "");
+        romeda.WriteString("UTIWAKESYO", "KOMONSAKI", "");
+        romeda.WriteString("UTIWAKESYO", "EXPORTFILE", (documents / "utiwakesyo.xml").string());
+        romeda.UpdateFile();
+    }
+
+    const std::string fullPassword = options.operatorPassword.empty() ? GeneratePassword() : options.operatorPassword;
+    const std::string restrictedPassword =
+        options.restrictedPassword.empty() ? GeneratePassword() : options.restrictedPassword;
+    WriteSecretFile(root / "operator-password", fullPassword);
+    WriteSecretFile(root / "restricted-operator-password", restrictedPassword);
+
+    TSampleInstallationResult result;
+    TSampleOperators operators{kGroupId * 10000 + kSampleFullOperator, kGroupId * 10000 + kSampleRestrictedOperator};
+    std::vector<TSampleDataSet> sets = SampleDataSets(options.seed, options.large, operators);
+
+    say("system database");
+    result.systemDatabase = (sysDir / info.Zaimu.DataDefFile).string();
+    TFbDatabase sys("rendo-sampledata");
+    CreateSystemDatabase(sys, result.systemDatabase, login);
+    std::map<int32_t, std::string> folders;
+    {
+        TFbTransaction tr(sys, {"write", "concurrency", "nowait"});
+        tr.StartTransaction();
+        AddOperator(tr, kSampleFullOperator, "管理者", 9, fullPassword);
+        AddOperator(tr, kSampleRestrictedOperator, "担当者", 1, restrictedPassword);
+        TFbQuery q(tr);
+        q.SetSQL("SELECT REC, PATHNAME FROM SP_DATALIST_INSERT(0, :PATHTEXT, :MAXCNT)");
+        q.ParamByName("PATHTEXT").SetString(sysDir.string());
+        q.ParamByName("MAXCNT").SetInteger(std::max<int32_t>(info.Zaimu.DataListCnt, static_cast<int32_t>(sets.size())));
+        for (q.Open(); !q.Eof(); q.Next())
+            folders[q.FieldByName("REC").AsInteger()] = q.FieldByName("PATHNAME").AsString();
+        q.Close();
+        tr.Commit();
+    }
+
+    int32_t rec = 0;
+    for (TSampleDataSet& set : sets) {
+        ++rec;
+        const fs::path folder = folders.at(rec);
+        const auto started = steady_clock::now();
+        say("data set " + folder.filename().string() + " " + set.company.shougou);
+        fs::create_directories(folder);
+        TFbDatabase company("rendo-sampledata");
+        CreateCompanyDatabase(company, (folder / info.Zaimu.DataFile).string(), set.company.chart, login);
+        const TJournalCount journal = WriteSampleCompany(
+            company, set.company, MakeJournal(set.company, set.chart, options.seed * 7919 + rec, set.entriesPerMonth));
+        FinishDatabase(company);
+        WriteDataInformation(folder, info.Zaimu.DataIniFile, set.company, journal);
+
+        TFbTransaction tr(sys, {"write", "concurrency", "nowait"});
+        tr.StartTransaction();
+        RegisterInDataList(tr, rec, set.company);
+        tr.Commit();
+        result.journalLines += journal.lines;
+        ++result.dataSets;
+        const auto seconds = duration_cast<milliseconds>(steady_clock::now() - started).count() / 1000.0;
+        char summary[128];
+        std::snprintf(summary, sizeof summary, "  %lld entries, %lld lines, %.1f s", static_cast<long long>(journal.entries),
+                      static_cast<long long>(journal.lines), seconds);
+        say(summary);
+    }
+
+    {
+        // The full-rights operator starts with the first data set selected.
+        TFbTransaction tr(sys, {"write", "concurrency", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetSQL("INSERT INTO SYSDEF (OPCODE, DATADIR) VALUES (:OPCODE, :DATADIR)");
+        q.ParamByName("OPCODE").SetInteger(operators.full);
+        q.ParamByName("DATADIR").SetString(folders.at(1));
+        q.ExecSQL();
+        tr.Commit();
+    }
+    FinishDatabase(sys);
+
+    result.envFile = (root / "env.sh").string();
+    std::string env = "# Environment of the sample installation made by rendo-sampledata. Use: . " +
+                      ShellQuote(result.envFile) + "\n";
+    env += "export RENDO_HKLM=" + ShellQuote((root / "hklm.reg").string()) + "\n";
+    env += "export RENDO_COMMON_APPDATA=" + ShellQuote(appData.string()) + "\n";
+    env += "export RENDO_DOCUMENTS=" + ShellQuote(documents.string()) + "\n";
+    env += "export RENDO_RUNTIME_DIR=" + ShellQuote(runtime.string()) + "\n";
+    env += "export TEMP=" + ShellQuote(temp.string()) + "\n";
+    env += "export RENDO_OPERATOR=" + std::to_string(kSampleFullOperator) + "\n";
+    env += "# The operator's password is in " + ShellQuote((root / "operator-password").string()) + " (mode 0600).\n";
+    WriteFileAtomically(result.envFile, env);
+    return result;
+}
+
+}  // namespace rendo
