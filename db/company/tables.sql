@@ -365,6 +365,22 @@ CREATE TABLE ZANDAKA (
   CONSTRAINT PK_ZANDAKA PRIMARY KEY (KCODE, HCODE, SCODE, BCODE, PERIOD)
 );
 
+-- The same totals without the sub-account, so that an account's own row costs as many rows
+-- as it has branches, departments and periods, however many sub-accounts it has.
+CREATE TABLE KAMOKU_ZANDAKA (
+  KCODE     VARCHAR(10) NOT NULL,
+  SCODE     VARCHAR(10) NOT NULL,
+  BCODE     VARCHAR(10) NOT NULL,
+  PERIOD    SMALLINT NOT NULL,
+  KARI      D_MONEY,
+  KASI      D_MONEY,
+  KARI_ZEI  D_MONEY,
+  KASI_ZEI  D_MONEY,
+  XKARI     D_MONEY,
+  XKASI     D_MONEY,
+  CONSTRAINT PK_KAMOKU_ZANDAKA PRIMARY KEY (KCODE, SCODE, BCODE, PERIOD)
+);
+
 -- Balances of the two previous fiscal years (NENDO = that year's number): opening KISHU and
 -- the net movement of each period in the account's direction.
 CREATE TABLE KANENDO (

@@ -1,4 +1,4 @@
--- Per-period totals of the company database: the journal keeps ZANDAKA current through these
+-- Per-period totals of the company database: the journal keeps ZANDAKA and KAMOKU_ZANDAKA current through these
 -- triggers, so the trial-balance procedures never read the journal itself.
 
 CREATE EXCEPTION E_HOJYO_UNKNOWN 'Journal line names a sub-account that is not registered';
@@ -22,6 +22,14 @@ BEGIN
   IF (ROW_COUNT = 0) THEN
     INSERT INTO ZANDAKA (KCODE, HCODE, SCODE, BCODE, PERIOD, KARI, KASI, KARI_ZEI, KASI_ZEI, XKARI, XKASI)
       VALUES (:KCODE, :HCODE, :SCODE, :BCODE, :PERIOD, :KARI, :KASI, :KARI_ZEI, :KASI_ZEI, :XKARI, :XKASI);
+  UPDATE KAMOKU_ZANDAKA Z
+     SET Z.KARI = Z.KARI + :KARI, Z.KASI = Z.KASI + :KASI,
+         Z.KARI_ZEI = Z.KARI_ZEI + :KARI_ZEI, Z.KASI_ZEI = Z.KASI_ZEI + :KASI_ZEI,
+         Z.XKARI = Z.XKARI + :XKARI, Z.XKASI = Z.XKASI + :XKASI
+   WHERE Z.KCODE = :KCODE AND Z.SCODE = :SCODE AND Z.BCODE = :BCODE AND Z.PERIOD = :PERIOD;
+  IF (ROW_COUNT = 0) THEN
+    INSERT INTO KAMOKU_ZANDAKA (KCODE, SCODE, BCODE, PERIOD, KARI, KASI, KARI_ZEI, KASI_ZEI, XKARI, XKASI)
+      VALUES (:KCODE, :SCODE, :BCODE, :PERIOD, :KARI, :KASI, :KARI_ZEI, :KASI_ZEI, :XKARI, :XKASI);
 END^
 
 -- Adds (SGN 1) or removes (SGN -1) one journal line. Its tax is also booked as taken over
@@ -68,6 +76,7 @@ AS
   DECLARE VARIABLE ZEIKUBUN SMALLINT;
 BEGIN
   DELETE FROM ZANDAKA;
+  DELETE FROM KAMOKU_ZANDAKA;
   FOR SELECT M.TAISHAKU, M.KCODE, M.HCODE, M.SCODE, M.BCODE, M.PERIOD, M.KINGAKU, M.ZEIGAKU, M.ZEIKUBUN
         FROM SIWAKE_MEISAI M WHERE M.DELFLG = 0
         INTO :TAISHAKU, :KCODE, :HCODE, :SCODE, :BCODE, :PERIOD, :KINGAKU, :ZEIGAKU, :ZEIKUBUN

@@ -214,17 +214,16 @@ void MoveBillRow(TBalanceTable& b, TSortTable& sk, int s, int R, int k) {
     sk[static_cast<size_t>(s)].SORTKEY = kHiddenSortKey;
 }
 
-// The rows of 受取手形, 割引手形 and 裏書手形 (0 when absent): by account code where the layout
-// carries record numbers, else through the account's closing-layout record.
+// The rows of 受取手形, 割引手形 and 裏書手形 (0 when absent): by account code, or else, where the
+// layout carries record numbers, through the account's closing-layout record. (The normal kind
+// has no record numbers, so a record lookup there could only hit a wrong row.)
 void SpecialBillRows(TFbQuery& q, TBalanceTable& b, TSortTable& sk, int last, const TLoadEnv& env, bool numbered) {
     int rows[3] = {0, 0, 0};
     for (int i = 0; i < 3; ++i) {
         if (env.accInf.TegataKCODE[i].empty()) continue;
-        if (numbered) {
-            for (int r = kGeneralFirstAccountRow; r <= last; ++r)
-                if (b[static_cast<size_t>(r)].KMKREC.KCODE == env.accInf.TegataKCODE[i]) rows[i] = r;
-            if (rows[i] != 0) continue;
-        }
+        for (int r = kGeneralFirstAccountRow; r <= last; ++r)
+            if (b[static_cast<size_t>(r)].KMKREC.KCODE == env.accInf.TegataKCODE[i]) rows[i] = r;
+        if (rows[i] != 0 || !numbered) continue;
         q.SetSQL("SELECT EXT1_KS FROM KAMOKUMST WHERE KCODE=:TOKUTEI AND USE>0 ");
         q.ParamByName("TOKUTEI").SetString(env.accInf.TegataKCODE[i]);
         q.Open();

@@ -23,6 +23,7 @@ public:
     explicit TempDatabase(const std::string& file = "test.fdb") : db("IBDatabaseTEST") {
         db.SetDatabaseName(dir.File(file));
         SetTestParams(db);
+        db.Params().push_back("force_write=0");  // test files need no synchronous writes
         db.CreateDatabase();
     }
     std::string Path() const { return db.DatabaseName(); }

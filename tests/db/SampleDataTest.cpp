@@ -133,6 +133,25 @@ TEST(SampleInstallationTest, MakesAWholeInstallationThatTheOperatorCanLogOnTo)
     q.Close();
     tr.Rollback();
 
+    // The restricted operator may use the first data set (all of its branches) but not the third.
+    auto permitted = [&](const char* folder) {
+        TFbDatabase company("test");
+        SetUpAccountingDatabase(company, (dataDir / "data" / folder / "rwacc.fdb").string(), TDbLogin{});
+        company.Connect();
+        TFbTransaction ctr(company, {"read_committed", "rec_version", "nowait"});
+        ctr.StartTransaction();
+        TFbQuery p(ctr);
+        p.SetSQL("SELECT OD.OPCODE,OD.SCODE FROM OPDEFSISETU OD");
+        p.AddSQL("INNER JOIN OPLICENSE OL ON (OD.OPCODE=OL.OPCODE)");
+        p.AddSQL("WHERE OD.OPCODE=:OPCODE");
+        p.ParamByName("OPCODE").SetInteger(10000 * 10000 + kSampleRestrictedOperator);
+        int found = 0;
+        for (p.Open(); !p.Eof(); p.Next()) ++found;
+        return found;
+    };
+    EXPECT_EQ(permitted("0001"), 2);
+    EXPECT_EQ(permitted("0003"), 0);
+
     EXPECT_THROW(CreateSampleInstallation(options), std::runtime_error);  // never over an installation
 }
 

@@ -1,6 +1,7 @@
 #include "CompanyWriter.h"
 
 #include <string>
+#include <vector>
 
 #include "FbDatabase.h"
 #include "FbQuery.h"
@@ -177,19 +178,22 @@ void WriteMasters(TFbTransaction& tr, const TSampleCompany& c)
         q.ExecSQL();
     }
 
-    // Operators with rights on this data set may use every branch of it.
+    // Operators with rights on this data set may use every branch of it; a data set without
+    // branches has the company as a whole (the blank code) as its one branch.
     TFbQuery license(tr);
     license.SetSQL("INSERT INTO OPLICENSE (OPCODE, LICENSE) VALUES (:OPCODE, 1)");
     q.SetSQL("INSERT INTO OPDEFSISETU (OPCODE, SCODE) VALUES (:OPCODE, :SCODE)");
+    std::vector<std::string> usable;
+    for (const TSampleBranch& b : c.branches)
+        usable.push_back(b.scode);
+    if (usable.empty())
+        usable.push_back(" ");
     for (int32_t op : c.permittedOperators) {
         license.ParamByName("OPCODE").SetInteger(op);
         license.ExecSQL();
-        q.ParamByName("OPCODE").SetInteger(op);
-        q.ParamByName("SCODE").SetString(" ");
-        q.ExecSQL();
-        for (const TSampleBranch& b : c.branches) {
+        for (const std::string& scode : usable) {
             q.ParamByName("OPCODE").SetInteger(op);
-            q.ParamByName("SCODE").SetString(b.scode);
+            q.ParamByName("SCODE").SetString(scode);
             q.ExecSQL();
         }
     }

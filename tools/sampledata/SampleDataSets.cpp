@@ -12,7 +12,7 @@ using namespace std::chrono;
 
 constexpr int64_t kYen = 10000;
 // About 1,000,000 journal lines over the twelve months and four adjustment periods.
-constexpr int kLargeEntriesPerMonth = 41000;
+constexpr int kLargeEntriesPerMonth = 40449;
 
 year_month_day Ymd(int y, unsigned m, unsigned d)
 {

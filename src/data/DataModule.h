@@ -1,0 +1,208 @@
+#pragma once
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FbDatabase.h"
+#include "FbQuery.h"
+#include "FbService.h"
+#include "FbTransaction.h"
+#include "RegValue.h"
+
+namespace rendo {
+
+//! The operator's display settings (a row of SYSDEF) and the switches packed into it.
+struct TSysDefRec {
+    int32_t OPCODE = 0;
+    int32_t SankakuPlus = 1;
+    int32_t KingakuPlus = 0;
+    int32_t ColHeaderColor = 0, ColHeaderGradColor1 = 0, ColHeaderGradColor2 = 0;
+    int32_t ClientColor = 0, ClientColor1 = 0, ClientColor2 = 0;
+    int32_t TotalColor = 0, ActiveColor = 0, NetColor1 = 0, NetColor2 = 0;
+    int32_t PLineColor1 = 0, PLineColor2 = 0;
+    int32_t DICSWITCH = 0, DicTekAuto = 0, DicTorAuto = 0;
+    std::string FontName;
+    int32_t FontSize = 0;
+    std::string DataDir;
+    int32_t Reserve1 = 0, Reserve3 = 0, Reserve5 = 0;
+    //! Bits of Reserve2 and Reserve4: element n-1 is switch n.
+    std::array<int, 2> Reserve2Switches{};
+    std::array<int, 24> Reserve4Switches{};
+};
+
+//! One row of SYSTEMINI.
+struct TSystemIniRec {
+    int32_t REC = 0;
+    int32_t RESERVE1 = 0, RESERVE2 = 0, RESERVE3 = 0, RESERVE4 = 0, RESERVE5 = 0;
+    std::string SYSTEXT;
+};
+
+//! A timer of the module that defers work to the event loop. Until a window's event loop drives
+//! it, whoever owns the loop calls Fire() when the interval has passed.
+struct TDeferredTimer {
+    bool Enabled = false;
+    int Interval = 100;  // milliseconds
+    intptr_t Tag = 0;
+    std::function<void()> OnTimer;
+    void Fire() {
+        if (Enabled && OnTimer) OnTimer();
+    }
+};
+
+//! The data module: sole owner of the connections to the system database and to the company
+//! database of the selected data set. Operations report their database failures themselves
+//! (ReportDbError) and return a failure value; they read the connection settings and the selected
+//! data of the process. One instance exists at a time; DM() reaches it.
+class TDM {
+public:
+    TDM();
+    ~TDM();
+    TDM(const TDM&) = delete;
+    TDM& operator=(const TDM&) = delete;
+
+    // Components (named as the rest of the program addresses them).
+    TFbDatabase IBDatabaseDEF{"IBDatabaseDEF"};
+    TFbTransaction IBTransactionDEF{IBDatabaseDEF, {"read_committed", "rec_version", "nowait"}, "IBTransactionDEF"};
+    TFbDatabase IBDatabaseDAT{"IBDatabaseDAT"};
+    TFbTransaction IBTransactionDAT{IBDatabaseDAT, {"read_committed", "rec_version", "nowait"}, "IBTransactionDAT"};
+    TFbTransaction IBTransactionDATSS{IBDatabaseDAT, {"concurrency", "nowait"}, "IBTransactionDATSS"};
+    TFbTransaction IBTransactionDATStable{IBDatabaseDAT, {"write", "consistency"}, "IBTransactionDATStable"};
+    TFbTransaction IBTransactionDAT_Thread{IBDatabaseDAT, {"read_committed", "rec_version", "nowait"}, "IBTransactionDAT_Thread"};
+    TFbQuery IBQSysDefGet{IBTransactionDEF, "IBQSysDefGet"};
+    TFbQuery IBQSysDefPut{IBTransactionDEF, "IBQSysDefPut"};
+    TFbQuery QueryDef{IBTransactionDEF, "QueryDef"};
+    TFbQuery IBSQLDEF{IBTransactionDEF, "IBSQLDEF"};
+    TFbQuery IBQACC1{IBTransactionDAT, "IBQACC1"};
+    TFbQuery IBQACC2{IBTransactionDAT, "IBQACC2"};
+    TFbQuery IBQACC3{IBTransactionDAT, "IBQACC3"};
+    TFbDatabase IBDatabaseZEN{"IBDatabaseZEN"};
+    TFbTransaction IBTransactionZEN{IBDatabaseZEN, {"read_committed", "rec_version", "nowait"}, "IBTransactionZEN"};
+    TFbTransaction IBTransactionZENStable{IBDatabaseZEN, {"write", "consistency"}, "IBTransactionZENStable"};
+    TFbQuery IBSQL1{IBTransactionZEN, "IBSQL1"};
+    TFbDatabase IBFileMan{"IBFileMan"};
+    TFbTransaction IBTransFileMan{IBFileMan, {"read_committed", "rec_version", "nowait"}, "IBTransFileMan"};
+    TFbQuery IBQueryFileMan{IBTransFileMan, "IBQueryFileMan"};
+    TFbQuery IBSQLFileMan{IBTransFileMan, "IBSQLFileMan"};
+    TFbQuery IBStoredProcPUTEVENT{IBTransactionDEF, "IBStoredProcPUTEVENT"};
+    TFbService IBBackupService1{"IBBackupService1"};
+    TFbService IBRestoreService1{"IBRestoreService1"};
+    TFbService IBServerProperties1{"IBServerProperties1"};
+    TFbService IBValidationService1{"IBValidationService1"};
+    TDeferredTimer TimerFormClose;
+    TDeferredTimer TimerSyoriKidou;
+
+    // Fields of the deferred start.
+    std::string SyoriClassName;
+    int SyoriMode = 0;
+    std::string SyoriParams;
+
+    // Settings loaded at start-up (fnGetSysDef) and by the logon.
+    TSysDefRec SysDef;
+    int32_t StandAloneSwitch = 0;   // RESERVE1 of SYSTEMINI record 20: every operator may use every data set
+    int32_t JobLevel = 0;           // JOBLEVEL returned by the logon; 9 = full rights
+    int32_t DataCheckSwitch = 1;    // "データ破損チェック区": a failed connection runs the data check
+    int32_t TegataSousaiKubun = 0;  // "決算書手形相殺区分"
+
+    // Connections.
+    bool fnAccDefConnected(const std::string& host = {}, bool report = true);
+    bool fnAccDatConnected(const std::string& host = {}, const std::string& dataPath = {}, bool markInUse = true);
+    int AccDatDisconnect(const std::string& dataPath = {}, bool updateInfo = true, bool listUpdate = false);
+    //! "host:folder/file", or "folder/file" for a local attachment (stand-alone, or host "127.0.0.1").
+    std::string MakeDatabaseName(const std::string& host, const std::string& folder, const std::string& file) const;
+
+    // Start-up settings.
+    bool fnGetSysDef();
+    bool fnPutSysDef();
+    void DeleteLogonInfo();
+    void LoadGengo();
+
+    // The open company data set.
+    bool fnGetAccInfo();
+    bool IsDataPermitted();
+    std::string fnGetDataBaseVer();
+    std::string GetDataTypeName(int dataType) const;
+    std::string GetCodeTypeName(int dataType, int codeType, bool withDataType) const;
+    bool IsMedicalMode() const;
+    //! PLUSNAME (or another caption column) of the ACCTOTALNAME row of a total group.
+    std::string fnGetAccTotalName(const std::string& column, const std::string& kgroup);
+    int32_t GetYukouSiwakeCount();
+    int32_t GetSiwakeCount();
+    int32_t GetUpDelSiwakeCount();
+    bool fnExistence_Table(TFbDatabase& database, const std::string& table);
+    bool fnExistence_Field(TFbDatabase& database, const std::string& table, const std::string& field);
+
+    // Checks and lookups.
+    //! protocol 0: TCP with `host` as server; 3: local.
+    bool ValidateDatabase(int protocol, const std::string& host, const std::string& databaseFile);
+    void FindDataListRec(const std::string& dataPath, int& listRec, int& childRec);
+    int RunDataCheck(const std::string& host, const std::string& dataPath, int force, int messageOff);
+    //! The row numbers a stand-alone data path carries after its "DATA" (or "CB_DATA") element.
+    static void SplitDataPath(const std::string& dataPath, std::string& recText, std::string& childRecText);
+    bool AccDatInConnection(int databaseKind, const std::string& host, bool keepOwnConnection, const std::string& folder);
+
+    // Statement factories: nothing (and no error) when the object cannot be made.
+    std::unique_ptr<TFbQuery> CreateAccQuery(const std::string& databaseName, bool snapshot = false);
+    std::unique_ptr<TFbQuery> CreateAccSql(const std::string& databaseName, bool snapshot = false);
+
+    // System registry.
+    TRegValue funcGetSysReg(const std::string& code, const std::string& typeWord, int32_t opCode, const std::string& def);
+    TRegValue funcGetSysReg(const std::string& code, const std::string& typeWord, const std::string& def);
+    //! Updates an existing row; `createMissing` inserts a row that is not there.
+    bool funcPutSysReg(const std::string& code, const std::string& typeWord, int32_t opCode, const TRegValue& value,
+                       bool createMissing = false);
+    bool GetSysIni(int32_t rec, TSystemIniRec& out);
+    bool SetSysIni(const TSystemIniRec& rec);
+
+    // Server-side files (client/server mode).
+    //! "FEXIST", "FCOPY", "FDEL", "DEXIST", "MKDIR", "RMDIR" → 1 done or true, 0 not, −1 failure.
+    int ServerFileOperation(const std::string& operation, const std::string& path1, const std::string& path2 = {});
+    std::string ServerLongToShortFileName(const std::string& longName);
+
+    //! Arms the deferred start of a processing screen.
+    void StartSyoriDeferred(const std::string& name, int mode, const std::string& params);
+
+    // File names of the application information, with their defaults.
+    std::string SystemDatabaseFile() const;
+    std::string CompanyDatabaseFile() const;
+
+    // Work without reporting (the reporting operations wrap them); they throw.
+    TRegValue ReadSysReg(const std::string& code, const std::string& typeWord, int32_t opCode, const std::string& def);
+    void WriteSysReg(const std::string& code, const std::string& typeWord, int32_t opCode, const TRegValue& value,
+                     bool createMissing);
+    void LoadAccInfo();
+
+private:
+    void InsertNewOperator();
+    void OnTimerSyoriKidou();
+    void OnTimerFormClose();
+    std::unique_ptr<TFbQuery> CreateStatement(const std::string& databaseName, bool snapshot);
+};
+
+//! The data module of the process; throws std::logic_error when there is none.
+TDM& DM();
+//! True while a data module exists.
+bool HasDM();
+
+//! A transaction used by one operation: started here when it was not active, committed only when
+//! started here, rolled back on every other way out when started here.
+class TTransactionScope {
+public:
+    explicit TTransactionScope(TFbTransaction& t);
+    ~TTransactionScope();
+    TTransactionScope(const TTransactionScope&) = delete;
+    TTransactionScope& operator=(const TTransactionScope&) = delete;
+    bool StartedHere() const { return startedHere_; }
+    void Commit();
+    //! After a failure: roll back a writer's work or commit a reader's, when started here; never throws.
+    void EndAfterFailure(bool writer) noexcept;
+
+private:
+    TFbTransaction& t_;
+    bool startedHere_;
+};
+
+}  // namespace rendo

@@ -1,0 +1,250 @@
+#include "DbErrorReport.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "ConnectionSettings.h"
+#include "Cp932.h"
+#include "DataModule.h"
+#include "FbError.h"
+#include "FbMessageTable.h"
+#include "Folders.h"
+#include "SelectedData.h"
+#include "TextRoutines.h"
+
+namespace rendo {
+
+namespace {
+
+bool g_terminating = false;
+std::function<void()> g_terminate;
+
+const char* const kTerminateNote =
+    "\r\r[OK]ボタンを押すとアプリケーションの終了処理に入ります。（[OK]後、何回かメッセージが表示される場合があります）"
+    "\rアプリケーションが終了しましたら再起動して下さい。\r";
+const char* const kSharedDataNote = "\r※注意 共有サーバーのデータ利用時は自動保管されません。\r";
+const char* const kNetworkLost =
+    "何らかの原因でネットワークが物理的に切断されている か Firebirdサービス(RDBMS)との通信が切断されました。";
+
+std::string NowText() {
+    std::time_t t = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y/%m/%d %H:%M:%S", &tm);
+    return buf;
+}
+
+// Log files must be written even when a message carries a character without a CP932 form.
+std::string ToCp932Lenient(const std::string& utf8) {
+    try {
+        return ToCp932(utf8);
+    } catch (const EncodingError&) {
+    }
+    std::string out;
+    size_t i = 0;
+    while (i < utf8.size()) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 1;
+        std::string ch = utf8.substr(i, n);
+        try {
+            out += ToCp932(ch);
+        } catch (const EncodingError&) {
+            out += '?';
+        }
+        i += n;
+    }
+    return out;
+}
+
+std::string LogBytes(const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const std::string& l : lines) bytes += ToCp932Lenient(l) + "\r\n";
+    return bytes;
+}
+
+void AppendFile(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::app);
+    f << bytes;
+    f.flush();
+    if (!f) throw std::runtime_error("cannot write " + path);
+}
+
+// A log write that fails must not hide the error being reported: it goes to standard error.
+void WriteLogs(const std::string& folder, const std::string& stem, const std::string& appendExt,
+               const std::string& replaceExt, const std::vector<std::string>& lines) {
+    if (folder.empty()) return;  // no log folder known yet: never write beside "/"
+    const std::string base = IncludeTrailingBackslash(folder) + stem;
+    const std::string bytes = LogBytes(lines);
+    try {
+        AppendFile(base + appendExt, bytes);
+        WriteFileAtomically(base + replaceExt, bytes);
+    } catch (const std::exception& e) {
+        std::cerr << "error log: " << e.what() << "\n";
+    }
+}
+
+std::vector<std::string> SplitAtBreaks(const std::string& text) {
+    std::vector<std::string> lines;
+    std::string cur;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.push_back(cur);
+            cur.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            cur += c;
+        }
+    }
+    if (!cur.empty()) lines.push_back(cur);
+    return lines;
+}
+
+void Reconnect() {
+    TDM& dm = DM();
+    const TConnectionSettings& cs = ConnectionSettings();
+    bool ok = true;
+    for (int i = 0; i < 5 && dm.IBDatabaseDEF.Connected(); ++i) dm.IBDatabaseDEF.ForceClose();
+    if (dm.IBDatabaseDEF.Connected() || !dm.fnAccDefConnected(cs.ServerName, true)) ok = false;
+    if (ok) {
+        for (int i = 0; i < 5 && dm.IBDatabaseDAT.Connected(); ++i) dm.IBDatabaseDAT.ForceClose();
+        if (!dm.IBDatabaseDAT.Params().empty()) {
+            if (dm.IBDatabaseDAT.Connected() || !dm.fnAccDatConnected(cs.ServerName, cs.SelectedDataPath, false)) ok = false;
+        }
+    }
+    if (ok || IsTerminating()) return;
+    SetTerminating();
+    std::string text = std::string(kNetworkLost) + kTerminateNote;
+    if (cs.DataPlaceMode == 0) text += kSharedDataNote;
+    ShowMessage(MsgKind::Error, text);
+    ApplicationTerminate();
+}
+
+}  // namespace
+
+TErrorLogInfo& ErrorLogInfo() {
+    static TErrorLogInfo info;
+    return info;
+}
+
+bool IsNetworkError(int64_t code) {
+    return code == kFbErrNetwork || code == 335544726 /* read */ || code == 335544727 /* write */ ||
+           code == 335544741 /* connection lost */;
+}
+
+bool IsTerminating() { return g_terminating; }
+void SetTerminating() { g_terminating = true; }
+void ResetTerminatingForTests() { g_terminating = false; }
+void SetApplicationTerminate(std::function<void()> terminate) { g_terminate = std::move(terminate); }
+void ApplicationTerminate() {
+    if (g_terminate) g_terminate();
+}
+
+void ReportDbError(const std::exception& error, const std::string& logName, const std::string& message, bool reconnect) {
+    if (IsTerminating()) return;
+    const TConnectionSettings& cs = ConnectionSettings();
+    int64_t code = 0;
+    int32_t sqlCode = 0;
+    if (const auto* fb = dynamic_cast<const EFbError*>(&error)) {
+        code = fb->ErrorCode();
+        sqlCode = fb->SQLCode();
+    }
+    const std::string text = FbErrorText(code, sqlCode);
+    const std::string dbName = HasDM() ? DM().IBDatabaseDAT.DatabaseName() : std::string();
+    const std::vector<std::string> lines = {
+        NowText() + "," + cs.PcName + "," + std::to_string(cs.OperatorCode) + ",Serial=" + ErrorLogInfo().Serial +
+            ",AppVer=" + ErrorLogInfo().AppVersion + ",DBName=" + cs.ServerName + ":" + dbName +
+            ",DataVer=" + SelectedData().DataVersionText,
+        "Error=" + logName + " [" + std::to_string(code) + "] (" + std::to_string(sqlCode) + ") " + text + "," + error.what(),
+    };
+    WriteLogs(cs.LogDir, "ErrFbAccess", ".log", ".txt", lines);
+
+    std::string shown = message;
+    if (code == kFbErrConsistencyCheck) {
+        SetTerminating();
+        shown = text + kTerminateNote;
+    }
+    if (!shown.empty()) {
+        if (IsTerminating()) {
+            if (cs.DataPlaceMode == 0) shown += kSharedDataNote;
+            ShowMessage(MsgKind::Error, shown);
+        } else if (!IsNetworkError(code)) {
+            ShowErrorDetail(shown, "IBXエラーコード:" + std::to_string(code) + "\r" + error.what() + "\r" + text, MsgKind::Error);
+        }
+    }
+    if (IsTerminating()) {
+        ApplicationTerminate();
+        return;
+    }
+    if (reconnect && IsNetworkError(code) && HasDM()) Reconnect();
+}
+
+void ShowErrorDetail(const std::string& message, const std::string& detail, MsgKind kind) {
+    if (message.empty() && detail.empty()) return;
+    std::string text = message;
+    if (!detail.empty()) text += "\r\r[詳細情報]\r" + detail;
+    ShowMessage(kind, text);
+}
+
+void ReportEngineError(const std::exception& error, const std::string& title, const std::string& folder) {
+    int64_t code = 0;
+    int32_t sqlCode = 0;
+    if (const auto* fb = dynamic_cast<const EFbError*>(&error)) {
+        code = fb->ErrorCode();
+        sqlCode = fb->SQLCode();
+    }
+    const std::string text = title + "\r\n" + "ErrCode<" + std::to_string(code) + ">  SQLCODE<" + std::to_string(sqlCode) +
+                             ">" + "\r\n" + error.what() + "\r" + "\r\n" + FbErrorText(code, sqlCode) + "\r\n";
+    ShowMessage(MsgKind::Error, text);
+
+    const TConnectionSettings& cs = ConnectionSettings();
+    std::vector<std::string> lines = SplitAtBreaks(text);
+    lines.push_back("PG_VERSION[" + ErrorLogInfo().AppVersion + "]");
+    lines.push_back("DB_VERSION[" + SelectedData().DataVersionText + "]");
+    lines.push_back("Serial[" + ErrorLogInfo().Serial + "]");
+    lines.push_back("Server[" + cs.ServerName + "]");
+    lines.push_back("DatabaseName[" + (HasDM() ? DM().IBDatabaseDAT.DatabaseName() : std::string()) + "]");
+    lines.push_back(NowText());
+    lines.push_back(cs.PcName);
+    lines.push_back(std::to_string(cs.OperatorCode));
+    WriteLogs(folder, "FB_ERROR", ".LOG", ".TXT", lines);
+}
+
+void ShowCommaMessage(const std::string& text, MsgKind kind) {
+    std::string shown;
+    size_t start = 0;
+    for (int part = 0; part < 51; ++part) {
+        size_t comma = text.find(',', start);
+        shown += text.substr(start, comma == std::string::npos ? std::string::npos : comma - start) + "\r";
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    ShowMessage(kind, shown);
+}
+
+std::string FormatDateText(int kind, FbTimestamp when) {
+    using namespace std::chrono;
+    const local_days day = floor<days>(when);
+    const year_month_day date{day};
+    if (date == kZeroDate) return {};
+    char buf[32];
+    const int y = static_cast<int>(date.year());
+    const unsigned m = static_cast<unsigned>(date.month()), d = static_cast<unsigned>(date.day());
+    if (kind == 2) {
+        std::snprintf(buf, sizeof buf, "%02d/%02u/%02u", y % 100, m, d);
+    } else if (kind == 4) {
+        std::snprintf(buf, sizeof buf, "%04d/%02u/%02u", y, m, d);
+    } else {
+        hh_mm_ss<minutes> t{floor<minutes>(when - day)};
+        std::snprintf(buf, sizeof buf, "%04d/%02u/%02u %02d:%02d", y, m, d, static_cast<int>(t.hours().count()),
+                      static_cast<int>(t.minutes().count()));
+    }
+    return buf;
+}
+
+}  // namespace rendo

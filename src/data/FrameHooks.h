@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace rendo {
+
+//! The process-wide function slots of the shared frame. The program that hosts the shared screens
+//! (the wizard) fills them at start and empties them at the end; an empty slot means "not
+//! installed". All are called on the main thread.
+struct TFrameHooks {
+    //! Asks the hosting menu (query code, text) → integer; 0 means nothing else is open.
+    std::function<int(int code, const std::string& text)> HostQuery;
+    //! Starts a processing screen registered by name (name, mode 1 = modal, parameter text)
+    //! → its result, −1 when nothing ran.
+    std::function<int(const std::string& name, int mode, const std::string& params)> StartProcess;
+    //! Checks a company data set (host, data path, message-off flag) → 1 sound, 0 damaged.
+    std::function<int(const std::string& host, const std::string& dataPath, int messageOff)> DataCheck;
+};
+
+TFrameHooks& FrameHooks();
+
+//! What the data module asks of the data information of a data set (kept by the data selection,
+//! which builds on this module). Empty slots are skipped.
+struct TDataInfoLink {
+    //! Rebuilds the data information of `dataPath` from the open company database with `status`
+    //! (2 in use, marked with the operator; 1 free) and writes it where the place mode allows;
+    //! with `listUpdate` also copies its summary into the data list row of the path.
+    std::function<void(const std::string& dataPath, int status, bool listUpdate)> UpdateDataInfo;
+    //! Writes only the status of the data information file of `dataPath` (10 = damaged).
+    std::function<void(const std::string& dataPath, int status)> SetStatus;
+};
+
+TDataInfoLink& DataInfoLink();
+
+}  // namespace rendo

@@ -1,0 +1,10 @@
+#include "SelectedData.h"
+
+namespace rendo {
+
+TSelectedData& SelectedData() {
+    static TSelectedData data;
+    return data;
+}
+
+}  // namespace rendo

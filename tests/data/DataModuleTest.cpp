@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include "AtomicFile.h"
+#include "DataModuleFixture.h"
+#include "FbError.h"
+#include "FrameHooks.h"
+#include "Gengo.h"
+#include "SettingsRegistry.h"
+
+namespace rendo {
+namespace {
+
+using namespace std::chrono;
+using test::DataModuleFixture;
+
+//! Reads one integer through a separate attachment.
+int32_t QueryInt(const std::string& file, const std::string& sql) {
+    TFbDatabase db("check");
+    db.SetDatabaseName(file);
+    test::SetTestParams(db);
+    db.Connect();
+    TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
+    tr.StartTransaction();
+    TFbQuery q(tr);
+    q.SetSQL(sql);
+    q.Open();
+    return q.Eof() ? -1 : q.Field(0).AsInteger();
+}
+
+class DataModuleTest : public DataModuleFixture {};
+
+TEST_F(DataModuleTest, DatabaseNamesAreLocalInStandAloneModeAndForTheLoopbackAddress) {
+    TConnectionSettings& cs = ConnectionSettings();
+    struct Case {
+        int mode;
+        const char* host;
+        const char* expected;
+    } cases[] = {
+        {0, "srv", "/d/rwacc.fdb"},
+        {1, "srv", "srv:/d/rwacc.fdb"},
+        {1, "127.0.0.1", "/d/rwacc.fdb"},
+        {2, "localhost/3051", "localhost/3051:/d/rwacc.fdb"},
+    };
+    for (const Case& c : cases) {
+        cs.DataPlaceMode = c.mode;
+        EXPECT_EQ(dm->MakeDatabaseName(c.host, "/d/", "rwacc.fdb"), c.expected) << c.mode << " " << c.host;
+    }
+    EXPECT_EQ(dm->MakeDatabaseName("srv", "\\d\\x", "rwacc.fdb"), "srv:/d/x/rwacc.fdb");  // settings use "\"
+}
+
+TEST_F(DataModuleTest, ConnectingTheSystemDatabaseTwiceKeepsTheFirstAttachment) {
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    EXPECT_EQ(dm->IBDatabaseDEF.DatabaseName(), SystemFile());
+    EXPECT_EQ(dm->IBDatabaseDEF.Params(),
+              (std::vector<std::string>{"user_name=SYSDBA", "password=masterkey", "lc_ctype=SJIS_0208"}));
+    auto* first = dm->IBDatabaseDEF.Attachment();
+    ASSERT_TRUE(dm->fnAccDefConnected("elsewhere"));
+    EXPECT_EQ(dm->IBDatabaseDEF.Attachment(), first);
+
+    ASSERT_TRUE(dm->fnAccDatConnected());
+    EXPECT_EQ(dm->IBDatabaseDAT.DatabaseName(), CompanyFile());
+    EXPECT_EQ(dm->AccDatDisconnect(), 1);
+    EXPECT_FALSE(dm->IBDatabaseDAT.Connected());
+    EXPECT_TRUE(dm->IBDatabaseDAT.Params().empty());
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(DataModuleTest, FailedConnectionsReportAndRunTheDataCheckUnlessTheFileIsMissing) {
+    int checks = 0;
+    FrameHooks().DataCheck = [&](const std::string&, const std::string&, int messageOff) {
+        EXPECT_EQ(messageOff, 1);
+        ++checks;
+        return 1;
+    };
+    // A missing file is an I/O error: reported, but no data check.
+    EXPECT_FALSE(dm->fnAccDatConnected({}, dir.File("nowhere")));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text.rfind("ユーザーデータベースの接続処理に失敗しました。\rDBファイルが削除", 0), 0u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("[詳細情報]\rIBXエラーコード:335544344\r"), std::string::npos);
+    EXPECT_EQ(checks, 0);
+
+    // A file that is not a database: the check runs (the group switch is on by default).
+    std::filesystem::create_directories(dir.File("junk"));
+    WriteFileAtomically(dir.File("junk/rwacc.fdb"), std::string(20000, 'x'));
+    EXPECT_FALSE(dm->fnAccDatConnected({}, dir.File("junk")));
+    EXPECT_EQ(checks, 1);
+    FrameHooks().DataCheck = nullptr;
+
+    // Without reporting, the system database's failure reaches the caller.
+    ConnectionSettings().SysDir = dir.File("nowhere");
+    EXPECT_THROW(dm->fnAccDefConnected({}, false), EFbError);
+}
+
+TEST_F(DataModuleTest, NewOperatorGetsDefaultRowsAndOemDefaultsWhereTheOemModeAsksForThem) {
+    Exec(SystemFile(), "INSERT INTO SYSTEMINI (REC, RESERVE1) VALUES (20, 1)");
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    ASSERT_TRUE(dm->fnGetSysDef());
+    const std::string sel = "SELECT %s FROM SYSDEF WHERE OPCODE=10011";
+    auto col = [&](const char* c) {
+        std::string q = sel;
+        q.replace(q.find("%s"), 2, c);
+        return QueryInt(SystemFile(), q);
+    };
+    EXPECT_EQ(col("SANKAKUPLUS"), 1);
+    EXPECT_EQ(col("CLIENTCOLOR2"), 14807295);
+    EXPECT_EQ(col("TOTALCOLOR"), 9357311);
+    EXPECT_EQ(col("ACTIVECOLOR"), 2386943);
+    EXPECT_EQ(col("DICSWITCH"), 0);
+    EXPECT_EQ(col("DICTORAUTO"), 1);
+    EXPECT_EQ(dm->SysDef.ColHeaderColor, 14408667);
+    EXPECT_EQ(QueryInt(SystemFile(), "SELECT COUNT(*) FROM SYSREG WHERE OPCODE=10011 AND STYPE='整数'"), 1);  // 決算書手形相殺区分
+    EXPECT_EQ(QueryInt(SystemFile(), "SELECT STEXT FROM SYSREG WHERE OPCODE=19999 AND SCODE='データ破損チェック区'"), 1);
+    EXPECT_EQ(dm->StandAloneSwitch, 1);
+    EXPECT_EQ(dm->DataCheckSwitch, 1);
+
+    // An OEM installation: other colours and dictionary switches, and the ten registry values.
+    SharedSettings().OemMode = 1;
+    ConnectionSettings().OperatorCode = 10012;
+    ASSERT_TRUE(dm->fnGetSysDef());
+    EXPECT_EQ(QueryInt(SystemFile(), "SELECT CLIENTCOLOR2 FROM SYSDEF WHERE OPCODE=10012"), 15925230);
+    EXPECT_EQ(QueryInt(SystemFile(), "SELECT ACTIVECOLOR FROM SYSDEF WHERE OPCODE=10012"), 32768);
+    EXPECT_EQ(QueryInt(SystemFile(), "SELECT DICSWITCH * 100 + DICTEKAUTO * 10 + DICTORAUTO FROM SYSDEF WHERE OPCODE=10012"), 220);
+    EXPECT_EQ(QueryInt(SystemFile(), "SELECT COUNT(*) FROM SYSREG WHERE OPCODE=10012"), 11);
+    EXPECT_EQ(QueryInt(SystemFile(), "SELECT STEXT FROM SYSREG WHERE OPCODE=10012 AND SCODE='部門コード桁数'"), 1);
+    EXPECT_EQ(QueryInt(SystemFile(), "SELECT STEXT FROM SYSREG WHERE OPCODE=10012 AND SCODE='連想辞書抽出条件区分'"), 1);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(DataModuleTest, StoredSettingsComeBackWithTheirSwitches) {
+    Exec(SystemFile(), "INSERT INTO SYSDEF (OPCODE, DATADIR, RESERVE4, KINGAKUPLUS) VALUES (10011, '/data/0007', 513, 1)");
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    ASSERT_TRUE(dm->fnGetSysDef());
+    EXPECT_EQ(ConnectionSettings().SelectedDataPath, "/data/0007");
+    EXPECT_EQ(SelectedData().SharedAutoMode, 1);  // bit 1
+    EXPECT_TRUE(WarekiDisplay());                  // bit 10
+    EXPECT_EQ(dm->SysDef.KingakuPlus, 1);
+
+    SelectedData().SharedAutoMode = 0;
+    ConnectionSettings().SelectedDataPath = "/data/0008";
+    dm->SysDef.Reserve4Switches[2] = 1;
+    ASSERT_TRUE(dm->fnPutSysDef());
+    EXPECT_EQ(QueryInt(SystemFile(), "SELECT RESERVE4 FROM SYSDEF WHERE OPCODE=10011"), 512 + 4);
+    ASSERT_TRUE(dm->fnGetSysDef());
+    EXPECT_EQ(ConnectionSettings().SelectedDataPath, "/data/0008");
+    SetWarekiDisplay(false);
+}
+
+TEST_F(DataModuleTest, EraTableFallsBackToTheBuiltInErasWhenGengoIsEmpty) {
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    SetGengoTable({{"X", "X", 2000y / January / 1, 2000}});
+    dm->LoadGengo();
+    ASSERT_EQ(GengoTable().size(), BuiltInGengoTable().size());
+    EXPECT_EQ(GengoTable()[0].GNAME, "令和");
+
+    Exec(SystemFile(), "INSERT INTO GENGO VALUES ('昭和', 'S', '1926-12-25', 1926)");
+    Exec(SystemFile(), "INSERT INTO GENGO VALUES ('新元', 'N', '2040-04-01', 2040)");
+    dm->LoadGengo();
+    ASSERT_EQ(GengoTable().size(), 2u);
+    EXPECT_EQ(GengoTable()[0].GNAME, "新元");
+    EXPECT_EQ(GengoTable()[0].STARTDATE, 2040y / April / 1);
+    EXPECT_EQ(GengoTable()[1].YEAROFFSET, 1926);
+    SetGengoTable({});
+}
+
+TEST_F(DataModuleTest, DataVersionIsZeroWithoutRowOneAndReportedWhenUnreadable) {
+    ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
+    Exec(CompanyFile(), "INSERT INTO ACCVERSION VALUES (2, 9, 1, 0)");
+    EXPECT_EQ(dm->fnGetDataBaseVer(), "0.0.0");
+    Exec(CompanyFile(), "INSERT INTO ACCVERSION VALUES (1, 9, 10, 3)");
+    EXPECT_EQ(dm->fnGetDataBaseVer(), "9.10.3");
+    EXPECT_FALSE(dm->IBTransactionDAT.Active());
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    dm->AccDatDisconnect({}, false);
+    Exec(CompanyFile(), "DROP TABLE ACCVERSION");
+    ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
+    EXPECT_EQ(dm->fnGetDataBaseVer(), "0.0.0");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text.rfind("データベースのバージョンの取得に失敗しました。", 0), 0u);
+}
+
+TEST_F(DataModuleTest, DataAndCodeTypeNamesAndTheirErrors) {
+    EXPECT_EQ(dm->GetDataTypeName(1), "法人");
+    EXPECT_EQ(dm->GetDataTypeName(3), "医療法人");
+    EXPECT_EQ(dm->GetCodeTypeName(1, 1, true), "");
+    EXPECT_EQ(dm->GetCodeTypeName(2, 3, false), "クリニック");
+    EXPECT_EQ(dm->GetCodeTypeName(2, 4, true), "個人／農業");
+    EXPECT_THROW_MESSAGE(dm->GetDataTypeName(4), std::runtime_error,
+                         "このプログラムでは、該当のデータタイプを処理することが出来ません。(DataType=4)");
+    EXPECT_THROW_MESSAGE(dm->GetCodeTypeName(1, 2, false), std::runtime_error,
+                         "このプログラムでは、該当のデータタイプを処理することが出来ません。(CodeType=2)");
+    EXPECT_THROW_MESSAGE(dm->GetCodeTypeName(2, 5, false), std::runtime_error,
+                         "このプログラムでは、該当のコードタイプを処理することが出来ません。(CodeType=5)");
+    EXPECT_THROW_MESSAGE(dm->GetCodeTypeName(3, 2, false), std::runtime_error,
+                         "このプログラムでは、該当のコードタイプを処理することが出来ません。(CodeType=2)");
+    EXPECT_THROW_MESSAGE(dm->GetCodeTypeName(0, 1, false), std::runtime_error,
+                         "このプログラムでは、該当のデータタイプを処理することが出来ません。(DataType=0)");
+}
+
+TEST_F(DataModuleTest, DataListRowsOfAPath) {
+    struct Case {
+        const char* path;
+        int rec;
+        int child;
+    } cases[] = {
+        {"/srv/orvane/data/0003/0002", 3, 2},
+        {"C:\\ORVANE\\CB_DATA\\0005", 5, 0},
+        {"/home/x/tessorzaimu/work", 0, 0},
+        {"   ", 0, 0},
+    };
+    for (const Case& c : cases) {
+        int rec = -1, child = -1;
+        dm->FindDataListRec(c.path, rec, child);
+        EXPECT_EQ(rec, c.rec) << c.path;
+        EXPECT_EQ(child, c.child) << c.path;
+    }
+    std::string recText, childText;
+    TDM::SplitDataPath("/a/DATA/0003/0002/x", recText, childText);
+    EXPECT_EQ(recText, "0003");
+    EXPECT_EQ(childText, "0002");
+
+    // Away from stand-alone mode the system database's list answers; the last row found wins.
+    // (Host "127.0.0.1" attaches locally even here.)
+    ConnectionSettings().DataPlaceMode = 1;
+    ConnectionSettings().ServerName = "127.0.0.1";
+    Exec(SystemFile(), "INSERT INTO DATALIST VALUES (4, 1, '/SRV/ORVANE/DATA/0003/0002', 0)");
+    Exec(SystemFile(), "INSERT INTO DATALIST VALUES (9, 1, '/srv/orvane/data/0003/0002', 0)");
+    Exec(SystemFile(), "INSERT INTO DATALIST VALUES (12, 2, '/srv/orvane/data/0003/0002', 0)");
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    int rec = -1, child = -1;
+    dm->FindDataListRec("/srv/orvane/data/0003/0002", rec, child);
+    EXPECT_EQ(rec, 9);
+    EXPECT_EQ(child, 0);
+}
+
+TEST_F(DataModuleTest, SystemRegistryReadsCreateRowsAndWritesOnlyUpdate) {
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    EXPECT_EQ(dm->funcGetSysReg("科目コード桁数", kRegInteger, "4").Integer, 4);
+    EXPECT_EQ(QueryInt(SystemFile(), "SELECT STEXT FROM SYSREG WHERE OPCODE=10011 AND SCODE='科目コード桁数'"), 4);
+    EXPECT_TRUE(dm->funcPutSysReg("科目コード桁数", kRegInteger, 10011, TRegValue::OfInteger(6)));
+    EXPECT_EQ(dm->funcGetSysReg("科目コード桁数", kRegInteger, "4").Integer, 6);
+    EXPECT_TRUE(dm->funcPutSysReg("未登録", kRegInteger, 10011, TRegValue::OfInteger(6)));
+    EXPECT_EQ(QueryInt(SystemFile(), "SELECT COUNT(*) FROM SYSREG WHERE SCODE='未登録'"), 0);
+
+    dm->IBDatabaseDEF.Disconnect();
+    Exec(SystemFile(), "DROP TABLE SYSREG");
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    EXPECT_EQ(dm->funcGetSysReg("科目コード桁数", kRegInteger, "4").Integer, 4);  // the default, after the report
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text.rfind("システム共通変数の取得に失敗しました。", 0), 0u);
+    EXPECT_FALSE(dm->IBTransactionDEF.Active());
+}
+
+TEST_F(DataModuleTest, CompanyRegistryTypeWordsAndDefaults) {
+    ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
+    EXPECT_EQ(GetAccReg("基本設定", "合算データ数", kRegInteger, "0").Integer, 0);
+    EXPECT_EQ(QueryInt(CompanyFile(), "SELECT COUNT(*) FROM ACCREG WHERE AGROUP='基本設定' AND ACODE='合算データ数' AND ATYPE='整数' AND ATEXT='0'"), 1);
+
+    PutAccReg("g", "flag", kRegBoolean, TRegValue::OfBoolean(true));
+    EXPECT_TRUE(GetAccReg("g", "flag", kRegBoolean, "FALSE").Boolean);
+    PutAccReg("g", "flag", kRegText, TRegValue::OfText("true"));
+    EXPECT_TRUE(GetAccReg("g", "flag", kRegBoolean, "FALSE").Boolean);
+    PutAccReg("g", "flag", kRegText, TRegValue::OfText("1"));
+    EXPECT_FALSE(GetAccReg("g", "flag", kRegBoolean, "FALSE").Boolean);
+    TRegValue unknown = GetAccReg("g", "flag", "色", "x");
+    EXPECT_EQ(unknown.Text, "Data Type Error");
+
+    PutAccReg("g", "day", kRegDate, TRegValue::OfDate(2019y / May / 1));
+    EXPECT_EQ(GetAccReg("g", "day", kRegText, "").Text, "2019/05/01");
+    EXPECT_EQ(GetAccReg("g", "day", kRegDate, "").Date, 2019y / May / 1);
+    PutAccReg("g", "amount", kRegAmount, TRegValue::OfAmount(-12345000));
+    EXPECT_EQ(GetAccReg("g", "amount", kRegText, "").Text, "-1234.5");
+    EXPECT_EQ(GetAccReg("g", "amount", kRegAmount, "").Amount, -12345000);
+    DeleteAccReg("g", "amount");
+    EXPECT_EQ(GetAccReg("g", "amount", kRegAmount, "7").Amount, 70000);
+
+    EXPECT_EQ(GetHoukokuText("h", "c", kRegText), " ");
+    EXPECT_EQ(GetHoukokuText("h", "c", kRegText, "既定"), " ");  // the row now exists with " "
+    EXPECT_EQ(GetHoukokuText("h", "d", kRegText, "既定"), "既定");
+    EXPECT_FALSE(dm->IBTransactionDAT.Active());
+
+    // A caller's transaction stays open: the registry commits only what it started.
+    dm->IBTransactionDAT.StartTransaction();
+    PutAccReg("g", "open", kRegInteger, TRegValue::OfInteger(5));
+    EXPECT_TRUE(dm->IBTransactionDAT.Active());
+    dm->IBTransactionDAT.Rollback();
+    EXPECT_EQ(QueryInt(CompanyFile(), "SELECT COUNT(*) FROM ACCREG WHERE ACODE='open'"), 0);
+    EXPECT_THROW(PutAccReg("g", "x", "色", TRegValue::OfText("x")), std::invalid_argument);
+}
+
+TEST_F(DataModuleTest, ReadingTypeWordsFromStoredTexts) {
+    struct Case {
+        const char* type;
+        const char* stored;
+        int64_t integer;
+        bool boolean;
+        int64_t amount;
+    } cases[] = {
+        {kRegInteger, "12", 12, false, 0}, {kRegInteger, "", 0, false, 0},   {kRegInteger, "1.5", 0, false, 0},
+        {kRegBoolean, "TRUE", 0, true, 0}, {kRegBoolean, "True", 0, true, 0}, {kRegBoolean, "1", 0, false, 0},
+        {kRegAmount, "10.25", 0, false, 102500}, {kRegAmount, "abc", 0, false, 0}, {kRegAmount, "0.00001", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        TRegValue v = ReadRegText(c.type, c.stored);
+        EXPECT_EQ(v.Integer, c.integer) << c.type << c.stored;
+        EXPECT_EQ(v.Boolean, c.boolean) << c.type << c.stored;
+        EXPECT_EQ(v.Amount, c.amount) << c.type << c.stored;
+    }
+    EXPECT_EQ(ReadRegText(kRegText, "").Text, " ");
+    EXPECT_EQ(ReadRegText(kRegDate, "2020/2/30").Date, kZeroDate);
+    EXPECT_EQ(FormatRegText(kRegDate, TRegValue::OfDate(kZeroDate)), "");
+}
+
+TEST_F(DataModuleTest, StatementFactoriesBindTheRightTransactions) {
+    auto def = dm->CreateAccQuery("ACCDEF");
+    auto dat = dm->CreateAccSql("ACCDAT");
+    auto snap = dm->CreateAccQuery("ACCDAT", true);
+    ASSERT_TRUE(def && dat && snap);
+    EXPECT_EQ(&def->Transaction(), &dm->IBTransactionDEF);
+    EXPECT_EQ(&dat->Transaction(), &dm->IBTransactionDAT);
+    EXPECT_EQ(&snap->Transaction(), &dm->IBTransactionDATSS);
+    EXPECT_EQ(&snap->Database(), &dm->IBDatabaseDAT);
+    EXPECT_TRUE(def->SQL().empty());
+}
+
+TEST_F(DataModuleTest, JournalCountsAndTotalNames) {
+    Exec(CompanyFile(), "INSERT INTO SIWAKE VALUES (1, 0, 0)");
+    Exec(CompanyFile(), "INSERT INTO SIWAKE VALUES (2, 1, 0)");
+    Exec(CompanyFile(), "INSERT INTO SIWAKE VALUES (3, 0, 1)");
+    Exec(CompanyFile(), "INSERT INTO ACCTOTALNAME VALUES ('5880', '当期純利益')");
+    ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
+    EXPECT_EQ(dm->GetSiwakeCount(), 3);
+    EXPECT_EQ(dm->GetYukouSiwakeCount(), 2);
+    EXPECT_EQ(dm->GetUpDelSiwakeCount(), 2);
+    EXPECT_EQ(dm->fnGetAccTotalName("PLUSNAME", "5880"), "当期純利益");
+    EXPECT_EQ(dm->fnGetAccTotalName("PLUSNAME", "9999"), "");
+    EXPECT_THROW(dm->fnGetAccTotalName("PLUSNAME FROM X;--", "5880"), std::invalid_argument);
+    EXPECT_TRUE(dm->fnExistence_Field(dm->IBDatabaseDAT, "siwake", "updflg"));
+    EXPECT_FALSE(dm->fnExistence_Table(dm->IBDatabaseDAT, "TUSIN_ID"));
+}
+
+TEST_F(DataModuleTest, PermissionComesFromSwitchesOrTheOperatorsLicence) {
+    ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
+    EXPECT_FALSE(dm->IsDataPermitted());
+    dm->JobLevel = 9;
+    EXPECT_TRUE(dm->IsDataPermitted());
+    dm->JobLevel = 0;
+    dm->StandAloneSwitch = 1;
+    EXPECT_TRUE(dm->IsDataPermitted());
+    dm->StandAloneSwitch = 0;
+    Exec(CompanyFile(), "INSERT INTO OPLICENSE VALUES (10011)");
+    Exec(CompanyFile(), "INSERT INTO OPDEFSISETU VALUES (10011, ' ')");
+    EXPECT_TRUE(dm->IsDataPermitted());
+}
+
+TEST_F(DataModuleTest, SystemIniRowsAndLogonRows) {
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    TSystemIniRec r;
+    EXPECT_FALSE(dm->GetSysIni(20, r));
+    r.RESERVE1 = 1;
+    r.SYSTEXT = "共有";
+    ASSERT_TRUE(dm->SetSysIni(r));
+    TSystemIniRec back;
+    ASSERT_TRUE(dm->GetSysIni(20, back));
+    EXPECT_EQ(back.RESERVE1, 1);
+    EXPECT_EQ(back.SYSTEXT, "共有");
+
+    Exec(SystemFile(), "INSERT INTO LOGONUSERLIST VALUES (10011, 1)");
+    Exec(SystemFile(), "INSERT INTO LOGONUSERLIST VALUES (10012, 1)");
+    dm->DeleteLogonInfo();
+    EXPECT_EQ(QueryInt(SystemFile(), "SELECT COUNT(*) FROM LOGONUSERLIST"), 1);
+    EXPECT_EQ(QueryInt(SystemFile(), "SELECT MIN(OPCODE) FROM LOGONUSERLIST"), 10012);
+}
+
+TEST_F(DataModuleTest, DeferredTimersRunOnceAndClearTheirState) {
+    std::vector<std::string> started;
+    FrameHooks().StartProcess = [&](const std::string& name, int mode, const std::string& params) {
+        started.push_back(name + "|" + std::to_string(mode) + "|" + params);
+        return 1;
+    };
+    dm->TimerSyoriKidou.Fire();  // disabled: nothing
+    dm->StartSyoriDeferred("QnDataSenkaku", 1, "SyoriType=3");
+    dm->TimerSyoriKidou.Fire();
+    dm->TimerSyoriKidou.Fire();
+    FrameHooks().StartProcess = nullptr;
+    EXPECT_EQ(started, std::vector<std::string>{"QnDataSenkaku|1|SyoriType=3"});
+    EXPECT_FALSE(dm->TimerSyoriKidou.Enabled);
+    EXPECT_TRUE(dm->SyoriClassName.empty());
+
+    dm->TimerFormClose.Enabled = true;
+    dm->TimerFormClose.Tag = 4242;  // no such window: posting is not an error
+    dm->TimerFormClose.Fire();
+    EXPECT_EQ(dm->TimerFormClose.Tag, 0);
+    EXPECT_FALSE(dm->TimerFormClose.Enabled);
+}
+
+}  // namespace
+}  // namespace rendo

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "AtomicFile.h"
+#include "Cp932.h"
+#include "DataModuleFixture.h"
+#include "FbError.h"
+#include "FbMessageTable.h"
+
+namespace rendo {
+namespace {
+
+using test::DataModuleFixture;
+
+std::string ReadCp932(const std::string& path) {
+    std::string bytes;
+    if (!ReadWholeFile(path, bytes)) return {};
+    return FromCp932(bytes);
+}
+
+class DbErrorReportTest : public DataModuleFixture {};
+
+TEST_F(DbErrorReportTest, AProvokedErrorWritesTheTwoLinesAndShowsTheDetails) {
+    ErrorLogInfo().AppVersion = "1.0.0";
+    SelectedData().DataVersionText = "9.1.0";
+    ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
+    try {
+        auto q = dm->CreateAccQuery("ACCDAT");
+        dm->IBTransactionDAT.StartTransaction();
+        q->SetSQL("INSERT INTO ACCREG (AGROUP, ACODE) VALUES ('㈱', '①')");
+        q->ExecSQL();
+        q->ExecSQL();
+        FAIL() << "expected a key violation";
+    } catch (const EFbError& e) {
+        dm->IBTransactionDAT.Rollback();
+        ReportDbError(e, "TDM.Test", "保存に失敗しました。", true);
+        ReportDbError(e, "TDM.Test", "", true);  // no message: logged silently
+    }
+    const std::string log = ReadCp932(ConnectionSettings().LogDir + "/ErrFbAccess.log");
+    const std::string last = ReadCp932(ConnectionSettings().LogDir + "/ErrFbAccess.txt");
+    const std::regex line1(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d,testpc,10011,Serial=,AppVer=1\.0\.0,DBName=testpc:)" +
+                           CompanyFile() + R"(,DataVer=9\.1\.0)");
+    const std::string line2Start = "Error=TDM.Test [335544665] (-803) （同じコードが登録されています。「PRIMARY KEY またはUNIQUE KEY 制約に違反」）,violation of PRIMARY or UNIQUE KEY constraint";
+    std::vector<std::string> lines;
+    for (size_t s = 0, e; (e = log.find("\r\n", s)) != std::string::npos; s = e + 2) lines.push_back(log.substr(s, e - s));
+    ASSERT_EQ(lines.size(), 4u) << log;
+    EXPECT_TRUE(std::regex_match(lines[0], line1)) << lines[0];
+    EXPECT_EQ(lines[1].rfind(line2Start, 0), 0u) << lines[1];
+    EXPECT_NE(lines[1].find("\"ACCREG\""), std::string::npos) << lines[1];
+    EXPECT_EQ(last, lines[2] + "\r\n" + lines[3] + "\r\n");
+
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Error);
+    EXPECT_EQ(boxes.Boxes()[0].text.rfind("保存に失敗しました。\r\r[詳細情報]\rIBXエラーコード:335544665\rviolation of PRIMARY", 0), 0u)
+        << boxes.Boxes()[0].text;
+    EXPECT_NE(boxes.Boxes()[0].text.find("\r（同じコードが登録されています。"), std::string::npos);
+    EXPECT_FALSE(IsTerminating());
+}
+
+TEST_F(DbErrorReportTest, AConsistencyCheckEndsTheProgramAfterOneMessage) {
+    int terminated = 0;
+    SetApplicationTerminate([&] { ++terminated; });
+    ReportDbError(EFbError(335544333, -902, "internal Firebird consistency check (x)"), "TDM.Test", "", true);
+    EXPECT_TRUE(IsTerminating());
+    EXPECT_EQ(terminated, 1);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "（isc 内部のソフトウェア一貫性チェック）\r\r[OK]ボタンを押すとアプリケーションの終了処理に入ります。"
+              "（[OK]後、何回かメッセージが表示される場合があります）\rアプリケーションが終了しましたら再起動して下さい。\r"
+              "\r※注意 共有サーバーのデータ利用時は自動保管されません。\r");
+
+    // On the way out, further errors are neither logged nor shown.
+    const std::string logFile = ConnectionSettings().LogDir + "/ErrFbAccess.log";
+    std::string before;
+    ReadWholeFile(logFile, before);
+    ReportDbError(EFbError(335544344, -902, "I/O error"), "TDM.Test", "もう一度", true);
+    std::string after;
+    ReadWholeFile(logFile, after);
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(terminated, 1);
+}
+
+TEST_F(DbErrorReportTest, OtherErrorsAreLoggedWithCodeZeroAndNoLogIsWrittenWithoutALogFolder) {
+    ReportDbError(std::runtime_error("基本設定(ACCDEF1)のレコードが見つかりませんでした。"), "TDM.fnGetAccInfo",
+                  "基本情報の取得に失敗しました。\r", true);
+    const std::string last = ReadCp932(ConnectionSettings().LogDir + "/ErrFbAccess.txt");
+    EXPECT_NE(last.find("\r\nError=TDM.fnGetAccInfo [0] (0)  ,基本設定(ACCDEF1)のレコードが見つかりませんでした。\r\n"),
+              std::string::npos)
+        << last;
+    ConnectionSettings().LogDir.clear();
+    ReportDbError(std::runtime_error("x"), "TDM.Test", {}, true);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+TEST(FbMessageTable, EveryListedCodeHasItsTextAndTheRestGiveASpace) {
+    EXPECT_EQ(FbErrorTextCount(), 368);
+    EXPECT_EQ(FbErrorText(335544324, -904), "（データベースハンドルが無効です。有効な接続がありません）");
+    EXPECT_EQ(FbErrorText(335544345, -901), "（NO WAIT トランザクションのロックが衝突しています）");
+    EXPECT_EQ(FbErrorText(335544569, -104), "（動的SQL エラー）");
+    EXPECT_EQ(FbErrorText(335544634, -104), "（トークンが不明です - <long> 行目、<long> 列目）");
+    EXPECT_EQ(FbErrorText(335544395, -204), "（テーブル <\"\"> は定義されていません）");
+    EXPECT_EQ(FbErrorText(335544788, -901), "（操作を実行することができません。データベースのSYSDBAか所有者のどちらかでなければなりません。）");
+    EXPECT_EQ(FbErrorText(335544788, -902), " ");
+    EXPECT_EQ(FbErrorText(336330817, -902), "（ディレクトリ名・データーベスに全角文字は使用できません。）");
+    EXPECT_EQ(FbErrorText(336330817, -901), " ");
+    EXPECT_EQ(FbErrorText(336330766, 0), "（データベースの上書きはできません。）");
+    for (int64_t missing : {int64_t{0}, int64_t{335544379}, int64_t{335544385}, int64_t{335544702}, int64_t{335544721}})
+        EXPECT_EQ(FbErrorText(missing, -902), " ") << missing;
+    for (int64_t c = 335544321; c <= 335544701; ++c) {
+        std::string t = FbErrorText(c, -901);
+        if (t != " ") {
+            EXPECT_TRUE(t.rfind("（", 0) == 0 && t.size() > 6 && t.substr(t.size() - 3) == "）") << c;
+        }
+    }
+}
+
+TEST(ErrorTexts, DateTextsAndCommaMessages) {
+    using namespace std::chrono;
+    ScriptedMessageBoxes boxes;
+    ScopedMessageBoxes scoped(boxes);
+    const FbTimestamp t = local_days{2019y / May / 1} + 9h + 5min + 30s;
+    EXPECT_EQ(FormatDateText(2, t), "19/05/01");
+    EXPECT_EQ(FormatDateText(4, t), "2019/05/01");
+    EXPECT_EQ(FormatDateText(0, t), "2019/05/01 09:05");
+    EXPECT_EQ(FormatDateText(4, local_days{kZeroDate}), "");
+
+    ShowCommaMessage("一行目,二行目,");
+    std::string many;
+    for (int i = 0; i < 60; ++i) many += std::to_string(i) + ",";
+    ShowCommaMessage(many);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "一行目\r二行目\r\r");
+    EXPECT_EQ(std::count(boxes.Boxes()[1].text.begin(), boxes.Boxes()[1].text.end(), '\r'), 51);
+}
+
+}  // namespace
+}  // namespace rendo
