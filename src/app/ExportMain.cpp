@@ -66,7 +66,7 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
                   << " a data set of the data list (see --list)\n";
         return 2;
     }
-    if (const std::string why = session.NotOffered(set->Row); !why.empty()) {
+    if (const std::string why = NotOffered(set->Row); !why.empty()) {
         std::cerr << "rendo-export: " << set->No << " " << set->Row.EntText << ": " << why << "\n";
         return 2;
     }
@@ -91,7 +91,7 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
     }
     std::vector<const TExportCandidate*> targets;
     for (const TExportCandidate& set : sets) {
-        if (const std::string why = session.NotOffered(set.Row); !why.empty())
+        if (const std::string why = NotOffered(set.Row); !why.empty())
             std::cerr << "rendo-export: " << set.No << " " << set.Row.EntText << ": skipped, " << why << "\n";
         else
             targets.push_back(&set);
@@ -157,7 +157,7 @@ int main(int argc, char** argv) {
     std::vector<TExportCandidate> sets;
     if (!session.ReadDataList(sets)) return 2;
     if (o.list) {
-        session.PrintDataList(sets, std::cout);
+        PrintDataList(sets, std::cout);
         std::cout.flush();
         if (o.target == TExportOptions::Target::None) return 0;
     }

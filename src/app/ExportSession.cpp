@@ -1,29 +1,25 @@
 #include "ExportSession.h"
 
 #include <filesystem>
-#include <ostream>
 #include <system_error>
 
 #include "AppInfo.h"
 #include "ClientSettings.h"
 #include "CompareVersion.h"
 #include "ConnectionSettings.h"
-#include "DataCheck.h"
-#include "DataListConditions.h"
 #include "DataModule.h"
 #include "DataModuleEngine.h"
-#include "FrameHooks.h"
 #include "LogonOk.h"
 #include "MessageBox.h"
 #include "OpenSelectedData.h"
 #include "PeriodRange.h"
 #include "RunExport.h"
 #include "SelectedData.h"
+#include "SelectionLinks.h"
 #include "SelectionStateCheck.h"
 #include "SharedDataAuto.h"
 #include "SharedSettings.h"
 #include "SingleInstance.h"
-#include "TDataInfomation.h"
 #include "TDataSentakuListCtl.h"
 #include "TUtiwakesyoDataExport.h"
 #include "WorkFolders.h"
@@ -35,12 +31,6 @@ const char* const kApplicationName = "ロメダ連動コンポーネント";
 
 void Fail(const std::string& text) { ShowMessage(MsgKind::Error, text); }
 
-//! The conditions the wizard's data selection lists data sets by, less the data version: a data
-//! set of another version is refused when it is opened, with the message that says so.
-TDataListConditions OfferedDataSets() {
-    return ParseDataSelectionParams({"SyoriType=3", "JyokenSet=1", "DataType=-13", "CodeType=0"}).Conditions;
-}
-
 }  // namespace
 
 TExportSession::TExportSession(std::string programFile) : programFile_(std::move(programFile)) {}
@@ -49,10 +39,7 @@ TExportSession::~TExportSession() {
     Release();
     // The export object writes the target settings back when it is freed, like the wizard's.
     exporter_.reset();
-    if (dm_) {
-        FrameHooks().DataCheck = nullptr;
-        DataInfoLink() = TDataInfoLink{};
-    }
+    if (dm_) RemoveSelectionLinks();
 }
 
 bool TExportSession::StartUp() {
@@ -103,8 +90,7 @@ bool TExportSession::StartUp() {
         ShowMessage(MsgKind::Error, initFailed + "\r" + e.what(), {MsgButton::Yes});
         return false;
     }
-    InstallDataInfoLink();
-    FrameHooks().DataCheck = CheckDataSet;
+    InstallSelectionLinks();
     SharedSettings().ApplicationName = kApplicationName;
     return true;
 }
@@ -159,30 +145,6 @@ bool TExportSession::ReadDataList(std::vector<TExportCandidate>& out) {
                 out.push_back({child, std::to_string(child.Rec) + "-" + std::to_string(child.RowNo)});
     }
     return true;
-}
-
-std::string TExportSession::NotOffered(const TDataListRec& row) const {
-    if (MatchesConditions(row, OfferedDataSets())) return {};
-    return "only the data sets of corporations and medical corporations have itemisation statements";
-}
-
-void TExportSession::PrintDataList(const std::vector<TExportCandidate>& sets, std::ostream& out) {
-    const TConnectionSettings& cs = ConnectionSettings();
-    out << "No\tコード\tデータ名\t会計年度\t会計期間\tデータフォルダ\t状態\n";
-    for (const TExportCandidate& set : sets) {
-        const TDataListRec& r = set.Row;
-        std::string status = "状態不明";
-        TDataInfomation info;
-        TDataInfomationRec rec;
-        try {
-            if (info.ReadIniFile(cs.ServerName, r.LocalPath, rec)) status = DataStatusName(rec.Status);
-        } catch (const std::exception&) {
-        }
-        if (r.DataStatus == 1) status = DataStatusName(10);
-        if (!NotOffered(r).empty()) status += " (対象外)";
-        out << set.No << '\t' << r.DataCode << '\t' << r.DispName << '\t' << r.Nendo << " 期\t" << r.PeriodText << '\t'
-            << r.LocalPath << '\t' << status << '\n';
-    }
 }
 
 TExportEnd TExportSession::Refuse() {

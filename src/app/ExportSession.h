@@ -1,24 +1,17 @@
 #pragma once
-#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "DataListText.h"
 #include "ExportOptions.h"
 #include "NamedMutex.h"
-#include "TDataListRec.h"
 
 namespace rendo {
 
 class TDM;
 class TUtiwakesyoDataExport;
-
-//! A data set of the data list as rendo-export offers it.
-struct TExportCandidate {
-    TDataListRec Row;
-    std::string No;  // "3", or "3-1" for the first sub-data set of row 3
-};
 
 //! How one data set ended.
 enum class TExportEnd {
@@ -48,10 +41,6 @@ public:
 
     //! The named data sets of the data list with their sub-data sets, in the list's order.
     bool ReadDataList(std::vector<TExportCandidate>& out);
-    //! One tab-separated line per data set: No, code, name, fiscal year, period, folder, status.
-    void PrintDataList(const std::vector<TExportCandidate>& sets, std::ostream& out);
-    //! Empty when the wizard's data selection offers the data set; otherwise why not.
-    std::string NotOffered(const TDataListRec& row) const;
 
     //! Opens the data set in `workingPath` as the wizard does, exports it with the options' range
     //! and tax mode to `outFile` and releases it again.
