@@ -8,7 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -237,7 +239,9 @@ TEST_F(GoldenExportTest, RefusalsAndFailuresWriteNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = dir.File("existing.xml");
+        const std::string folder = dir.File("out");
+        fs::create_directories(folder);
+        const std::string file = folder + "/existing.xml";
         WriteFileAtomically(file, "previous file");
         std::vector<std::string> args = c.args;
         args.insert(args.end(), {"--out", file});
@@ -245,7 +249,7 @@ TEST_F(GoldenExportTest, RefusalsAndFailuresWriteNothing) {
         EXPECT_EQ(run.status, 2) << run.err;
         for (const std::string& text : c.said) EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
         EXPECT_EQ(Read(file), "previous file");
-        EXPECT_EQ(fs::directory_iterator(dir.Path())->path().filename(), "existing.xml");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary file left";
     }
     EXPECT_EQ(LogonRows(), 0);
     EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
