@@ -1,11 +1,31 @@
 #include "BalanceEngine.h"
 
 #include "CalcPeriodBalances.h"
+#include "DataModule.h"
+#include "DbErrorReport.h"
 #include "DbTotalCaptions.h"
+#include "SettingsRegistry.h"
+#include "WorkFolders.h"
 #include "PastAndBudgetLoad.h"
 #include "TrialBalanceLoad.h"
 
 namespace rendo {
+
+TEngineDatabase EngineDatabaseOf(TDM& dm) {
+    TEngineDatabase db;
+    db.database = &dm.IBDatabaseDAT;
+    db.transaction = &dm.IBTransactionDAT;
+    db.snapshot = &dm.IBTransactionDATSS;
+    db.reportEngineError = [](const EFbError& error, const std::string& title) {
+        ReportEngineError(error, title, WorkFolders().ProductDir);
+    };
+    db.showCommaMessage = [](const std::string& text) { ShowCommaMessage(text); };
+    db.getAccReg = [](const std::string& group, const std::string& code, const std::string& type,
+                      const std::string& defaultValue) { return GetAccReg(group, code, type, defaultValue).Text; };
+    return db;
+}
+
+TEngineSettings EngineSettingsOf(const TDM& dm) { return TEngineSettings{dm.TegataSousaiKubun, dm.SysDef.KingakuPlus}; }
 
 int GetBalanceCapacity(const TACCINF& accInf) { return BalanceCapacity(accInf.MedicalMode); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 
 #include "BalanceTables.h"
 #include "CalcEnv.h"
@@ -30,12 +31,21 @@ struct TEngineSettings {
     int kingakuPlus = 0;   // append "金額" to profit captions
 };
 
+class TDM;
+
+//! The engine's view of the data module: the company connection with its default and snapshot
+//! transactions, the engine error box and files (in the product folder), the comma message box
+//! and the company settings.
+TEngineDatabase EngineDatabaseOf(TDM& dm);
+//! The bill-offset switch and the operator's "金額" switch as the data module loaded them.
+TEngineSettings EngineSettingsOf(const TDM& dm);
+
 //! The engine's entry: every operation reads the open data set's MedicalMode when it is called and
 //! runs the medical or the general implementation. The tables belong to the caller.
 class TBalanceEngine {
 public:
-    TBalanceEngine(TEngineDatabase& db, const TACCINF& accInf, TEngineSettings settings)
-        : db_(db), accInf_(accInf), settings_(settings) {}
+    TBalanceEngine(TEngineDatabase db, const TACCINF& accInf, TEngineSettings settings)
+        : db_(std::move(db)), accInf_(accInf), settings_(settings) {}
 
     int GetBalanceCapacity() const { return rendo::GetBalanceCapacity(accInf_); }
     void InitBalanceTables(TBalanceTable& balances, TSortTable& sortKeys) const;
@@ -55,7 +65,7 @@ public:
                            int jigyouMask, int withBudget) const;
 
 private:
-    TEngineDatabase& db_;
+    TEngineDatabase db_;
     const TACCINF& accInf_;
     TEngineSettings settings_;
 };

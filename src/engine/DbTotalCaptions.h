@@ -8,7 +8,7 @@ namespace rendo {
 //! transaction; the group and the mask are statement parameters.
 class TDbTotalCaptions : public ITotalCaptions {
 public:
-    explicit TDbTotalCaptions(TEngineDatabase& db) : db_(db) {}
+    explicit TDbTotalCaptions(const TEngineDatabase& db) : db_(db) {}
     //! Commits the default transaction when a lookup started it.
     ~TDbTotalCaptions() override;
     TDbTotalCaptions(const TDbTotalCaptions&) = delete;
@@ -20,7 +20,7 @@ public:
     std::optional<TTotalCaption> FindForMask(int mask, const std::string& kgroup) override;
 
 private:
-    TEngineDatabase& db_;
+    const TEngineDatabase& db_;
     bool startedHere_ = false;
 };
 

@@ -46,6 +46,8 @@ TTarget FindTarget(TBalanceTable& b, const std::map<std::string, int>& rowOfCode
     return target;
 }
 
+// Adds one year of a past-year row. The indices -32..0 start cleared, so several statements (the
+// departments of a group) add up.
 template <typename Rec>
 void StoreYear(Rec& rec, int yearsBack, Money opening, const Money (&movement)[17], int currentPeriodsBefore) {
     if (yearsBack == 2) {
@@ -56,19 +58,27 @@ void StoreYear(Rec& rec, int yearsBack, Money opening, const Money (&movement)[1
             rec.CUM[p - 32] = rec.CUM[p - 33] + rec.NET[p - 32];
         }
     } else if (yearsBack == 1) {
-        // The previous year runs from its own opening; index 0 then holds its closing.
-        for (int p = 1; p <= 16; ++p) {
+        // The previous year runs from its own opening (a profit-and-loss account starts at zero
+        // again); index 0 then holds its closing.
+        rec.CUM[-15] += opening + movement[1];
+        rec.NET[-15] += movement[1];
+        for (int p = 2; p <= 16; ++p) {
             const int t = p - 16;
             rec.NET[t] += movement[p];
-            rec.CUM[t] = (p == 1 ? opening : rec.CUM[t - 1]) + rec.NET[t];
+            rec.CUM[t] = rec.CUM[t - 1] + rec.NET[t];
         }
-    } else if (yearsBack == 0) {
-        // A data set that starts mid-year: the periods before its first month.
-        for (int p = 1; p <= currentPeriodsBefore; ++p) {
-            rec.NET[p] += movement[p];
-            rec.CUM[p] = rec.CUM[p - 1] + rec.NET[p];
-        }
+    } else if (yearsBack == 0 && currentPeriodsBefore > 0) {
+        // A data set that starts mid-year: the periods before its first month, then the running
+        // balance of the current year again from its opening.
+        for (int p = 1; p <= currentPeriodsBefore; ++p) rec.NET[p] += movement[p];
+        for (int p = 1; p <= 16; ++p) rec.CUM[p] = (p == 1 ? rec.KAISIZAN : rec.CUM[p - 1]) + rec.NET[p];
     }
+}
+
+template <typename Rec>
+void ClearPastYears(Rec& rec) {
+    rec.NET.Clear(kPeriodIndexMin, 0);
+    rec.CUM.Clear(kPeriodIndexMin, 0);
 }
 
 void ReadPastYears(TFbQuery& q, TBalanceTable& b, const std::map<std::string, int>& rowOfCode, const TACCINF& info) {
@@ -219,7 +229,12 @@ void LoadPastAndBudgetTables(TBalanceTable& b, TSortTable& sk, const TLoadEnv& e
         const int last = medical ? FillMedicalTrialBalance(q, b, sk, env, args) : FillGeneralTrialBalance(q, b, sk, env, args);
         const int first = medical ? kMedicalFirstAccountRow : kGeneralFirstAccountRow;
         std::map<std::string, int> rowOfCode;
-        for (int r = first; r <= last; ++r) rowOfCode.emplace(b[static_cast<size_t>(r)].KMKREC.KCODE, r);
+        for (int r = first; r <= last; ++r) {
+            TBALANCE& row = b[static_cast<size_t>(r)];
+            rowOfCode.emplace(row.KMKREC.KCODE, r);
+            ClearPastYears(row);
+            for (auto& sub : row.HOJLIST) ClearPastYears(sub);
+        }
         ForEachStatement(q, medical ? kMedicalPast : kGeneralPast, args,
                          [&] { ReadPastYears(q, b, rowOfCode, env.accInf); });
         if (withBudget == 1)

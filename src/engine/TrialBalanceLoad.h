@@ -22,7 +22,7 @@ struct TLoadArgs {
 
 //! What a load reads besides the database.
 struct TLoadEnv {
-    TEngineDatabase& db;
+    const TEngineDatabase& db;
     const TACCINF& accInf;
     int tegataSousai = 0;  // system setting "決算書手形相殺区分"
 };
@@ -51,7 +51,7 @@ int FillMedicalTrialBalance(TFbQuery& query, TBalanceTable& balances, TSortTable
 //! success; on a database error roll back and report it under `title`; on another access-layer
 //! error roll back and show "<title>,<message>"; anything else rolls back and passes on.
 template <typename Body>
-void RunInSnapshot(TEngineDatabase& db, const std::string& title, Body&& body);
+void RunInSnapshot(const TEngineDatabase& db, const std::string& title, Body&& body);
 
 }  // namespace rendo
 
@@ -60,7 +60,7 @@ void RunInSnapshot(TEngineDatabase& db, const std::string& title, Body&& body);
 namespace rendo {
 
 template <typename Body>
-void RunInSnapshot(TEngineDatabase& db, const std::string& title, Body&& body) {
+void RunInSnapshot(const TEngineDatabase& db, const std::string& title, Body&& body) {
     TFbTransaction& tx = *db.snapshot;
     auto rollback = [&tx]() noexcept {
         try {

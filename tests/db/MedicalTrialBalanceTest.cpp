@@ -130,6 +130,19 @@ TEST_F(MedicalTrialBalanceTest, RowsCarryTheMedicalGroupCodes)
     ASSERT_FALSE(q.Eof());
     EXPECT_EQ(q.FieldByName("GROUPR1").AsString(), q.FieldByName("GROUPM1").AsString());
     EXPECT_NE(q.FindField("GROUPM3"), nullptr);
+    q.Close();
+
+    // The layout forms list the accounts alone with their layout line.
+    q.SetSQL("SELECT HCODE, MSTREC, SUBREC FROM SP_SISANHYO_A4( :SCODE, :TAX, :JIGYOU )");
+    q.ParamByName("SCODE").SetString("");
+    q.ParamByName("TAX").SetInteger(0);
+    q.ParamByName("JIGYOU").SetInteger(16);
+    int accounts = 0;
+    for (q.Open(); !q.Eof(); q.Next(), ++accounts) {
+        EXPECT_EQ(q.FieldByName("HCODE").AsString(), "");
+        EXPECT_GE(q.FieldByName("MSTREC").AsInteger(), 1);
+    }
+    EXPECT_EQ(accounts, static_cast<int>(company_->set.company.accounts.size()));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "DbTestSupport.h"
+#include "TempDatabase.h"
 
 namespace rendo::test {
 namespace {
@@ -166,6 +167,39 @@ TEST_F(SystemDatabaseTest, EraTableHoldsTheFiveModernEras)
     for (q.Open(); !q.Eof(); q.Next())
         names.push_back(q.FieldByName("GNAME").AsString() + q.FieldByName("GSIGN").AsString());
     EXPECT_EQ(names, (std::vector<std::string>{"令和R", "平成H", "昭和S", "大正T", "明治M"}));
+}
+
+TEST(SystemDatabaseServerTest, AServerLoadsTheSameModuleForLogonAndFiles)
+{
+    const std::optional<TestServer> server = FindTestServer();
+    if (!server)
+        GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
+    TempDir dir;
+    TFbDatabase db("test");
+    CreateSystemDatabase(db, server->host + ":" + dir.File("rwaccdef.fdb"), TDbLogin{"SYSDBA", server->password});
+    TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
+    tr.StartTransaction();
+    TFbQuery q(tr);
+    q.SetSQL("INSERT INTO OPERATOR (GROUPID, OPCODE, OPNAME, JOBLEVEL) VALUES (10000, 21, 'remote', 1)");
+    q.ExecSQL();
+    q.SetSQL("EXECUTE PROCEDURE SP_OPERATOR_SETPASSWORD(10000, 21, :P)");
+    q.ParamByName("P").SetString("secret");
+    q.ExecSQL();
+    q.SetSQL("SELECT NUM FROM LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)");
+    q.ParamByName("PCNAME").SetString("client");
+    q.ParamByName("GROUPID").SetInteger(10000);
+    q.ParamByName("OPCODE").SetInteger(21);
+    q.ParamByName("APPVERSION").SetInteger(2);
+    q.ParamByName("PASWORD").SetString("secret");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("NUM").AsInteger(), 0);
+    q.Close();
+    q.SetSQL("SELECT RESULT FROM DIRECTORYTEST(:P)");
+    q.ParamByName("P").SetString(dir.Path().string());
+    q.Open();
+    EXPECT_EQ(q.FieldByName("RESULT").AsInteger(), 1);
+    q.Close();
+    tr.Commit();
 }
 
 }  // namespace

@@ -380,5 +380,51 @@ TEST_F(TrialBalanceTest, ClosingFormCarriesThePreviousYearThatEndsInThisYearsOpe
     EXPECT_GT(balanceSheetAccounts, 10);
 }
 
+TEST_F(TrialBalanceTest, PastYearsAndBudgetsComeBackPerAccount)
+{
+    const TSampleCompany& c = company_->set.company;
+    std::map<std::pair<int, std::string>, std::vector<int64_t>> past;  // (year, kcode) -> KISHU, ZAN01..16
+    for (const auto& [nendo, rows] : c.pastYears)
+        for (const TSampleAmounts& r : rows) {
+            std::vector<int64_t>& sum = past[{nendo, r.kcode}];
+            sum.resize(17);
+            for (int i = 0; i < 17; ++i) sum[i] += r.values[i];
+        }
+    auto tr = Snapshot(company_->db);
+    TFbQuery q(*tr);
+    q.SetSQL("SELECT * FROM SP_KANENDO_ZANDAKA(:TAX, '', '')");
+    q.ParamByName("TAX").SetInteger(0);
+    int accountRows = 0;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        if (!q.FieldByName("HCODE").AsString().empty())
+            continue;
+        // An account without past figures (諸口) comes back with zeros.
+        std::vector<int64_t> expected(17, 0);
+        const auto it = past.find({q.FieldByName("NENDO").AsInteger(), q.FieldByName("KCODE").AsString()});
+        if (it != past.end()) {
+            expected = it->second;
+            ++accountRows;
+        }
+        EXPECT_EQ(q.FieldByName("KISHU").AsMoney(), expected[0]);
+        for (int p = 1; p <= 16; ++p)
+            EXPECT_EQ(q.FieldByName(std::string("ZAN") + (p < 10 ? "0" : "") + std::to_string(p)).AsMoney(), expected[p]);
+    }
+    q.Close();
+    EXPECT_EQ(accountRows, static_cast<int>(past.size()));  // both years of every account with history
+
+    std::map<std::string, int64_t> budget;
+    for (const TSampleAmounts& b : c.budgets) budget[b.kcode] += b.values[14] + b.values[29];
+    q.SetSQL("SELECT KCODE, HCODE, YOSAN15, YOSAN215 FROM SP_YOSAN(:TAX, '', '')");
+    q.ParamByName("TAX").SetInteger(0);
+    int budgets = 0;
+    for (q.Open(); !q.Eof(); q.Next())
+        if (q.FieldByName("HCODE").AsString().empty() && budget.count(q.FieldByName("KCODE").AsString())) {
+            EXPECT_EQ(q.FieldByName("YOSAN15").AsMoney() + q.FieldByName("YOSAN215").AsMoney(),
+                      budget[q.FieldByName("KCODE").AsString()]);
+            ++budgets;
+        }
+    EXPECT_EQ(budgets, static_cast<int>(budget.size()));
+}
+
 }  // namespace
 }  // namespace rendo::test
