@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
 #include <iterator>
 #include <filesystem>
 #include <map>
@@ -24,6 +25,7 @@
 #include "FbDatabase.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
+#include "IniFile.h"
 #include "SharedSettings.h"
 #include "TempDir.h"
 
@@ -278,6 +280,50 @@ TEST_F(GoldenExportTest, AllDataSets) {
     EXPECT_EQ(Read(settingsFile), settingsBefore) << "a run over many data sets is not the wizard's last choice";
     EXPECT_EQ(LogonRows(), 0);
     EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
+}
+
+// The same data set through the loopback Firebird server: the same bytes, and the data set's own
+// information file is left alone (in client/server mode the data list keeps that).
+TEST_F(GoldenExportTest, ClientServerModeGivesTheSameFile) {
+    const char* serverDir = std::getenv("RENDO_FB_SERVER_DIR");
+    if (serverDir == nullptr) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
+    std::string host, sysdbaPassword;
+    std::ifstream(std::string(serverDir) + "/host") >> host;
+    std::ifstream(std::string(serverDir) + "/sysdba-password") >> sysdbaPassword;
+    ASSERT_FALSE(host.empty());
+    const std::string data = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/data";
+
+    // The server learns the installation's database login, as an office's server would know it.
+    ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string());
+    {
+        TFbDatabase db("server");
+        db.SetDatabaseName(host + ":" + data + "/rwaccdef.fdb");
+        db.Params() = {"user_name=SYSDBA", "password=" + sysdbaPassword, "lc_ctype=SJIS_0208"};
+        db.Connect();
+        TFbTransaction tr(db, {"write", "concurrency", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetParamCheck(false);
+        q.SetSQL("CREATE OR ALTER USER " + SharedSettings().DefaultDbUser + " PASSWORD '" +
+                 SharedSettings().DefaultDbPassword + "' USING PLUGIN Srp");
+        q.ExecSQL();
+        tr.Commit();
+        db.Disconnect();
+    }
+    const std::string clientSettings = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/rwzaimu.ini";
+    {
+        IniFile ini(clientSettings, IniFile::Mode::Buffered);
+        ini.WriteString("SERVER", "SYSDIR", data);
+        ini.UpdateFile();
+    }
+    const std::string infoBefore = Read(data + "/0001/rwacc.ini");
+    const std::string file = dir.File("cs.xml");
+    const TRun run = Export(Full({"--server", host, "--row", "1", "--out", file}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectGolden(file, "ug13-0001-year.xml");
+    EXPECT_EQ(Read(data + "/0001/rwacc.ini"), infoBefore);
+    EXPECT_NE(FromCp932(Read(clientSettings)).find("HOSTNAME=" + host), std::string::npos);
+    EXPECT_EQ(LogonRows(), 0);
 }
 
 TEST_F(GoldenExportTest, ListShowsTheDataList) {
