@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "BatchFileName.h"
 #include "DbErrorReport.h"
 #include "ExportOptions.h"
@@ -21,7 +23,12 @@ namespace fs = std::filesystem;
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-void OnSignal(int) { stopRequested = 1; }
+void OnSignal(int sig) {
+    stopRequested = 1;
+    static const char note[] = "\nrendo-export: stopping after the data set in hand (again to stop at once)\n";
+    [[maybe_unused]] const auto written = ::write(2, note, sizeof note - 1);
+    std::signal(sig, SIG_DFL);
+}
 
 int Usage(const std::string& message) {
     std::cerr << "rendo-export: " << message << "\nTry rendo-export --help.\n";
