@@ -92,7 +92,7 @@ TEST_F(DataModuleTest, FailedConnectionsReportAndRunTheDataCheckUnlessTheFileIsM
 }
 
 TEST_F(DataModuleTest, NewOperatorGetsDefaultRowsAndOemDefaultsWhereTheOemModeAsksForThem) {
-    Exec(SystemFile(), "INSERT INTO SYSTEMINI (REC, RESERVE1) VALUES (20, 1)");
+    Exec(SystemFile(), "UPDATE SYSTEMINI SET RESERVE1 = 1 WHERE REC = 20");
     ASSERT_TRUE(dm->fnAccDefConnected());
     ASSERT_TRUE(dm->fnGetSysDef());
     const std::string sel = "SELECT %s FROM SYSDEF WHERE OPCODE=10011";
@@ -146,14 +146,15 @@ TEST_F(DataModuleTest, StoredSettingsComeBackWithTheirSwitches) {
 }
 
 TEST_F(DataModuleTest, EraTableFallsBackToTheBuiltInErasWhenGengoIsEmpty) {
+    Exec(SystemFile(), "DELETE FROM GENGO");
     ASSERT_TRUE(dm->fnAccDefConnected());
     SetGengoTable({{"X", "X", 2000y / January / 1, 2000}});
     dm->LoadGengo();
     ASSERT_EQ(GengoTable().size(), BuiltInGengoTable().size());
     EXPECT_EQ(GengoTable()[0].GNAME, "令和");
 
-    Exec(SystemFile(), "INSERT INTO GENGO VALUES ('昭和', 'S', '1926-12-25', 1926)");
-    Exec(SystemFile(), "INSERT INTO GENGO VALUES ('新元', 'N', '2040-04-01', 2040)");
+    Exec(SystemFile(), "INSERT INTO GENGO (GNAME, GSIGN, STARTDATE, YEAROFFSET) VALUES ('昭和', 'S', '1926-12-25', 1926)");
+    Exec(SystemFile(), "INSERT INTO GENGO (GNAME, GSIGN, STARTDATE, YEAROFFSET) VALUES ('新元', 'N', '2040-04-01', 2040)");
     dm->LoadGengo();
     ASSERT_EQ(GengoTable().size(), 2u);
     EXPECT_EQ(GengoTable()[0].GNAME, "新元");
@@ -164,9 +165,10 @@ TEST_F(DataModuleTest, EraTableFallsBackToTheBuiltInErasWhenGengoIsEmpty) {
 
 TEST_F(DataModuleTest, DataVersionIsZeroWithoutRowOneAndReportedWhenUnreadable) {
     ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
-    Exec(CompanyFile(), "INSERT INTO ACCVERSION VALUES (2, 9, 1, 0)");
+    Exec(CompanyFile(), "DELETE FROM ACCVERSION");
+    Exec(CompanyFile(), "INSERT INTO ACCVERSION (REC, MAJOR, MINOR1, MINOR2) VALUES (2, 9, 1, 0)");
     EXPECT_EQ(dm->fnGetDataBaseVer(), "0.0.0");
-    Exec(CompanyFile(), "INSERT INTO ACCVERSION VALUES (1, 9, 10, 3)");
+    Exec(CompanyFile(), "INSERT INTO ACCVERSION (REC, MAJOR, MINOR1, MINOR2) VALUES (1, 9, 10, 3)");
     EXPECT_EQ(dm->fnGetDataBaseVer(), "9.10.3");
     EXPECT_FALSE(dm->IBTransactionDAT.Active());
     EXPECT_TRUE(boxes.Boxes().empty());
@@ -223,9 +225,9 @@ TEST_F(DataModuleTest, DataListRowsOfAPath) {
     // (Host "127.0.0.1" attaches locally even here.)
     ConnectionSettings().DataPlaceMode = 1;
     ConnectionSettings().ServerName = "127.0.0.1";
-    Exec(SystemFile(), "INSERT INTO DATALIST VALUES (4, 1, '/SRV/ORVANE/DATA/0003/0002', 0)");
-    Exec(SystemFile(), "INSERT INTO DATALIST VALUES (9, 1, '/srv/orvane/data/0003/0002', 0)");
-    Exec(SystemFile(), "INSERT INTO DATALIST VALUES (12, 2, '/srv/orvane/data/0003/0002', 0)");
+    Exec(SystemFile(), "INSERT INTO DATALIST (REC, GROUPID, PASNAME) VALUES (4, 1, '/SRV/ORVANE/DATA/0003/0002')");
+    Exec(SystemFile(), "INSERT INTO DATALIST (REC, GROUPID, PASNAME) VALUES (9, 1, '/srv/orvane/data/0003/0002')");
+    Exec(SystemFile(), "INSERT INTO DATALIST (REC, GROUPID, PASNAME) VALUES (12, 2, '/srv/orvane/data/0003/0002')");
     ASSERT_TRUE(dm->fnAccDefConnected());
     int rec = -1, child = -1;
     dm->FindDataListRec("/srv/orvane/data/0003/0002", rec, child);
@@ -324,10 +326,10 @@ TEST_F(DataModuleTest, StatementFactoriesBindTheRightTransactions) {
 }
 
 TEST_F(DataModuleTest, JournalCountsAndTotalNames) {
-    Exec(CompanyFile(), "INSERT INTO SIWAKE VALUES (1, 0, 0)");
-    Exec(CompanyFile(), "INSERT INTO SIWAKE VALUES (2, 1, 0)");
-    Exec(CompanyFile(), "INSERT INTO SIWAKE VALUES (3, 0, 1)");
-    Exec(CompanyFile(), "INSERT INTO ACCTOTALNAME VALUES ('5880', '当期純利益')");
+    for (const char* row : {"1, 0, 0", "2, 1, 0", "3, 0, 1"})
+        Exec(CompanyFile(), std::string("INSERT INTO SIWAKE (SEQNO, DELFLG, UPDFLG, DENDATE, PERIOD) VALUES (") + row +
+                                ", '2024-04-01', 1)");
+    Exec(CompanyFile(), "UPDATE ACCTOTALNAME SET PLUSNAME = '当期純利益' WHERE KGROUP = '5880'");
     ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
     EXPECT_EQ(dm->GetSiwakeCount(), 3);
     EXPECT_EQ(dm->GetYukouSiwakeCount(), 2);
@@ -336,7 +338,8 @@ TEST_F(DataModuleTest, JournalCountsAndTotalNames) {
     EXPECT_EQ(dm->fnGetAccTotalName("PLUSNAME", "9999"), "");
     EXPECT_THROW(dm->fnGetAccTotalName("PLUSNAME FROM X;--", "5880"), std::invalid_argument);
     EXPECT_TRUE(dm->fnExistence_Field(dm->IBDatabaseDAT, "siwake", "updflg"));
-    EXPECT_FALSE(dm->fnExistence_Table(dm->IBDatabaseDAT, "TUSIN_ID"));
+    EXPECT_TRUE(dm->fnExistence_Table(dm->IBDatabaseDAT, "TUSIN_ID"));
+    EXPECT_FALSE(dm->fnExistence_Table(dm->IBDatabaseDAT, "NO_SUCH_TABLE"));
 }
 
 TEST_F(DataModuleTest, PermissionComesFromSwitchesOrTheOperatorsLicence) {
@@ -348,15 +351,17 @@ TEST_F(DataModuleTest, PermissionComesFromSwitchesOrTheOperatorsLicence) {
     dm->StandAloneSwitch = 1;
     EXPECT_TRUE(dm->IsDataPermitted());
     dm->StandAloneSwitch = 0;
-    Exec(CompanyFile(), "INSERT INTO OPLICENSE VALUES (10011)");
-    Exec(CompanyFile(), "INSERT INTO OPDEFSISETU VALUES (10011, ' ')");
+    Exec(CompanyFile(), "INSERT INTO OPLICENSE (OPCODE) VALUES (10011)");
+    Exec(CompanyFile(), "INSERT INTO OPDEFSISETU (OPCODE, SCODE) VALUES (10011, ' ')");
     EXPECT_TRUE(dm->IsDataPermitted());
 }
 
 TEST_F(DataModuleTest, SystemIniRowsAndLogonRows) {
     ASSERT_TRUE(dm->fnAccDefConnected());
     TSystemIniRec r;
-    EXPECT_FALSE(dm->GetSysIni(20, r));
+    EXPECT_TRUE(dm->GetSysIni(20, r));
+    EXPECT_FALSE(dm->GetSysIni(21, r));
+    r.REC = 20;
     r.RESERVE1 = 1;
     r.SYSTEXT = "共有";
     ASSERT_TRUE(dm->SetSysIni(r));
@@ -365,8 +370,8 @@ TEST_F(DataModuleTest, SystemIniRowsAndLogonRows) {
     EXPECT_EQ(back.RESERVE1, 1);
     EXPECT_EQ(back.SYSTEXT, "共有");
 
-    Exec(SystemFile(), "INSERT INTO LOGONUSERLIST VALUES (10011, 1)");
-    Exec(SystemFile(), "INSERT INTO LOGONUSERLIST VALUES (10012, 1)");
+    Exec(SystemFile(), "INSERT INTO LOGONUSERLIST (OPCODE, APPVERSION, GROUPID, LOGINCODE) VALUES (10011, 1, 1, 11)");
+    Exec(SystemFile(), "INSERT INTO LOGONUSERLIST (OPCODE, APPVERSION, GROUPID, LOGINCODE) VALUES (10012, 1, 1, 12)");
     dm->DeleteLogonInfo();
     EXPECT_EQ(QueryInt(SystemFile(), "SELECT COUNT(*) FROM LOGONUSERLIST"), 1);
     EXPECT_EQ(QueryInt(SystemFile(), "SELECT MIN(OPCODE) FROM LOGONUSERLIST"), 10012);

@@ -13,6 +13,7 @@
 #include "AtomicFile.h"
 #include "ClientSettings.h"
 #include "CompanyWriter.h"
+#include "DataInfoFile.h"
 #include "ConnectionSettings.h"
 #include "DatabaseBuilder.h"
 #include "FbDatabase.h"
@@ -87,9 +88,10 @@ std::string DateText(const year_month_day& d)
     return buf;
 }
 
-std::string VersionText(const TSampleCompany& c)
+//! The product version name of a data set's version, as the data list shows it.
+std::string VersionName(const TSampleCompany& c)
 {
-    return std::to_string(c.verMajor) + "." + std::to_string(c.verMinor1) + "." + std::to_string(c.verMinor2);
+    return c.verMajor == 9 ? kProductVersionName : std::to_string(c.verMajor + 8) + "版";
 }
 
 void WriteRegistry(const fs::path& file, const TAppInfoRec& info)
@@ -141,7 +143,7 @@ void RegisterInDataList(TFbTransaction& tr, int32_t rec, const TSampleCompany& c
     q.ParamByName("VER_MAJOR").SetInteger(c.verMajor);
     q.ParamByName("VER_MINOR1").SetInteger(c.verMinor1);
     q.ParamByName("VER_MINOR2").SetInteger(c.verMinor2);
-    q.ParamByName("VER_TEXT").SetString(c.verMajor == 9 ? kProductVersionName : std::to_string(c.verMajor + 8) + "版");
+    q.ParamByName("VER_TEXT").SetString(VersionName(c));
     q.ParamByName("DATACODE").SetString(c.scode1);
     q.ParamByName("REC").SetInteger(rec);
     q.ExecSQL();
@@ -149,35 +151,34 @@ void RegisterInDataList(TFbTransaction& tr, int32_t rec, const TSampleCompany& c
         throw std::runtime_error("rendo-sampledata: data list row " + std::to_string(rec) + " is missing");
 }
 
-//! The data information file beside a stand-alone company database, as the data module writes it.
-void WriteDataInformation(const fs::path& folder, const std::string& iniName, const TSampleCompany& c,
-                          const TJournalCount& journal)
+//! The data information file beside a stand-alone company database, as a free data set has it.
+void WriteDataInformation(const fs::path& folder, const TSampleCompany& c, const TJournalCount& journal)
 {
-    IniFile ini((folder / iniName).string(), IniFile::Mode::Buffered);
-    ini.WriteInteger("DATASTS", "STATUS", 1);
-    ini.WriteInteger("DATASTS", "SHARE_STATUS", 1);
-    ini.WriteInteger("DATASTS", "UPDATE_LOCK", 0);
-    ini.WriteString("DATAINFO", "DATALISTNAME", c.entText);
-    ini.WriteString("DATAINFO", "CODE", c.scode1);
-    ini.WriteInteger("DATAINFO", "DATAKBN", c.dataType);
-    ini.WriteInteger("DATAINFO", "CODEKBN", c.codeType);
-    ini.WriteString("DATAINFO", "SHOUGOU", c.shougou);
-    ini.WriteString("DATAINFO", "KANA", c.skana);
-    ini.WriteInteger("DATAINFO", "NENDO", c.nendo);
-    ini.WriteString("DATAINFO", "KISHU", DateText(c.kishu));
-    ini.WriteString("DATAINFO", "KIMATU", DateText(c.kimatu));
-    ini.WriteInteger("DATAINFO", "TANTO", c.tantou);
-    ini.WriteInteger("DATAINFO", "SITEN", c.siten);
-    ini.WriteInteger("DATAINFO", "SITENCNT", c.siten != 0 ? static_cast<int32_t>(c.branches.size()) : 0);
-    ini.WriteInteger("DATAINFO", "BUMON", c.bumon);
-    ini.WriteInteger("DATAINFO", "BUMONCNT", c.bumon != 0 ? static_cast<int32_t>(c.departments.size()) : 0);
-    ini.WriteInteger("DATAINFO", "SIWAKE", static_cast<int32_t>(journal.entries));
-    ini.WriteInteger("DATAINFO", "TOTALSIWAKE", static_cast<int32_t>(journal.entries));
-    ini.WriteString("DATAINFO", "VERSION1", VersionText(c));
-    ini.WriteString("DATAINFO", "VERSION2", c.verMajor == 9 ? kProductVersionName : std::to_string(c.verMajor + 8) + "版");
-    ini.WriteInteger("DATAINFO", "GASSANKBN", 0);
-    ini.WriteInteger("DATAINFO", "USEMYNUMBER", 0);
-    ini.UpdateFile();
+    TDataInfomationRec rec;
+    rec.Status = dsFree;
+    rec.ShareStatus = ssNotTaken;
+    rec.DataListName = c.entText;
+    rec.Code = c.scode1;
+    rec.DataKbn = c.dataType;
+    rec.CodeKbn = c.codeType;
+    rec.Shougou = c.shougou;
+    rec.Kana = c.skana;
+    rec.Nendo = c.nendo;
+    rec.Kishu = DateText(c.kishu);
+    rec.Kimatu = DateText(c.kimatu);
+    rec.Tanto = c.tantou;
+    rec.Siten = c.siten;
+    rec.SitenCnt = c.siten != 0 ? static_cast<int32_t>(c.branches.size()) : 0;
+    rec.Bumon = c.bumon;
+    rec.BumonCnt = c.bumon != 0 ? static_cast<int32_t>(c.departments.size()) : 0;
+    rec.Siwake = static_cast<int32_t>(journal.entries);
+    rec.TotalSiwake = static_cast<int32_t>(journal.entries);
+    rec.VerMajor = c.verMajor;
+    rec.VerMinor1 = c.verMinor1;
+    rec.VerMinor2 = c.verMinor2;
+    rec.VerText = VersionName(c);
+    if (!WriteDataInfoFile(folder.string(), TDataInfoSection::Both, rec))
+        throw std::runtime_error("rendo-sampledata: cannot write the data information file in " + folder.string());
 }
 
 }  // namespace
@@ -217,6 +218,7 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
     WriteRegistry(root / "hklm.reg", info);
 
     TSharedSettings& shared = SharedSettings();
+    CopyAppInfoToSharedSettings(info, shared);
     ReadDefaultLogin(options.programDir);
     TDbLogin login;
     login.user = shared.DefaultDbUser.empty() ? login.user : UpperAscii(shared.DefaultDbUser);
@@ -284,7 +286,7 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
         const TJournalCount journal = WriteSampleCompany(
             company, set.company, MakeJournal(set.company, set.chart, options.seed * 7919 + rec, set.entriesPerMonth));
         FinishDatabase(company);
-        WriteDataInformation(folder, info.Zaimu.DataIniFile, set.company, journal);
+        WriteDataInformation(folder, set.company, journal);
 
         TFbTransaction tr(sys, {"write", "concurrency", "nowait"});
         tr.StartTransaction();
