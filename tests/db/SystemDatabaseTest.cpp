@@ -169,6 +169,21 @@ TEST_F(SystemDatabaseTest, EraTableHoldsTheFiveModernEras)
     EXPECT_EQ(names, (std::vector<std::string>{"令和R", "平成H", "昭和S", "大正T", "明治M"}));
 }
 
+TEST_F(SystemDatabaseTest, EventsAreLogged)
+{
+    TFbQuery q(tr_);
+    q.SetSQL("EXECUTE PROCEDURE SP_SETEVENT(:EVENTNO, :OPCODE, :TXT)");
+    q.ParamByName("EVENTNO").SetInteger(7);
+    q.ParamByName("OPCODE").SetInteger(100000011);
+    q.ParamByName("TXT").SetString("連動 ㈱");
+    q.ExecSQL();
+    q.SetSQL("SELECT EVENTNO, OPCODE, TXT FROM EVENTLOG");
+    q.Open();
+    ASSERT_FALSE(q.Eof());
+    EXPECT_EQ(q.FieldByName("TXT").AsString(), "連動 ㈱");
+    EXPECT_EQ(q.FieldByName("OPCODE").AsInteger(), 100000011);
+}
+
 TEST(SystemDatabaseServerTest, AServerLoadsTheSameModuleForLogonAndFiles)
 {
     const std::optional<TestServer> server = FindTestServer();

@@ -66,6 +66,10 @@ void WriteBasicInformation(TFbTransaction& tr, const TSampleCompany& c)
             .SetString(i < static_cast<int>(c.genkaWords.size()) ? c.genkaWords[i] : std::string());
     q.ExecSQL();
 
+    // The communication id of the data set; the sample data sets never communicate.
+    q.SetSQL("INSERT INTO TUSIN_ID (REC, HOLDER, PASWORD) VALUES (1, '', '')");
+    q.ExecSQL();
+
     q.SetSQL("INSERT INTO ACCVERSION (REC, MAJOR, MINOR1, MINOR2) VALUES (1, :MAJOR, :MINOR1, :MINOR2)");
     q.ParamByName("MAJOR").SetInteger(c.verMajor);
     q.ParamByName("MINOR1").SetInteger(c.verMinor1);
@@ -154,6 +158,13 @@ void WriteMasters(TFbTransaction& tr, const TSampleCompany& c)
     for (const auto& [group, code] : c.branchGroups) {
         q.ParamByName("G").SetString(group);
         q.ParamByName("C").SetString(code);
+        q.ExecSQL();
+    }
+
+    q.SetSQL("INSERT INTO SISETUBUM (SCODE, BCODE) VALUES (:S, :B)");
+    for (const auto& [scode, bcode] : c.branchDepartments) {
+        q.ParamByName("S").SetString(scode);
+        q.ParamByName("B").SetString(bcode);
         q.ExecSQL();
     }
 

@@ -88,6 +88,7 @@ struct TSampleCompany {
     std::vector<std::pair<std::string, std::string>> departmentGroups;  // (group, department)
     std::vector<TSampleBranch> branches;
     std::vector<std::pair<std::string, std::string>> branchGroups;  // (group, branch)
+    std::vector<std::pair<std::string, std::string>> branchDepartments;  // (branch, department): SISETUBUM
     std::vector<std::pair<int, std::string>> extera4, extera3;      // line REC -> name
     std::vector<TSampleSetting> settings;                            // ACCREG
     std::vector<int32_t> permittedOperators;  // full operator codes with rights on every branch

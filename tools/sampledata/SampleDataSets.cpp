@@ -253,6 +253,7 @@ std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSam
                       {"04", "訪問看護ステーションあおば", 1}};
         c.branchGroups = {{"H", "01"}, {"H", "02"}};
         c.departments = {{"00", "共通"}, {"10", "内科"}, {"20", "外科"}};
+        c.branchDepartments = {{"01", "00"}, {"01", "10"}, {"01", "20"}, {"02", "10"}};
         c.allocationPercent = {{"10", 600000}, {"20", 400000}};
         c.settings.push_back({"法人概要", "基金", "文字", "有"});
         c.permittedOperators = fullOnly;

@@ -1,0 +1,48 @@
+#include "CompanyFiles.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "ConnectionSettings.h"
+#include "DataInfoFile.h"
+#include "DataModule.h"
+#include "Folders.h"
+
+namespace fs = std::filesystem;
+
+namespace rendo {
+
+bool HasCompanyDatabase(const std::string& folder) {
+    const std::string file = CompanyDatabaseFile(folder);
+    if (ConnectionSettings().DataPlaceMode == 1 || ConnectionSettings().DataPlaceMode == 2)
+        return HasDM() && DM().ServerFileOperation("FEXIST", file) == 1;
+    std::error_code ec;
+    return fs::is_regular_file(file, ec);
+}
+
+bool CopyCompanyDatabaseFiles(const std::string& from, const std::string& to) {
+    const std::string stem = fs::path(CompanyDatabaseFile(from)).stem().string();
+    std::error_code ec;
+    if (!fs::is_directory(from, ec)) return false;
+    if (!EnsureFolder(to)) return false;
+    bool ok = true;
+    std::error_code listing;
+    for (const auto& entry : fs::directory_iterator(from, listing)) {
+        if (!entry.is_regular_file(ec) || entry.path().stem().string() != stem) continue;
+        const fs::path target = fs::path(to) / entry.path().filename();
+        const fs::path part = fs::path(to) / (entry.path().filename().string() + ".part");
+        if (!fs::copy_file(entry.path(), part, fs::copy_options::overwrite_existing, ec)) {
+            fs::remove(part, ec);
+            ok = false;
+            continue;
+        }
+        fs::rename(part, target, ec);
+        if (ec) {
+            fs::remove(part, ec);
+            ok = false;
+        }
+    }
+    return ok && !listing;
+}
+
+}  // namespace rendo

@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace rendo {
+
+//! What the operator typed and chose at logon.
+struct TLogonEntry {
+    int ConnectionKind = 0;  // 0 stand-alone, 1 client/server, 2 server-based computing
+    std::string GroupText;   // read only when user groups are in use
+    std::string OperatorCodeText;
+    std::string Password;  // a secret: never logged, shown or stored
+    //! The program's name in the closing message.
+    std::string ApplicationName = "ロメダ連動コンポーネント";
+    //! Name of the hosting solution of connection kind 2, for its reasons.
+    std::string HostingSolutionName;
+};
+
+//! How the logon ended, and where the dialog puts the focus when it stays open.
+enum class TLogonResult { LoggedOn, StayOpen, Cancel };
+enum class TLogonFocus { None, OperatorCode };
+
+struct TLogonOutcome {
+    TLogonResult Result = TLogonResult::StayOpen;
+    TLogonFocus Focus = TLogonFocus::None;
+};
+
+//! What the logon keeps besides OperatorCode and OperatorName of the connection settings and the
+//! job level of the data module.
+struct TLogonInfo {
+    int32_t LoginCode = 0;
+    int32_t Jimusho = 0;  // 1: an office operator
+    int32_t Okiniiri = 0;
+    int32_t MyNumberAdm = 0;
+    std::string ServerTempDir;  // the server's temporary folder; empty in stand-alone mode
+};
+
+TLogonInfo& LogonInfo();
+
+//! The logon: checks the entry, connects the system database and lets the server check the
+//! operator's code and password (LOGONUSERTEST). On success the connection stays, the operator is
+//! known and the chosen connection kind is saved in the client settings file. Every refusal is
+//! shown through the message boxes and leaves the dialog open; only a failure of the logon query
+//! itself ends with Cancel, which ends the program.
+TLogonOutcome LogonOk(const TLogonEntry& entry);
+
+}  // namespace rendo

@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace rendo {
+
+//! What the check of a chosen data set found.
+enum class TSelectState {
+    Selectable,  // free (or, on a database server, in use by others, which the server allows)
+    NoDatabase,  // the folder holds no company database
+    Refused,     // in use, locked, being saved or restored, ...: the state box told why
+    Damaged,     // the state could not be read and the data check found the data damaged
+};
+
+//! The check every chosen data set goes through before the selection accepts it: the company
+//! database must be there and its state must allow work. Talks to the user through the message
+//! boxes; the data module must exist.
+TSelectState CheckDataSelectable(const std::string& workingPath);
+
+}  // namespace rendo

@@ -1,0 +1,432 @@
+#include "TDataInfomation.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "AppInfo.h"
+#include "CompanyFiles.h"
+#include "ConnectionSettings.h"
+#include "DataModule.h"
+#include "DbErrorReport.h"
+#include "FbError.h"
+#include "Folders.h"
+#include "FrameHooks.h"
+#include "MessageBox.h"
+#include "Registry.h"
+#include "SettingsRegistry.h"
+#include "SharedSettings.h"
+#include "TDataSentakuListCtl.h"
+#include "TextRoutines.h"
+
+namespace fs = std::filesystem;
+
+namespace rendo {
+namespace {
+
+constexpr const char* kSharedGone =
+    "共有サーバーが起動していない、接続が切断されている \rまたは 共有サーバー上のデータ領域が削除された可能性があります。\r"
+    "処理を中止します。";
+constexpr const char* kSharedDamaged =
+    "共有サーバー上のデータが破損しているため、共有データの取得を中止します。\r"
+    "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。";
+constexpr const char* kNoPermission =
+    "このデータを扱う権限がありません。\r\r権限を付与するには、管理者でログインし「オペレータ登録」より"
+    "[選択中のデータを処理します]にチェックを入れて下さい。";
+
+bool FileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+bool FolderExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec);
+}
+
+std::string Trimmed(const std::string& text) {
+    const auto b = text.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    const auto e = text.find_last_not_of(" \t\r\n");
+    return text.substr(b, e - b + 1);
+}
+
+//! The first `count` characters of UTF-8 text.
+std::string FirstCharacters(const std::string& text, size_t count) {
+    size_t i = 0;
+    for (size_t n = 0; i < text.size() && n < count; ++n) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        i += c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    }
+    return text.substr(0, std::min(i, text.size()));
+}
+
+int32_t GassanKbnOrZero() {
+    try {
+        return GetAccReg("基本設定", "合算データ区分", kRegInteger, "0").AsInteger();
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+//! The summary fields of `from` over those of `into`; the state fields of `into` stay.
+void CopySummary(const TDataInfomationRec& from, TDataInfomationRec& into) {
+    TDataInfomationRec merged = from;
+    merged.Status = into.Status;
+    merged.OpCode = into.OpCode;
+    merged.OpName = into.OpName;
+    merged.ShareStatus = into.ShareStatus;
+    merged.ShareOpCode = into.ShareOpCode;
+    merged.ShareOpName = into.ShareOpName;
+    into = merged;
+}
+
+}  // namespace
+
+int64_t OperatorNumber(int64_t operatorCode, int64_t groupId) {
+    // A group of 0 (no groups) leaves the code as it is instead of dividing by zero.
+    return groupId > 0 ? operatorCode % (groupId * 10000) : operatorCode;
+}
+
+TDataInfomation::TDataInfomation() : PlaceMode(ConnectionSettings().DataPlaceMode) {
+    std::unique_ptr<IRegistry> registry;
+    try {
+        registry = OpenLocalMachineRegistry();
+    } catch (const std::exception&) {
+        // An unreadable hive lists no installed products; the built-in names remain.
+    }
+    VersionList.Build(SharedSettings().OemMode, kProductGeneration, registry.get(), AppInfo().Application.RegKey,
+                      AppInfo().Zaimu.RegKey);
+}
+
+bool TDataInfomation::GetDataInfoRec(const std::string& host, const std::string& dataPath, TDataInfomationRec& rec) {
+    InitRec(rec);
+    TDM& dm = DM();
+    bool connectedHere = false;
+    if (!dm.IBDatabaseDAT.Connected()) {
+        if (!dm.fnAccDatConnected(host, dataPath, false)) return false;
+        connectedHere = true;
+    }
+    try {
+        TTransactionScope scope(dm.IBTransactionDAT);
+        TFbQuery q(dm.IBTransactionDAT, "IBQACC1");
+        q.AddSQL("SELECT ENTTEXT,DATATYPE,CODETYPE,SCODE1,SKANA,SHOUGOU,TANTOU,NENDO,KISHU,KIMATU,SITEN,BUMON,DATALOCK FROM ACCDEF1");
+        q.AddSQL("WHERE REC=1");
+        q.Open();
+        if (!q.Eof()) {
+            rec.DataListName = q.FieldByName("ENTTEXT").AsString();
+            rec.DataKbn = q.FieldByName("DATATYPE").AsInteger();
+            rec.CodeKbn = q.FieldByName("CODETYPE").AsInteger();
+            rec.Code = q.FieldByName("SCODE1").AsString();
+            rec.Kana = q.FieldByName("SKANA").AsString();
+            rec.Shougou = q.FieldByName("SHOUGOU").AsString();
+            rec.Tanto = q.FieldByName("TANTOU").AsInteger();
+            rec.Nendo = q.FieldByName("NENDO").AsInteger();
+            rec.Kishu = ShortDateText(q.FieldByName("KISHU").AsDate());
+            rec.Kimatu = ShortDateText(q.FieldByName("KIMATU").AsDate());
+            rec.Siten = q.FieldByName("SITEN").AsInteger();
+            rec.Bumon = q.FieldByName("BUMON").AsInteger();
+            rec.UpdateLock = q.FieldByName("DATALOCK").AsInteger();
+        }
+        q.Close();
+        rec.GassanKbn = GassanKbnOrZero();
+
+        q.SetSQL("SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION");
+        q.AddSQL("WHERE REC=1");
+        q.AddSQL("ORDER BY MAJOR,MINOR1,MINOR2");
+        q.Open();
+        if (!q.Eof()) {
+            rec.VerMajor = q.FieldByName("MAJOR").AsInteger();
+            rec.VerMinor1 = q.FieldByName("MINOR1").AsInteger();
+            rec.VerMinor2 = q.FieldByName("MINOR2").AsInteger();
+            rec.VerText = VersionList.NameOf(rec.VerMajor, rec.VerMinor1);
+        }
+        q.Close();
+
+        auto count = [&](const char* select, const char* where) {
+            q.SetSQL(select);
+            q.AddSQL(where);
+            q.Open();
+            const int32_t n = q.Eof() ? 0 : q.FieldByName("RECCNT").AsInteger();
+            q.Close();
+            return n;
+        };
+        if (rec.Siten != 0) rec.SitenCnt = count("SELECT COUNT(SCODE) AS RECCNT FROM SISETUMST", "WHERE SCODE <> ''");
+        if (rec.Bumon != 0) rec.BumonCnt = count("SELECT COUNT(BCODE) AS RECCNT FROM BUMONMST", "WHERE BCODE <> ''");
+        rec.Siwake = dm.GetYukouSiwakeCount();
+        rec.TotalSiwake = dm.GetSiwakeCount();
+        rec.GassanKbn = GassanKbnOrZero();
+        rec.UseMyNumber = GetAccReg("基本設定", "＃USE", kRegInteger, "0").AsInteger();
+        scope.Commit();
+        return true;
+    } catch (const EFbError& e) {
+        if (connectedHere) dm.AccDatDisconnect(dataPath, false, false);
+        if (e.ErrorCode() == kFbErrDynamicSql) throw;
+        ReportDbError(e, "TDataInfomation.GetDataInfoRec", "基本情報の取得に失敗しました。\r(iniファイル)", true);
+        return false;
+    } catch (const std::exception& e) {
+        if (connectedHere) dm.AccDatDisconnect(dataPath, false, false);
+        ReportDbError(e, "TDataInfomation.GetDataInfoRec", "基本情報の取得に失敗しました。\r(iniファイル)", true);
+        return false;
+    }
+}
+
+bool TDataInfomation::ReadIniFile(const std::string& host, const std::string& dataPath, TDataInfomationRec& rec) {
+    InitRec(rec);
+    if (Trimmed(dataPath).empty()) return true;
+    if (PlaceMode == 1 || PlaceMode == 2) return ReadFromDataList(host, dataPath, rec);
+    if (PlaceMode != 0) return true;
+
+    const bool database = FileExists(CompanyDatabaseFile(dataPath));
+    const bool file = FileExists(DataInfoFile(dataPath));
+    if (!database && !file) return false;
+    if (database && !file && GetUniversalPath(dataPath) == dataPath) {
+        // Opening the data set with marking writes a fresh file, and releasing it sets it free.
+        TDM& dm = DM();
+        if (!dm.fnAccDatConnected(host, dataPath, true)) {
+            rec.Status = dsNoInfo;
+            return true;
+        }
+        dm.AccDatDisconnect(dataPath, true, false);
+    }
+    rec = ReadDataInfoFile(dataPath);
+    return true;
+}
+
+bool TDataInfomation::ReadFromDataList(const std::string& host, const std::string& dataPath, TDataInfomationRec& rec) {
+    TDM& dm = DM();
+    const TConnectionSettings& cs = ConnectionSettings();
+    const std::string upperPath = UpperAscii(dataPath);
+    const std::string table = upperPath.find("/DATA/") != std::string::npos ? "DATALIST" : "DATALIST_EX";
+    try {
+        TTransactionScope scope(dm.IBTransactionDEF);
+        TFbQuery q(dm.IBTransactionDEF, "QueryDef");
+        q.AddSQL("SELECT D.DATALOCK,O.OPCODE,O.OPNAME,");
+        q.AddSQL("D.ENTTEXT,D.DATACODE,D.DATATYPE,D.CODETYPE,D.SHOUGOU,D.NENDO,D.KISHU,D.KIMATU,D.TANTOU,D.UPDATE_LOCK,D.VER_TEXT");
+        q.AddSQL("FROM " + table + " D");
+        q.AddSQL("LEFT JOIN OPERATOR O ON(D.GROUPID=O.GROUPID AND D.DATALOCK=O.OPCODE)");
+        q.AddSQL("WHERE (D.DATALOCK<>0)AND(UPPER(D.PASNAME)=:PASNAME)AND(D.GROUPID=:GROUPID)");
+        q.ParamByName("PASNAME").SetString(upperPath);
+        q.ParamByName("GROUPID").SetInteger(cs.GroupId);
+        q.Open();
+        if (!q.Eof()) {
+            rec.Status = dsDataLock;
+            rec.OpCode = q.FieldByName("OPCODE").AsInteger() + cs.GroupId * 10000;
+            rec.OpName = q.FieldByName("OPNAME").AsString();
+            rec.DataListName = q.FieldByName("ENTTEXT").AsString();
+            rec.Code = q.FieldByName("DATACODE").AsString();
+            rec.DataKbn = q.FieldByName("DATATYPE").AsInteger();
+            rec.CodeKbn = q.FieldByName("CODETYPE").AsInteger();
+            rec.Shougou = q.FieldByName("SHOUGOU").AsString();
+            rec.Nendo = q.FieldByName("NENDO").AsInteger();
+            rec.Kishu = ShortDateText(q.FieldByName("KISHU").AsDate());
+            rec.Kimatu = ShortDateText(q.FieldByName("KIMATU").AsDate());
+            rec.Tanto = q.FieldByName("TANTOU").AsInteger();
+            rec.UpdateLock = q.FieldByName("UPDATE_LOCK").AsInteger();
+            rec.VerText = q.FieldByName("VER_TEXT").AsString();
+            q.Close();
+            scope.Commit();
+            return false;
+        }
+        q.Close();
+        scope.Commit();
+    } catch (const std::exception& e) {
+        ReportDbError(e, "TDataInfomation.ReadIniFile", "ロック情報の取得に失敗しました。", true);
+    }
+
+    rec.Status = dm.AccDatInConnection(1, host, false, dataPath) ? dsInUse : dsFree;
+    if (!dm.fnAccDatConnected(host, dataPath, false)) {
+        rec.Status = dsNoInfo;
+        return true;
+    }
+    TDataInfomationRec summary;
+    if (GetDataInfoRec(host, dataPath, summary)) CopySummary(summary, rec);
+    dm.AccDatDisconnect(dataPath, false, false);
+    return true;
+}
+
+bool TDataInfomation::WriteIniFile(const std::string& dataPath, TDataInfoSection section, const TDataInfomationRec& rec) {
+    Rec = rec;
+    if (!FilesKept()) return true;
+    return WriteDataInfoFile(dataPath, section, rec);
+}
+
+bool TDataInfomation::SetStatus(const std::string& dataPath, int status) {
+    if (!FilesKept()) return true;
+    const TConnectionSettings& cs = ConnectionSettings();
+    return WriteStatusKeys(dataPath, status, cs.OperatorCode, cs.OperatorName);
+}
+
+bool TDataInfomation::SetShareStatus(const std::string& dataPath, int shareStatus) {
+    if (!FilesKept()) return true;
+    const TConnectionSettings& cs = ConnectionSettings();
+    return WriteShareStatusKeys(dataPath, shareStatus, cs.OperatorCode, cs.OperatorName);
+}
+
+bool TDataInfomation::RefreshIniFile(const std::string& host, const std::string& dataPath, TDataInfoSection section) {
+    TDataInfomationRec fromDatabase;
+    if (!GetDataInfoRec(host, dataPath, fromDatabase)) return false;
+    TDataInfomationRec rec = ReadDataInfoFile(dataPath);
+    CopySummary(fromDatabase, rec);
+    return WriteIniFile(dataPath, section, rec);
+}
+
+bool TDataInfomation::UpdateDataInfomation(const std::string& host, const std::string& dataPath,
+                                           const TDataInfomationRec& rec) {
+    TDM& dm = DM();
+    if (!dm.fnAccDatConnected(host, dataPath, false)) return false;
+    bool ok = true;
+    try {
+        TTransactionScope scope(dm.IBTransactionDAT);
+        TFbQuery q(dm.IBTransactionDAT, "IBQACC1");
+        std::string name = rec.DataListName;
+        if (Trimmed(name).empty()) {
+            q.SetSQL("SELECT ENTTEXT FROM ACCDEF1");
+            q.AddSQL("WHERE REC=1");
+            q.Open();
+            if (!q.Eof()) name = q.FieldByName("ENTTEXT").AsString();
+            q.Close();
+        }
+        name = Trimmed(FirstCharacters(name, 40));
+        q.SetSQL("UPDATE ACCDEF1 SET ENTTEXT=:ENTTEXT,DATALOCK=:DATALOCK");
+        q.AddSQL("WHERE REC=1");
+        q.ParamByName("ENTTEXT").SetString(name);
+        q.ParamByName("DATALOCK").SetInteger(rec.UpdateLock);
+        q.ExecSQL();
+        scope.Commit();
+    } catch (const std::exception& e) {
+        ReportDbError(e, "TDM.UpdateDataInfomation", "データ情報の更新に失敗しました。", true);
+        ok = false;
+    }
+    dm.AccDatDisconnect(dataPath, false, false);
+    return ok;
+}
+
+bool TDataInfomation::IsUseData(const std::string& dataPath) {
+    TDM& dm = DM();
+    if (!HasCompanyDatabase(dataPath)) return true;
+    if (dm.StandAloneSwitch == 1 || dm.JobLevel == 9) return true;
+    if (!dm.fnAccDatConnected({}, dataPath, false)) return false;
+    bool permitted = false;
+    try {
+        permitted = dm.IsDataPermitted();
+        if (permitted && dm.fnGetAccInfo()) {
+            // The operator must be allowed every branch of the data set.
+            TTransactionScope scope(dm.IBTransactionDAT);
+            TFbQuery q(dm.IBTransactionDAT, "IBQACC1");
+            q.SetSQL("SELECT COUNT(*) AS RECCNT FROM OPDEFSISETU OD");
+            q.AddSQL("INNER JOIN SISETUMST S ON (OD.SCODE=S.SCODE)");
+            q.AddSQL("WHERE (OD.OPCODE=:OPCODE) AND (S.SCODE<>'')");
+            q.ParamByName("OPCODE").SetInteger(ConnectionSettings().OperatorCode);
+            q.Open();
+            const int32_t allowed = q.FieldByName("RECCNT").AsInteger();
+            q.Close();
+            q.SetSQL("SELECT COUNT(*) AS RECCNT FROM SISETUMST");
+            q.AddSQL("WHERE SCODE<>''");
+            q.Open();
+            const int32_t all = q.FieldByName("RECCNT").AsInteger();
+            q.Close();
+            scope.Commit();
+            permitted = allowed == all;
+        } else {
+            permitted = false;
+        }
+        if (!permitted) ShowMessage(MsgKind::Warning, kNoPermission);
+    } catch (const std::exception& e) {
+        ReportDbError(e, "TDataInfomation.IsUseData", "データ使用権限の問い合わせに失敗しました。", true);
+        permitted = false;
+    }
+    dm.AccDatDisconnect(dataPath, false, false);
+    return permitted;
+}
+
+int TDataInfomation::CopySharedToLocal(const std::string& sharedPath, const std::string& workPath, bool quiet) {
+    if (Trimmed(sharedPath).empty() || Trimmed(workPath).empty()) return 0;
+    bool made = false;
+    try {
+        made = EnsureFolder(workPath);
+    } catch (const std::exception&) {
+        made = false;
+    }
+    if (!made) {
+        if (!quiet) ShowMessage(MsgKind::Warning, "\"" + workPath + "\"の作成に失敗しました。");
+        return 0;
+    }
+
+    TDataInfomationRec shared;
+    ReadIniFile({}, sharedPath, shared);
+    if (shared.Status == dsDamaged) {
+        if (quiet) return -1;
+        throw ESharedDataError(kSharedDamaged);
+    }
+    const bool sharedThere = FolderExists(sharedPath);
+    if (shared.ShareStatus == ssTaken) {
+        // Someone else works on it: a copy to look at, but it stays theirs.
+        if (sharedThere) {
+            CopyCompanyDatabaseFiles(sharedPath, workPath);
+            return -1;
+        }
+        if (!quiet) throw ESharedDataError(kSharedGone);
+        return -1;
+    }
+    if (!sharedThere) {
+        if (!quiet) throw ESharedDataError(kSharedGone);
+        return 0;
+    }
+    SetStatus(sharedPath, dsPasting);
+    const bool copied = CopyCompanyDatabaseFiles(sharedPath, workPath);
+    SetStatus(sharedPath, dsFree);
+    SetStatus(workPath, dsFree);
+    if (!copied) return 0;
+    SetShareStatus(workPath, ssTaken);
+    SetShareStatus(sharedPath, ssTaken);
+    return 1;
+}
+
+int TDataInfomation::CopyLocalToShared(const std::string& sharedPath, const std::string& workPath, bool quiet) {
+    if (Trimmed(sharedPath).empty() || Trimmed(workPath).empty()) return 0;
+    if (ReadDataInfoFile(sharedPath).ShareStatus != ssNotTaken) SetShareStatus(sharedPath, ssNotTaken);
+    SetShareStatus(workPath, ssNotTaken);
+    if (!FolderExists(sharedPath) || !SetStatus(sharedPath, dsPasting)) {
+        if (!quiet)
+            ShowMessage(MsgKind::Information,
+                        "共有サーバー上のデータ領域が削除された可能性があります。\r現在の領域設定情報でデータ領域を作成します。");
+    }
+    const bool copied = CopyCompanyDatabaseFiles(workPath, sharedPath);
+    SetStatus(sharedPath, dsFree);
+    SetStatus(workPath, dsFree);
+    return copied ? 1 : 0;
+}
+
+void TDataInfomation::MarkDataSet(const std::string& dataPath, int status, bool listUpdate) {
+    TDataInfomationRec rec;
+    if (!GetDataInfoRec({}, dataPath, rec)) return;
+    const TConnectionSettings& cs = ConnectionSettings();
+    rec.Status = status;
+    if (status == dsFree) {
+        rec.OpCode = 0;
+        rec.OpName.clear();
+    } else {
+        rec.OpCode = cs.OperatorCode;
+        rec.OpName = cs.OperatorName;
+    }
+    if (PlaceMode == 0) {
+        // The working copy of shared data keeps its shared state across every open and release;
+        // rebuilding it from the database alone would forget that it was taken.
+        const TDataInfomationRec old = ReadDataInfoFile(dataPath);
+        rec.ShareStatus = old.ShareStatus;
+        rec.ShareOpCode = old.ShareOpCode;
+        rec.ShareOpName = old.ShareOpName;
+        WriteIniFile(dataPath, TDataInfoSection::Both, rec);
+    }
+    Rec = rec;
+    if (listUpdate) TDataSentakuListCtl().UpdateListSummary(dataPath, rec);
+}
+
+void InstallDataInfoLink() {
+    DataInfoLink().UpdateDataInfo = [](const std::string& dataPath, int status, bool listUpdate) {
+        TDataInfomation().MarkDataSet(dataPath, status, listUpdate);
+    };
+    DataInfoLink().SetStatus = [](const std::string& dataPath, int status) { TDataInfomation().SetStatus(dataPath, status); };
+}
+
+}  // namespace rendo

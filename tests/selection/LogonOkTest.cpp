@@ -1,0 +1,148 @@
+#include "LogonOk.h"
+
+#include "ClientSettings.h"
+#include "IniFile.h"
+#include "SampleInstallationFixture.h"
+
+using namespace rendo;
+using namespace rendo::test;
+
+namespace {
+
+constexpr const char* kWrongCode = "コードまたはパスワードが違います。\r正しいコードまたはパスワードを入力して下さい。";
+
+class LogonOkTest : public SampleInstallationTest {};
+
+}  // namespace
+
+TEST_F(LogonOkTest, TheServerChecksCodeAndPasswordAndTheOperatorBecomesKnown) {
+    TLogonEntry entry;
+    entry.OperatorCodeText = "11";
+    entry.Password = SampleInstallation::Get().fullPassword;
+    const TLogonOutcome outcome = LogonOk(entry);
+    ASSERT_EQ(outcome.Result, TLogonResult::LoggedOn);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(dm->IBDatabaseDEF.Connected());
+    EXPECT_EQ(ConnectionSettings().OperatorCode, 10000 * 10000 + 11);
+    EXPECT_EQ(ConnectionSettings().OperatorName, "管理者");
+    EXPECT_EQ(dm->JobLevel, 9);
+    EXPECT_EQ(LogonInfo().LoginCode, 11);
+    EXPECT_EQ(LogonInfo().MyNumberAdm, 1);
+    EXPECT_EQ(LogonInfo().ServerTempDir, "");
+
+    // Logging on again from this computer (a run that ended without logging off) works.
+    ASSERT_EQ(LogonOk(entry).Result, TLogonResult::LoggedOn);
+}
+
+TEST_F(LogonOkTest, RefusalsKeepTheDialogOpenWithTheirMessage) {
+    struct Case {
+        const char* code;
+        const char* password;
+        TLogonFocus focus;
+        bool connects;  // whether the database was asked at all
+    } cases[] = {
+        {"11", "wrong", TLogonFocus::OperatorCode, true},
+        {"77", "full-Pass1", TLogonFocus::OperatorCode, true},  // no such operator
+        {"9", "full-Pass1", TLogonFocus::OperatorCode, false},
+        {"", "full-Pass1", TLogonFocus::OperatorCode, false},
+        {"1x", "full-Pass1", TLogonFocus::OperatorCode, false},
+    };
+    for (const auto& c : cases) {
+        boxes.Clear();
+        if (dm->IBDatabaseDEF.Connected()) dm->IBDatabaseDEF.Disconnect();
+        TLogonEntry entry;
+        entry.OperatorCodeText = c.code;
+        entry.Password = c.password;
+        const TLogonOutcome outcome = LogonOk(entry);
+        EXPECT_EQ(outcome.Result, TLogonResult::StayOpen) << c.code;
+        EXPECT_EQ(outcome.Focus, c.focus) << c.code;
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << c.code;
+        EXPECT_EQ(boxes.Boxes()[0].text, kWrongCode);
+        EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Error);
+        EXPECT_EQ(dm->IBDatabaseDEF.Connected(), c.connects) << c.code;
+        EXPECT_EQ(ConnectionSettings().OperatorCode, 0) << c.code;
+    }
+}
+
+TEST_F(LogonOkTest, AnOperatorLoggedOnElsewhereIsRefused) {
+    ConnectionSettings().PcName = "OTHER-PC";
+    ASSERT_TRUE(LogOnFull());
+    ConnectionSettings().PcName = "THIS-PC";
+    TLogonEntry entry;
+    entry.OperatorCodeText = "11";
+    entry.Password = SampleInstallation::Get().fullPassword;
+    EXPECT_EQ(LogonOk(entry).Result, TLogonResult::StayOpen);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "指定したユーザーは既にシステムへログインしているため、ログインできませんでした。");
+    // The row of the other computer is the one the fixture removes.
+    ConnectionSettings().OperatorCode = 10000 * 10000 + 11;
+}
+
+TEST_F(LogonOkTest, ClientServerNeedsItsServerSettingsBeforeConnecting) {
+    FileRestorer keep(WorkFolders().ClientSettingsFile);
+    struct Case {
+        const char* host;
+        const char* sysDir;
+        const char* text;
+    } cases[] = {
+        {"", "/srv/data",
+         "データサーバーのコンピュータ名が設定されていません。\r[サーバー設定]ボタンを押して正しい情報を入力して下さい。"},
+        {"dbhost", "", "データサーバー上のデータパスが設定されていません。\r[サーバー設定]ボタンを押して正しい情報を入力して下さい。"},
+    };
+    for (const auto& c : cases) {
+        boxes.Clear();
+        IniFile ini(WorkFolders().ClientSettingsFile);
+        ini.WriteString("SERVER", "HOSTNAME", c.host);
+        ini.WriteString("SERVER", "SYSDIR", c.sysDir);
+        TLogonEntry entry;
+        entry.ConnectionKind = 1;
+        entry.OperatorCodeText = "11";
+        entry.Password = "x";
+        EXPECT_EQ(LogonOk(entry).Result, TLogonResult::StayOpen);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, c.text);
+        EXPECT_FALSE(dm->IBDatabaseDEF.Connected());
+    }
+    ConnectionSettings().DataPlaceMode = 0;
+}
+
+TEST_F(LogonOkTest, AMissingSystemDatabaseNamesTheLikelyReasons) {
+    FileRestorer keep(WorkFolders().ClientSettingsFile);
+    {
+        IniFile ini(WorkFolders().ClientSettingsFile);
+        ini.WriteString("LOCAL", "SYSDIR", "/nonexistent-rendo-folder");
+    }
+    TLogonEntry entry;
+    entry.OperatorCodeText = "11";
+    entry.Password = "x";
+    EXPECT_EQ(LogonOk(entry).Result, TLogonResult::StayOpen);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "ログイン処理に失敗しました。以下の理由が考えられます。\r"
+              "１）データファイルが見つからない。\r２）別のプロセスがデータファイルを使用中。");
+}
+
+TEST_F(LogonOkTest, WithUserGroupsTheGroupFieldChoosesTheGroup) {
+    FileRestorer keep(WorkFolders().ClientSettingsFile);
+    struct Case {
+        const char* group;
+        int32_t groupId;
+        TLogonResult result;
+    } cases[] = {{"10000", 10000, TLogonResult::LoggedOn}, {"123456", 0, TLogonResult::StayOpen},
+                 {"", 0, TLogonResult::StayOpen}};
+    for (const auto& c : cases) {
+        ConnectionSettings().UseGroup = true;
+        TLogonEntry entry;
+        entry.GroupText = c.group;
+        entry.OperatorCodeText = "11";
+        entry.Password = SampleInstallation::Get().fullPassword;
+        EXPECT_EQ(LogonOk(entry).Result, c.result) << c.group;
+        EXPECT_EQ(ConnectionSettings().GroupId, c.groupId) << c.group;
+        // The flag survives the logon's reading and saving of the client settings.
+        EXPECT_TRUE(ConnectionSettings().UseGroup);
+        if (c.result == TLogonResult::LoggedOn) {
+            EXPECT_EQ(IniFile(WorkFolders().ClientSettingsFile).ReadString("LOCAL", "GROUP", ""), "YES");
+        }
+    }
+    ConnectionSettings().GroupId = 10000;
+}

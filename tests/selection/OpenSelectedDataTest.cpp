@@ -1,0 +1,133 @@
+#include "OpenSelectedData.h"
+
+#include "DataInfoFile.h"
+#include "IniFile.h"
+#include "SampleInstallationFixture.h"
+#include "SelectionStateCheck.h"
+
+using namespace rendo;
+using namespace rendo::test;
+
+namespace {
+
+constexpr int kOldVersionSet = 9;  // data version 8.9.9
+
+class OpenSelectedDataTest : public SampleInstallationTest {
+protected:
+    std::string Status(int rec) { return IniFile(DataInfoFile(Folder(rec))).ReadString("DATASTS", "STATUS", ""); }
+};
+
+}  // namespace
+
+TEST_F(OpenSelectedDataTest, APermittedDataSetOfThisVersionIsOpenedAndMarkedInUse) {
+    ASSERT_TRUE(LogOnFull());
+    FileRestorer keep(DataInfoFile(Folder(1)));
+    ConnectionSettings().SelectedDataPath = Folder(1);
+    bool connected = false;
+    EXPECT_EQ(OpenSelectedData("9.0.0", connected), TOpenResult::Opened);
+    EXPECT_TRUE(connected);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(SelectedData().DataVersionText, "9.2.1");
+    EXPECT_EQ(SelectedData().AccInf.SHOUGOU, "サンプル商事株式会社");
+    EXPECT_EQ(Status(1), "2");
+    dm->AccDatDisconnect({}, true, false);
+    EXPECT_EQ(Status(1), "1");
+}
+
+TEST_F(OpenSelectedDataTest, AnOlderDataVersionIsRefusedAndReleased) {
+    ASSERT_TRUE(LogOnFull());
+    FileRestorer keep(DataInfoFile(Folder(kOldVersionSet)));
+    const std::string question =
+        "このプログラムで処理できるデータバージョンに達していません。\rデータバージョン:9.0.0以降のデータを選択して下さい。"
+        "\r\rデータ選択画面を開き、別のデータを選択しますか？\r";
+    struct Case {
+        MsgButton answer;
+        TOpenResult result;
+        bool stillSelected;
+    } cases[] = {{MsgButton::Ok, TOpenResult::ChooseAgain, true}, {MsgButton::Cancel, TOpenResult::Cancelled, false}};
+    for (const auto& c : cases) {
+        boxes.Clear();
+        boxes.Answer(c.answer);
+        ConnectionSettings().SelectedDataPath = Folder(kOldVersionSet);
+        bool connected = true;
+        EXPECT_EQ(OpenSelectedData("9.0.0", connected), c.result);
+        EXPECT_FALSE(connected);
+        EXPECT_FALSE(dm->IBDatabaseDAT.Connected());
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, question);
+        EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Confirmation);
+        EXPECT_EQ(SelectedData().DataVersionText, "8.9.9");
+        EXPECT_EQ(ConnectionSettings().SelectedDataPath.empty(), !c.stillSelected);
+        EXPECT_EQ(Status(kOldVersionSet), "1");
+    }
+}
+
+TEST_F(OpenSelectedDataTest, AnOperatorWithoutPermissionIsRefused) {
+    ASSERT_TRUE(LogOn(kSampleRestrictedOperator, SampleInstallation::Get().restrictedPassword));
+    FileRestorer keep(DataInfoFile(Folder(3)));
+    boxes.Answer(MsgButton::Cancel);
+    ConnectionSettings().SelectedDataPath = Folder(3);
+    bool connected = true;
+    EXPECT_EQ(OpenSelectedData("9.0.0", connected), TOpenResult::Cancelled);
+    EXPECT_FALSE(connected);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "このデータを扱う権限がありません。\rデータ選択画面を開き、別のデータを選択しますか？\r");
+    EXPECT_TRUE(ConnectionSettings().SelectedDataPath.empty());
+    EXPECT_EQ(Status(3), "1");
+
+    // Permitted on the first data set: branches and all.
+    boxes.Clear();
+    ConnectionSettings().SelectedDataPath = Folder(1);
+    EXPECT_EQ(OpenSelectedData("9.0.0", connected), TOpenResult::Opened);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(OpenSelectedDataTest, AFolderWithoutDatabaseCannotBeConnected) {
+    ASSERT_TRUE(LogOnFull());
+    test::TempDir empty;
+    ConnectionSettings().SelectedDataPath = empty.Path().string();
+    boxes.Answer(MsgButton::Ok);  // the connection error's detail box
+    boxes.Answer(MsgButton::Cancel);
+    bool connected = true;
+    EXPECT_EQ(OpenSelectedData("9.0.0", connected), TOpenResult::Cancelled);
+    EXPECT_FALSE(connected);
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Boxes().back().text, "データの接続に失敗しました。\rデータ選択画面を開き、別のデータを選択しますか？\r");
+}
+
+TEST_F(OpenSelectedDataTest, TheStateCheckLetsOnlyFreeDataSetsBeChosen) {
+    ASSERT_TRUE(LogOnFull());
+    FileRestorer keep(DataInfoFile(Folder(3)));
+    const std::string head = "【データフォルダ】\r" + Folder(3) + "\r【オペレータ】\r12\r【オペレータ名】\r担当者\r\r";
+    struct Case {
+        int status;
+        TSelectState state;
+        std::string box;  // empty: no box
+    } cases[] = {
+        {1, TSelectState::Selectable, ""},
+        {2, TSelectState::Refused,
+         head + "このデータは、使用中のため処理が行えません。\r前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。"},
+        {3, TSelectState::Refused, head + "このデータは、データロック中のため処理が行えません。"},
+        {4, TSelectState::Refused, head + "このデータは、保存中のため処理が行えません。"},
+        {10, TSelectState::Refused, ""},
+        {0, TSelectState::Refused, ""},
+    };
+    for (const auto& c : cases) {
+        boxes.Clear();
+        ASSERT_TRUE(WriteStatusKeys(Folder(3), c.status, 100000012, "担当者"));
+        EXPECT_EQ(CheckDataSelectable(Folder(3)), c.state) << c.status;
+        if (c.box.empty()) {
+            EXPECT_TRUE(boxes.Boxes().empty()) << c.status;
+        } else {
+            ASSERT_EQ(boxes.Boxes().size(), 1u) << c.status;
+            EXPECT_EQ(boxes.Boxes()[0].text, c.box);
+            EXPECT_EQ(boxes.Boxes()[0].caption, "選択データの状態");
+        }
+    }
+
+    boxes.Clear();
+    test::TempDir empty;
+    EXPECT_EQ(CheckDataSelectable(empty.Path().string()), TSelectState::NoDatabase);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "このフォルダには財務データがありません。\r");
+}

@@ -1,0 +1,165 @@
+#pragma once
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "AppInfo.h"
+#include "ConnectionSettings.h"
+#include "DataModule.h"
+#include "DbErrorReport.h"
+#include "FbDatabase.h"
+#include "FbQuery.h"
+#include "FbTransaction.h"
+#include "FrameHooks.h"
+#include "LogonOk.h"
+#include "MessageBox.h"
+#include "SampleInstallation.h"
+#include "SelectedData.h"
+#include "SharedSettings.h"
+#include "TDataInfomation.h"
+#include "TempDir.h"
+#include "WorkFolders.h"
+
+namespace rendo::test {
+
+//! One sample installation for the whole test program, made on first use (it takes seconds) with
+//! the environment of its env.sh in force from then on.
+struct SampleInstallation {
+    TempDir dir;
+    std::string root;
+    std::string fullPassword;
+    std::string restrictedPassword;
+
+    static SampleInstallation& Get() {
+        static SampleInstallation installation;
+        return installation;
+    }
+
+    std::string ProgramFile() const { return std::string(RENDO_BIN_DIR) + "/rendo-export"; }
+
+private:
+    SampleInstallation() {
+        root = dir.File("inst");
+        TSampleInstallationOptions options;
+        options.root = root;
+        options.seed = 5;
+        options.programDir = RENDO_BIN_DIR;
+        options.operatorPassword = fullPassword = "full-Pass1";
+        options.restrictedPassword = restrictedPassword = "restricted-Pass2";
+        const TSampleInstallationResult result = CreateSampleInstallation(options);
+        std::ifstream env(result.envFile);
+        for (std::string line; std::getline(env, line);) {
+            // export NAME='value'
+            if (line.rfind("export ", 0) != 0) continue;
+            const auto eq = line.find('=');
+            std::string value = line.substr(eq + 1);
+            if (value.size() >= 2 && value.front() == '\'') value = value.substr(1, value.size() - 2);
+            ::setenv(line.substr(7, eq - 7).c_str(), value.c_str(), 1);
+        }
+    }
+};
+
+//! A program started on the sample installation: application information, working folders and
+//! client settings read as at start-up, a data module with the data information link, and the
+//! message boxes scripted. Each test starts afresh; the installation's files are shared, so tests
+//! put back what they change.
+class SampleInstallationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SampleInstallation& inst = SampleInstallation::Get();
+        ConnectionSettings() = TConnectionSettings{};
+        SharedSettings() = TSharedSettings{};
+        SelectedData() = TSelectedData{};
+        ASSERT_EQ(ReadAppInfo(inst.ProgramFile(), AppInfo()), 1);
+        CopyAppInfoToSharedSettings(AppInfo(), SharedSettings());
+        SharedSettings().ApplicationName = "ロメダ連動コンポーネント";
+        InitFolders(inst.ProgramFile());
+        dm = std::make_unique<TDM>();
+        InstallDataInfoLink();
+    }
+
+    void TearDown() override {
+        if (dm) {
+            if (dm->IBDatabaseDAT.Connected()) dm->AccDatDisconnect({}, true, false);  // free, as the program leaves it
+            if (dm->IBDatabaseDEF.Connected()) {
+                dm->DeleteLogonInfo();
+                dm->IBDatabaseDEF.ForceClose();
+            }
+        }
+        dm.reset();
+        DataInfoLink() = TDataInfoLink{};
+        ResetTerminatingForTests();
+    }
+
+    //! Logs on as an operator of the sample installation; true when it worked.
+    bool LogOn(int32_t code, const std::string& password) {
+        TLogonEntry entry;
+        entry.OperatorCodeText = std::to_string(code);
+        entry.Password = password;
+        return LogonOk(entry).Result == TLogonResult::LoggedOn;
+    }
+    bool LogOnFull() { return LogOn(kSampleFullOperator, SampleInstallation::Get().fullPassword); }
+
+    //! The folder of a data list row ("<SysDir>/0003").
+    static std::string Folder(int rec) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%.4d", rec);
+        return ConnectionSettings().SysDir + "/" + name;
+    }
+
+    //! Runs statements on the system database through an attachment of its own.
+    static void ExecSystem(const std::string& sql) {
+        TFbDatabase db("test");
+        db.SetDatabaseName(ConnectionSettings().SysDir + "/rwaccdef.fdb");
+        db.Params() = {"user_name=" + ConnectionSettings().DbUser, "password=" + ConnectionSettings().DbPassword,
+                       "lc_ctype=SJIS_0208"};
+        db.Connect();
+        TFbTransaction t(db, {"write", "read_committed", "rec_version", "nowait"});
+        t.StartTransaction();
+        TFbQuery q(t);
+        q.SetSQL(sql);
+        q.ExecSQL();
+        t.Commit();
+        db.Disconnect();
+    }
+
+    ScriptedMessageBoxes boxes;
+    ScopedMessageBoxes scopedBoxes{boxes};
+    std::unique_ptr<TDM> dm;
+};
+
+//! Restores a file's bytes (or its absence) at the end of a scope.
+class FileRestorer {
+public:
+    explicit FileRestorer(std::string path) : path_(std::move(path)) {
+        std::ifstream in(path_, std::ios::binary);
+        if (in) {
+            std::stringstream s;
+            s << in.rdbuf();
+            bytes_ = s.str();
+            existed_ = true;
+        }
+    }
+    ~FileRestorer() {
+        if (existed_) {
+            std::ofstream(path_, std::ios::binary | std::ios::trunc) << bytes_;
+        } else {
+            std::error_code ec;
+            std::filesystem::remove(path_, ec);
+        }
+    }
+    FileRestorer(const FileRestorer&) = delete;
+    FileRestorer& operator=(const FileRestorer&) = delete;
+
+private:
+    std::string path_;
+    std::string bytes_;
+    bool existed_ = false;
+};
+
+}  // namespace rendo::test
