@@ -263,8 +263,16 @@ bool TDataInfomation::SetShareStatus(const std::string& dataPath, int shareStatu
 }
 
 bool TDataInfomation::RefreshIniFile(const std::string& host, const std::string& dataPath, TDataInfoSection section) {
+    TDM& dm = DM();
+    // The summary must come from this data set's own database, whichever was open before.
+    const std::string name = dm.MakeDatabaseName(host.empty() ? ConnectionSettings().ServerName : host, dataPath,
+                                                 dm.CompanyDatabaseFile());
+    const bool alreadyOpen = dm.IBDatabaseDAT.Connected() && dm.IBDatabaseDAT.DatabaseName() == name;
+    if (!alreadyOpen && !dm.fnAccDatConnected(host, dataPath, false)) return false;
     TDataInfomationRec fromDatabase;
-    if (!GetDataInfoRec(host, dataPath, fromDatabase)) return false;
+    const bool read = GetDataInfoRec(host, dataPath, fromDatabase);
+    if (!alreadyOpen) dm.AccDatDisconnect(dataPath, false, false);
+    if (!read) return false;
     TDataInfomationRec rec = ReadDataInfoFile(dataPath);
     CopySummary(fromDatabase, rec);
     return WriteIniFile(dataPath, section, rec);

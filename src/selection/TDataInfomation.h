@@ -47,8 +47,8 @@ public:
     bool SetStatus(const std::string& dataPath, int status);
     bool SetShareStatus(const std::string& dataPath, int shareStatus);
 
-    //! Re-reads the summary (and the update lock) from the company database and writes the section;
-    //! the state the file holds is kept.
+    //! Re-reads the summary (and the update lock) from the data set's company database, opened for
+    //! the purpose when it is not the open one, and writes the section; the state the file holds is kept.
     bool RefreshIniFile(const std::string& host, const std::string& dataPath, TDataInfoSection section);
 
     //! Stores the data list name (its first 40 characters, trimmed; the stored one when blank) and

@@ -65,6 +65,21 @@ TEST_F(DataModuleTest, ConnectingTheSystemDatabaseTwiceKeepsTheFirstAttachment) 
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+TEST_F(DataModuleTest, OpeningAndReleasingMarkTheDataSetInUseAndFree) {
+    std::vector<std::string> calls;
+    DataInfoLink().UpdateDataInfo = [&](const std::string& path, int status, bool listUpdate) {
+        EXPECT_TRUE(dm->IBDatabaseDAT.Connected());  // built from the open database
+        calls.push_back(path + "|" + std::to_string(status) + "|" + std::to_string(listUpdate));
+    };
+    const std::string path = ConnectionSettings().SelectedDataPath;
+    ASSERT_TRUE(dm->fnAccDatConnected());
+    ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
+    dm->AccDatDisconnect({}, true, true);
+    dm->AccDatDisconnect();  // nothing open: nothing to mark
+    DataInfoLink() = TDataInfoLink{};
+    EXPECT_EQ(calls, (std::vector<std::string>{path + "|2|0", path + "|1|1"}));
+}
+
 TEST_F(DataModuleTest, FailedConnectionsReportAndRunTheDataCheckUnlessTheFileIsMissing) {
     int checks = 0;
     FrameHooks().DataCheck = [&](const std::string&, const std::string&, int messageOff) {

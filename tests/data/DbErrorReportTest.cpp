@@ -94,6 +94,27 @@ TEST_F(DbErrorReportTest, OtherErrorsAreLoggedWithCodeZeroAndNoLogIsWrittenWitho
     EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
 
+TEST_F(DbErrorReportTest, EngineErrorsGoToABoxAndTheEngineErrorFiles) {
+    SelectedData().DataVersionText = "9.1.0";
+    ErrorLogInfo().AppVersion = "2.0";
+    const std::string folder = dir.File("product");
+    std::filesystem::create_directories(folder);
+    ReportEngineError(EFbError(335544569, -204, "Dynamic SQL Error\nTable unknown"), "試算表読込", folder);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "試算表読込\r\nErrCode<335544569>  SQLCODE<-204>\r\nDynamic SQL Error\nTable unknown\r\r\n（動的SQL エラー）\r\n");
+    const std::string txt = ReadCp932(folder + "/FB_ERROR.TXT");
+    EXPECT_EQ(txt.rfind("試算表読込\r\nErrCode<335544569>  SQLCODE<-204>\r\nDynamic SQL Error\r\nTable unknown\r\n\r\n（動的SQL エラー）\r\n"
+                        "PG_VERSION[2.0]\r\nDB_VERSION[9.1.0]\r\nSerial[]\r\nServer[testpc]\r\nDatabaseName[]\r\n", 0),
+              0u)
+        << txt;
+    EXPECT_NE(txt.find("\r\ntestpc\r\n10011\r\n"), std::string::npos);
+    ReportEngineError(std::runtime_error("x"), "合計名称読込", folder);
+    const std::string log = ReadCp932(folder + "/FB_ERROR.LOG");
+    EXPECT_NE(log.find(txt), std::string::npos);
+    EXPECT_NE(log.find("合計名称読込\r\nErrCode<0>  SQLCODE<0>"), std::string::npos);
+}
+
 TEST(FbMessageTable, EveryListedCodeHasItsTextAndTheRestGiveASpace) {
     EXPECT_EQ(FbErrorTextCount(), 368);
     EXPECT_EQ(FbErrorText(335544324, -904), "（データベースハンドルが無効です。有効な接続がありません）");

@@ -1,6 +1,7 @@
 #include "OpenSelectedData.h"
 
 #include "DataInfoFile.h"
+#include "TDataInfomation.h"
 #include "IniFile.h"
 #include "SampleInstallationFixture.h"
 #include "SelectionStateCheck.h"
@@ -130,4 +131,45 @@ TEST_F(OpenSelectedDataTest, TheStateCheckLetsOnlyFreeDataSetsBeChosen) {
     EXPECT_EQ(CheckDataSelectable(empty.Path().string()), TSelectState::NoDatabase);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "このフォルダには財務データがありません。\r");
+}
+
+// On a database server the state comes from the data list and the server's attachments; the host
+// "127.0.0.1" attaches locally, so the sample installation serves as the server's own disk here.
+TEST_F(OpenSelectedDataTest, OnADatabaseServerTheDataListHoldsTheLocks) {
+    ASSERT_TRUE(LogOnFull());
+    TConnectionSettings& cs = ConnectionSettings();
+    cs.DataPlaceMode = 1;
+    cs.ServerName = "127.0.0.1";
+    FileRestorer keep(DataInfoFile(Folder(3)));
+    const std::string fileBefore = IniFile(DataInfoFile(Folder(3))).ReadString("DATASTS", "STATUS", "");
+
+    ExecSystem("UPDATE DATALIST SET DATALOCK=12 WHERE REC=3");
+    TDataInfomation info;
+    TDataInfomationRec rec;
+    EXPECT_FALSE(info.ReadIniFile(cs.ServerName, Folder(3), rec));
+    EXPECT_EQ(rec.Status, dsDataLock);
+    EXPECT_EQ(rec.OpCode, 100000012);
+    EXPECT_EQ(rec.OpName, "担当者");
+    EXPECT_EQ(rec.Shougou, "途中開始産業株式会社");
+    EXPECT_EQ(CheckDataSelectable(Folder(3)), TSelectState::Refused);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "【データフォルダ】\r" + Folder(3) +
+                                         "\r【オペレータ】\r12\r【オペレータ名】\r担当者\r\r"
+                                         "このデータは、データロック中のため処理が行えません。");
+
+    boxes.Clear();
+    ExecSystem("UPDATE DATALIST SET DATALOCK=0 WHERE REC=3");
+    EXPECT_TRUE(info.ReadIniFile(cs.ServerName, Folder(3), rec));
+    EXPECT_EQ(rec.Status, dsFree);
+    EXPECT_EQ(rec.Shougou, "途中開始産業株式会社");
+    EXPECT_EQ(CheckDataSelectable(Folder(3)), TSelectState::Selectable);
+    // (Listing the server's attachments needs the server's administrator; the sample login is not,
+    // so the data module reports that and the data set counts as not attached.)
+    // Nothing is written beside the data set on a server, not even when it is opened and released.
+    bool connected = false;
+    cs.SelectedDataPath = Folder(3);
+    EXPECT_EQ(OpenSelectedData("9.0.0", connected), TOpenResult::Opened);
+    dm->AccDatDisconnect({}, true, false);
+    EXPECT_EQ(IniFile(DataInfoFile(Folder(3))).ReadString("DATASTS", "STATUS", ""), fileBefore);
+    cs.DataPlaceMode = 0;
 }

@@ -184,3 +184,22 @@ TEST_F(TDataInfomationTest, AVanishedShareIsMadeAgainWhenReturning) {
     EXPECT_TRUE(fs::exists(CompanyDatabaseFile(dir.File("share/sv0002"))));
     EXPECT_EQ(ReadDataInfoFile(dir.File("share/sv0002")).Status, dsFree);
 }
+
+TEST_F(TDataInfomationTest, RefreshingTakesTheSummaryFromTheDatabaseAndKeepsTheState) {
+    FileRestorer keep(DataInfoFile(Folder(2)));
+    TDataInfomationRec stale = ReadDataInfoFile(Folder(2));
+    stale.Status = dsDataLock;
+    stale.OpCode = 100000012;
+    stale.OpName = "担当者";
+    stale.Shougou = "古い名前";
+    stale.Siwake = 1;
+    ASSERT_TRUE(WriteDataInfoFile(Folder(2), TDataInfoSection::Both, stale));
+    ASSERT_TRUE(dm->fnAccDatConnected({}, Folder(1), false));  // another data set is open meanwhile
+
+    ASSERT_TRUE(TDataInfomation().RefreshIniFile({}, Folder(2), TDataInfoSection::DataInfo));
+    const TDataInfomationRec now = ReadDataInfoFile(Folder(2));
+    EXPECT_EQ(now.Shougou, "株式会社みらい設立");
+    EXPECT_GT(now.Siwake, 1);
+    EXPECT_EQ((std::tuple{now.Status, now.OpCode, now.OpName}), (std::tuple{3, 100000012, std::string("担当者")}));
+    EXPECT_FALSE(dm->IBDatabaseDAT.Connected());
+}
