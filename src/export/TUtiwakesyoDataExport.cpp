@@ -5,9 +5,16 @@
 
 namespace rendo {
 
+namespace {
+
+const char* const kCalculationFailed = "科目の集計処理に失敗しました。";
+
+}  // namespace
+
 void TUtiwakesyoDataExport::SetDataNode(TXmlSaveDoc& xml) {
-    if (BalanceEngine == nullptr) throw EDataExportError("科目の集計処理に失敗しました。", "", 1);
-    TUtiwakesyoDataMake make(*BalanceEngine);
+    if (Engine == nullptr) throw EDataExportError(kCalculationFailed, "", 1);
+    const int reported = Engine->ErrorsReported();
+    TUtiwakesyoDataMake make(Engine->Engine());
     make.StartCell = StartPeriod;
     make.EndCell = EndPeriod;
     make.LastCell = LastPeriod;
@@ -17,8 +24,11 @@ void TUtiwakesyoDataExport::SetDataNode(TXmlSaveDoc& xml) {
         make.Calculate();
     } catch (...) {
         // The user gets one plain message; database errors never come here, the engine reports them.
-        throw EDataExportError("科目の集計処理に失敗しました。", "", 1);
+        throw EDataExportError(kCalculationFailed, "", 1);
     }
+    // After a database error the engine returns with the rows it had read; a file written from
+    // them would hand the tax return balances that are silently wrong.
+    if (Engine->ErrorsReported() != reported) throw EDataExportError(kCalculationFailed, "", 1);
     make.WriteDataNode(xml);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "BalanceEngine.h"
+#include "DataModuleEngine.h"
 #include "TComDataExport.h"
 
 namespace rendo {
@@ -10,13 +10,13 @@ class TUtiwakesyoDataExport : public TComDataExport {
 public:
     using TComDataExport::TComDataExport;
 
-    //! Computes the balances through BalanceEngine and appends DATA. Throws EDataExportError 1 when
-    //! the computation fails (also when no data set is open), 2 or 3 for a nameless account or
-    //! sub-account.
+    //! Computes the balances through Engine and appends DATA. Throws EDataExportError 1 when the
+    //! computation fails or the engine reported a database error on the way (also when no data set
+    //! is open), 2 or 3 for a nameless account or sub-account.
     void SetDataNode(TXmlSaveDoc& xml) override;
 
     //! The engine of the open company data set; set by whoever opened it, cleared when it is released.
-    const TBalanceEngine* BalanceEngine = nullptr;
+    TDataModuleEngine* Engine = nullptr;
 };
 
 }  // namespace rendo

@@ -1,0 +1,172 @@
+// rendo-export: the wizard's export road without a window, for scripts and for offices that
+// prepare the intermediate files of many clients in one run.
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "BatchFileName.h"
+#include "DbErrorReport.h"
+#include "ExportOptions.h"
+#include "ExportSession.h"
+#include "PasswordInput.h"
+
+namespace {
+
+using namespace rendo;
+namespace fs = std::filesystem;
+
+volatile std::sig_atomic_t stopRequested = 0;
+
+void OnSignal(int sig) {
+    stopRequested = 1;
+    static const char note[] = "\nrendo-export: stopping after the data set in hand (again to stop at once)\n";
+    [[maybe_unused]] const auto written = ::write(2, note, sizeof note - 1);
+    std::signal(sig, SIG_DFL);
+}
+
+int Usage(const std::string& message) {
+    std::cerr << "rendo-export: " << message << "\nTry rendo-export --help.\n";
+    return 2;
+}
+
+std::string ProgramFile(const char* argv0) {
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::absolute(argv0).string() : self.string();
+}
+
+std::string Absolute(const std::string& path) {
+    std::error_code ec;
+    std::string text = fs::absolute(path, ec).lexically_normal().string();
+    while (text.size() > 1 && text.ends_with('/')) text.pop_back();
+    return ec ? path : text;
+}
+
+int OutcomeOf(TExportEnd end) {
+    switch (end) {
+        case TExportEnd::Created: return 0;
+        case TExportEnd::Stopped: return 1;
+        default: return 2;
+    }
+}
+
+const TExportCandidate* FindCandidate(const std::vector<TExportCandidate>& sets, const TExportOptions& o) {
+    for (const TExportCandidate& set : sets) {
+        if (o.target == TExportOptions::Target::Row && set.Row.RowNo == 0 && set.Row.Rec == o.row) return &set;
+        if (o.target == TExportOptions::Target::Data && set.Row.LocalPath == Absolute(o.dataPath)) return &set;
+    }
+    return nullptr;
+}
+
+int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets, const TExportOptions& o) {
+    const TExportCandidate* set = FindCandidate(sets, o);
+    if (set == nullptr) {
+        std::cerr << "rendo-export: "
+                  << (o.target == TExportOptions::Target::Row ? "row " + std::to_string(o.row) + " is not"
+                                                               : Absolute(o.dataPath) + " is not the folder of")
+                  << " a data set of the data list (see --list)\n";
+        return 2;
+    }
+    if (const std::string why = NotOffered(set->Row); !why.empty()) {
+        std::cerr << "rendo-export: " << set->No << " " << set->Row.EntText << ": " << why << "\n";
+        return 2;
+    }
+    std::string out = o.out.empty() ? session.RememberedExportFile() : o.out;
+    if (out.empty()) {
+        std::cerr << "rendo-export: no intermediate file was used before: give --out FILE\n";
+        return 2;
+    }
+    out = Absolute(out);
+    const TExportEnd end = session.ExportDataSet(set->Row.LocalPath, o, out);
+    if (end == TExportEnd::Created) std::cerr << "rendo-export: " << out << "\n";
+    return OutcomeOf(end);
+}
+
+int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets, const TExportOptions& o) {
+    const std::string folder = Absolute(o.out);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder)) {
+        std::cerr << "rendo-export: cannot make the folder " << folder << (ec ? ": " + ec.message() : "") << "\n";
+        return 2;
+    }
+    std::vector<const TExportCandidate*> targets;
+    for (const TExportCandidate& set : sets) {
+        if (const std::string why = NotOffered(set.Row); !why.empty())
+            std::cerr << "rendo-export: " << set.No << " " << set.Row.EntText << ": skipped, " << why << "\n";
+        else
+            targets.push_back(&set);
+    }
+    int worst = -1, written = 0, stopped = 0, failed = 0, refused = 0;
+    for (size_t i = 0; i < targets.size(); ++i) {
+        if (stopRequested || IsTerminating()) {
+            std::cerr << "rendo-export: interrupted; " << targets.size() - i << " data sets not exported\n";
+            worst = 2;
+            break;
+        }
+        const TExportCandidate& set = *targets[i];
+        const std::string file = BatchFileName(folder, set.Row.Rec, set.Row.RowNo, set.Row.EntText);
+        std::cerr << "rendo-export: [" << i + 1 << "/" << targets.size() << "] " << set.No << " " << set.Row.EntText << "\n";
+        const TExportEnd end = session.ExportDataSet(set.Row.LocalPath, o, file);
+        switch (end) {
+            case TExportEnd::Created: ++written; std::cerr << "rendo-export:   " << file << "\n"; break;
+            case TExportEnd::Stopped: ++stopped; break;
+            case TExportEnd::Failed: ++failed; break;
+            case TExportEnd::Refused: ++refused; std::cerr << "rendo-export:   not opened\n"; break;
+        }
+        if (end != TExportEnd::Refused) worst = std::max(worst, OutcomeOf(end));
+    }
+    // A run over many data sets is not the wizard's last choice.
+    session.KeepRememberedTarget();
+    std::cerr << "rendo-export: " << written << " written, " << stopped << " stopped, " << failed << " failed, "
+              << refused << " not opened\n";
+    return worst < 0 ? 2 : worst;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    TExportOptions o;
+    try {
+        o = ParseExportOptions(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const EUsageError& e) {
+        return Usage(e.what());
+    }
+    if (o.help) {
+        std::cout << ExportUsage();
+        return 0;
+    }
+    std::string password;
+    try {
+        password = ReadOperatorPassword(o.passwordFile);
+    } catch (const std::exception& e) {
+        std::cerr << "rendo-export: " << e.what() << "\n";
+        return 2;
+    }
+
+    // Stop between data sets, never halfway: the data set in hand is released and the logon removed.
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    SetApplicationTerminate([] { stopRequested = 1; });
+
+    TExportSession session(ProgramFile(argv[0]));
+    if (!session.StartUp()) return 2;
+    const bool loggedOn = session.LogOn(o.operatorCode, password, o.server);
+    std::fill(password.begin(), password.end(), '\0');
+    if (!loggedOn) return 2;
+
+    std::vector<TExportCandidate> sets;
+    if (!session.ReadDataList(sets)) return 2;
+    if (o.list) {
+        PrintDataList(sets, std::cout);
+        std::cout.flush();
+        if (o.target == TExportOptions::Target::None) return 0;
+    }
+    return o.target == TExportOptions::Target::All ? ExportAll(session, sets, o) : ExportOne(session, sets, o);
+}

@@ -1,0 +1,343 @@
+// rendo-export as the user runs it, against the sample installation of the fixture
+// "golden_installation": the files it writes are compared byte for byte with tests/golden
+// (RENDO_UPDATE_GOLDEN=1 writes them instead), and its refusals and failures are checked by their
+// exit status, their messages and the files they leave.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AtomicFile.h"
+#include "ClientSettings.h"
+#include "Cp932.h"
+#include "FbDatabase.h"
+#include "FbQuery.h"
+#include "FbTransaction.h"
+#include "IniFile.h"
+#include "SharedSettings.h"
+#include "TempDir.h"
+
+extern char** environ;
+
+namespace rendo {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempDir;
+
+const std::string kInstall = RENDO_GOLDEN_INSTALL;
+
+struct TRun {
+    int status = -1;
+    std::string err;  // standard error, where the message boxes go
+    std::string out;
+};
+
+std::string Read(const std::string& path) {
+    std::string bytes;
+    return ReadWholeFile(path, bytes) ? bytes : std::string("(missing)");
+}
+
+//! The variables of the installation's env.sh ("export NAME='value'").
+std::map<std::string, std::string> InstallationEnvironment() {
+    std::map<std::string, std::string> env;
+    std::string text = Read(kInstall + "/env.sh");
+    size_t at = 0;
+    while (at < text.size()) {
+        const size_t end = text.find('\n', at);
+        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (!line.starts_with("export ")) continue;
+        const size_t eq = line.find('=');
+        std::string value = line.substr(eq + 1);
+        if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') value = value.substr(1, value.size() - 2);
+        env[line.substr(7, eq - 7)] = value;
+    }
+    return env;
+}
+
+class GoldenExportTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(fs::exists(kInstall + "/env.sh")) << "the fixture makes " << kInstall; }
+
+    //! Runs rendo-export with the installation's environment and the full-rights operator.
+    TRun Export(std::vector<std::string> args, const std::string& password = {}) {
+        std::map<std::string, std::string> env = InstallationEnvironment();
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string kv = *e;
+            const std::string key = kv.substr(0, kv.find('='));
+            if (!env.count(key) && key != "RENDO_PASSWORD") env[key] = kv.substr(kv.find('=') + 1);
+        }
+        if (!password.empty()) env["RENDO_PASSWORD"] = password;
+        std::vector<std::string> envText;
+        for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
+        std::vector<char*> envp;
+        for (auto& s : envText) envp.push_back(s.data());
+        envp.push_back(nullptr);
+
+        args.insert(args.begin(), RENDO_EXPORT_PROGRAM);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        const std::string errFile = dir.File("stderr"), outFile = dir.File("stdout");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        // No terminal either: a missing password must not end in a prompt.
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        pid_t pid = 0;
+        TRun run;
+        if (posix_spawn(&pid, argv[0], &actions, &attr, argv.data(), envp.data()) == 0) {
+            int wstatus = 0;
+            waitpid(pid, &wstatus, 0);
+            run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+        run.err = Read(errFile);
+        run.out = Read(outFile);
+        return run;
+    }
+    std::vector<std::string> Full() const { return {"--operator", "11", "--password-file", kInstall + "/operator-password"}; }
+    std::vector<std::string> Full(std::vector<std::string> more) const {
+        std::vector<std::string> args = Full();
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    static void ExpectGolden(const std::string& file, const std::string& golden) {
+        const std::string path = std::string(RENDO_GOLDEN_DIR) + "/" + golden;
+        if (std::getenv("RENDO_UPDATE_GOLDEN")) {
+            WriteFileAtomically(path, Read(file));
+            return;
+        }
+        const std::string bytes = Read(file);
+        EXPECT_TRUE(bytes == Read(path)) << file << " differs from " << golden;
+    }
+
+    //! Rows of the logon list, and the data sets whose information says anything but "free".
+    static int LogonRows() {
+        ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string());
+        TFbDatabase db("check");
+        db.SetDatabaseName(InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/data/rwaccdef.fdb");
+        db.Params() = {"user_name=" + SharedSettings().DefaultDbUser, "password=" + SharedSettings().DefaultDbPassword,
+                       "lc_ctype=SJIS_0208"};
+        db.Connect();
+        TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetSQL("SELECT COUNT(*) AS N FROM LOGONUSERLIST");
+        q.Open();
+        const int n = q.FieldByName("N").AsInteger();
+        q.Close();
+        tr.Commit();
+        return n;
+    }
+    static std::vector<std::string> DataSetsNotFree() {
+        std::vector<std::string> busy;
+        const std::string data = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/data";
+        for (const auto& e : fs::directory_iterator(data)) {
+            const std::string info = (e.path() / "rwacc.ini").string();
+            if (fs::exists(info) && FromCp932(Read(info)).find("STATUS=1\r\n") == std::string::npos)
+                busy.push_back(e.path().filename().string());
+        }
+        return busy;
+    }
+
+    TempDir dir;
+};
+
+// Every small data set with a chart of corporations (the wizard lists no other), over the ranges
+// the wizard offers and beyond: the whole year with its closing period, one month, the first
+// quarter with its adjustment period, the closing period alone of a short year, tax excluded.
+TEST_F(GoldenExportTest, FilesAreTheGoldenOnes) {
+    const struct {
+        std::vector<std::string> args;
+        const char* golden;
+    } cases[] = {
+        {{"--row", "1"}, "ug13-0001-year.xml"},
+        {{"--row", "1", "--tax", "excl"}, "ug13-0001-year-excl.xml"},
+        {{"--row", "1", "--from", "2024-06", "--to", "2024-06"}, "ug13-0001-2024-06.xml"},
+        {{"--row", "1", "--to", "3"}, "ug13-0001-q1.xml"},
+        {{"--row", "2"}, "ug13-0002-year.xml"},
+        {{"--row", "2", "--from", "7", "--to", "7"}, "ug13-0002-closing.xml"},
+        {{"--row", "3"}, "ug13-0003-year.xml"},
+        {{"--row", "3", "--to", "7"}, "ug13-0003-q1.xml"},
+        {{"--row", "8"}, "ug13-0008-year.xml"},
+        {{"--row", "8", "--tax", "excl"}, "ug13-0008-year-excl.xml"},
+        {{"--row", "10"}, "ug13-0010-year.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        const std::string file = dir.File(c.golden);
+        std::vector<std::string> args = Full(c.args);
+        args.insert(args.end(), {"--out", file});
+        const TRun run = Export(args);
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_NE(run.err.find("中間ファイルが作成されました。"), std::string::npos) << run.err;
+        ExpectGolden(file, c.golden);
+    }
+    EXPECT_EQ(LogonRows(), 0);
+    EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
+}
+
+TEST_F(GoldenExportTest, SameRunTwiceGivesTheSameBytesAndIsRemembered) {
+    const std::string first = dir.File("first.xml"), second = dir.File("second.xml");
+    ASSERT_EQ(Export(Full({"--row", "1", "--out", first})).status, 0);
+    ASSERT_EQ(Export(Full({"--row", "1", "--out", second})).status, 0);
+    EXPECT_TRUE(Read(first) == Read(second));
+    ExpectGolden(second, "ug13-0001-year.xml");
+
+    // Like the wizard it remembers the client and the file, and offers the file next time.
+    const std::string settings =
+        FromCp932(Read(InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/ini/Romeda.ini"));
+    EXPECT_NE(settings.find("KOMONSAKI=サンプル商事株式会社\r\n"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("EXPORTFILE=" + second + "\r\n"), std::string::npos) << settings;
+    fs::remove(second);
+    ASSERT_EQ(Export(Full({"--row", "1"})).status, 0);
+    EXPECT_TRUE(Read(second) == Read(first));
+}
+
+// The wizard's messages, exit status 2, and no file: an existing one stays as it was.
+TEST_F(GoldenExportTest, RefusalsAndFailuresWriteNothing) {
+    const std::string full = kInstall + "/operator-password";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::string password;  // through RENDO_PASSWORD when not empty
+        std::vector<std::string> said;
+    } cases[] = {
+        {"account named by spaces only", Full({"--row", "11"}), "",
+         {"[エラー] 空の科目名が設定されています。\n科目ｺｰﾄﾞ:622\n", "[エラー] 中間ファイルの作成に失敗しました。"}},
+        {"data version 8.9.9", Full({"--row", "9"}), "",
+         {"このプログラムで処理できるデータバージョンに達していません。\nデータバージョン:9.0.0以降のデータを選択して下さい。"}},
+        {"wrong password", {"--operator", "11", "--row", "1"}, "wrong-password",
+         {"[エラー] コードまたはパスワードが違います。\n正しいコードまたはパスワードを入力して下さい。"}},
+        {"operator without permission",
+         {"--operator", "12", "--password-file", kInstall + "/restricted-operator-password", "--row", "3"}, "",
+         {"このデータを扱う権限がありません。"}},
+        {"individual's data set", Full({"--row", "4"}), "",
+         {"only the data sets of corporations and medical corporations have itemisation statements"}},
+        {"month outside the year", Full({"--row", "1", "--to", "2025-04"}), "",
+         {"2025-04 is not a month of the fiscal year 2024/04/01-2025/03/31"}},
+        {"no such row", Full({"--row", "99"}), "", {"row 99 is not a data set of the data list (see --list)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = dir.File("out");
+        fs::create_directories(folder);
+        const std::string file = folder + "/existing.xml";
+        WriteFileAtomically(file, "previous file");
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--out", file});
+        const TRun run = Export(args, c.password);
+        EXPECT_EQ(run.status, 2) << run.err;
+        for (const std::string& text : c.said) EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+        EXPECT_EQ(Read(file), "previous file");
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary file left";
+    }
+    EXPECT_EQ(LogonRows(), 0);
+    EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
+}
+
+// One run over the data list: what the wizard can open is written, the rest is said, and the
+// status is the worst of the exports (the data set with a nameless account fails).
+TEST_F(GoldenExportTest, AllDataSets) {
+    const std::string settingsFile = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/ini/Romeda.ini";
+    const std::string settingsBefore = Read(settingsFile);
+    const std::string folder = dir.File("all");
+    const TRun run = Export(Full({"--all", "--out", folder}));
+    EXPECT_EQ(run.status, 2) << run.err;
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"0001_サンプル商事.xml", "0002_みらい設立.xml", "0003_途中開始産業.xml",
+                                               "0008_医療法人青葉会.xml", "0010_㈱記号&<>\"'①～.xml"}));
+    ExpectGolden(folder + "/0001_サンプル商事.xml", "ug13-0001-year.xml");
+    ExpectGolden(folder + "/0008_医療法人青葉会.xml", "ug13-0008-year.xml");
+    ExpectGolden(folder + "/0010_㈱記号&<>\"'①～.xml", "ug13-0010-year.xml");
+    for (const char* said : {"[1/7] 1 サンプル商事", "[7/7] 11 空白科目", "4 山田商店: skipped",
+                             "このプログラムで処理できるデータバージョンに達していません。", "科目ｺｰﾄﾞ:622",
+                             "5 written, 0 stopped, 1 failed, 1 not opened"})
+        EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
+    EXPECT_EQ(Read(settingsFile), settingsBefore) << "a run over many data sets is not the wizard's last choice";
+    EXPECT_EQ(LogonRows(), 0);
+    EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
+}
+
+// The same data set through the loopback Firebird server: the same bytes, and the data set's own
+// information file is left alone (in client/server mode the data list keeps that).
+TEST_F(GoldenExportTest, ClientServerModeGivesTheSameFile) {
+    const char* serverDir = std::getenv("RENDO_FB_SERVER_DIR");
+    if (serverDir == nullptr) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
+    std::string host, sysdbaPassword;
+    std::ifstream(std::string(serverDir) + "/host") >> host;
+    std::ifstream(std::string(serverDir) + "/sysdba-password") >> sysdbaPassword;
+    ASSERT_FALSE(host.empty());
+    const std::string data = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/data";
+
+    // The server learns the installation's database login, as an office's server would know it.
+    ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string());
+    {
+        TFbDatabase db("server");
+        db.SetDatabaseName(host + ":" + data + "/rwaccdef.fdb");
+        db.Params() = {"user_name=SYSDBA", "password=" + sysdbaPassword, "lc_ctype=SJIS_0208"};
+        db.Connect();
+        TFbTransaction tr(db, {"write", "concurrency", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetParamCheck(false);
+        q.SetSQL("CREATE OR ALTER USER " + SharedSettings().DefaultDbUser + " PASSWORD '" +
+                 SharedSettings().DefaultDbPassword + "' USING PLUGIN Srp");
+        q.ExecSQL();
+        tr.Commit();
+        db.Disconnect();
+    }
+    const std::string clientSettings = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/rwzaimu.ini";
+    {
+        IniFile ini(clientSettings, IniFile::Mode::Buffered);
+        ini.WriteString("SERVER", "SYSDIR", data);
+        ini.UpdateFile();
+    }
+    const std::string infoBefore = Read(data + "/0001/rwacc.ini");
+    const std::string file = dir.File("cs.xml");
+    const TRun run = Export(Full({"--server", host, "--row", "1", "--out", file}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectGolden(file, "ug13-0001-year.xml");
+    EXPECT_EQ(Read(data + "/0001/rwacc.ini"), infoBefore);
+    EXPECT_NE(FromCp932(Read(clientSettings)).find("HOSTNAME=" + host), std::string::npos);
+    EXPECT_EQ(LogonRows(), 0);
+}
+
+TEST_F(GoldenExportTest, ListShowsTheDataList) {
+    const TRun run = Export(Full({"--list"}));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::string data = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/data";
+    EXPECT_TRUE(run.out.starts_with("No\tコード\tデータ名\t会計年度\t会計期間\tデータフォルダ\t状態\n"
+                                    "1\tC0001\tサンプル商事\t12 期\t2024/04/01 ～ 2025/03/31\t" + data + "/0001\t－\n"))
+        << run.out;
+    EXPECT_NE(run.out.find("\n4\tP0001\t山田商店\t6 期\t2024/01/01 ～ 2024/12/31\t" + data + "/0004\t－ (対象外)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12);
+}
+
+}  // namespace
+}  // namespace rendo
