@@ -5,6 +5,7 @@
 #include "DataModule.h"
 #include "DataStateBox.h"
 #include "MessageBox.h"
+#include "SelectedData.h"
 #include "TDataInfomation.h"
 
 namespace rendo {
@@ -30,6 +31,23 @@ TSelectState CheckDataSelectable(const std::string& workingPath) {
     } catch (const std::exception&) {
         return DM().RunDataCheck(cs.ServerName, workingPath, 0, 0) == 0 ? TSelectState::Damaged : TSelectState::Refused;
     }
+}
+
+bool ChooseDataLine(TDataListRec& line) {
+    TConnectionSettings& cs = ConnectionSettings();
+    if (line.DataStatus != 0 || line.LocalPath.empty()) return false;
+    const bool sharedNotTaken = cs.DataPlaceMode == 0 && line.NetDrive == 1 && line.KyoyuLock == 0;
+    if (sharedNotTaken && SelectedData().SharedAutoMode == 0) {
+        ShowMessage(MsgKind::Information, "このデータは、共有サーバーに保管されています。\r共有取得を実行してから選択して下さい。");
+        return false;
+    }
+    // Shared data still to be taken has no working copy yet: its shared copy is what is checked.
+    const TSelectState state = CheckDataSelectable(sharedNotTaken ? line.DataPath : line.LocalPath);
+    if (state == TSelectState::Damaged) line.DataStatus = 1;
+    if (state != TSelectState::Selectable) return false;
+    cs.SelectedDataPath = line.LocalPath;
+    SelectedData().SelectedListPath = line.DataPath;
+    return true;
 }
 
 }  // namespace rendo

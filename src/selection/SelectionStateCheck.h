@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "TDataListRec.h"
+
 namespace rendo {
 
 //! What the check of a chosen data set found.
@@ -15,5 +17,11 @@ enum class TSelectState {
 //! database must be there and its state must allow work. Talks to the user through the message
 //! boxes; the data module must exist.
 TSelectState CheckDataSelectable(const std::string& workingPath);
+
+//! Choosing a line of the data list, as the selection screen does on F12 or a double click: a line
+//! marked damaged cannot be chosen, a shared line must have been taken unless shared data is taken
+//! automatically, and the data set must pass the state check (a damaged one is marked on the line).
+//! A chosen line becomes SelectedDataPath (its working folder) and SelectedListPath (its data path).
+bool ChooseDataLine(TDataListRec& line);
 
 }  // namespace rendo

@@ -5,6 +5,7 @@
 #include "IniFile.h"
 #include "SampleInstallationFixture.h"
 #include "SelectionStateCheck.h"
+#include "TDataSentakuListCtl.h"
 
 using namespace rendo;
 using namespace rendo::test;
@@ -172,4 +173,32 @@ TEST_F(OpenSelectedDataTest, OnADatabaseServerTheDataListHoldsTheLocks) {
     dm->AccDatDisconnect({}, true, false);
     EXPECT_EQ(IniFile(DataInfoFile(Folder(3))).ReadString("DATASTS", "STATUS", ""), fileBefore);
     cs.DataPlaceMode = 0;
+}
+
+TEST_F(OpenSelectedDataTest, AChosenLineBecomesTheSelectionOnlyWhenItMayBeUsed) {
+    ASSERT_TRUE(LogOnFull());
+    TDataSentakuListCtl list;
+    TDataListRec line;
+    ASSERT_TRUE(list.GetDataListRecord(2, 0, line));
+    ASSERT_TRUE(ChooseDataLine(line));
+    EXPECT_EQ(ConnectionSettings().SelectedDataPath, Folder(2));
+    EXPECT_EQ(SelectedData().SelectedListPath, Folder(2));
+
+    ConnectionSettings().SelectedDataPath.clear();
+    TDataListRec damaged = line;
+    damaged.DataStatus = 1;
+    EXPECT_FALSE(ChooseDataLine(damaged));
+
+    TDataListRec shared = line;
+    shared.NetDrive = 1;
+    shared.LocalPath = Folder(70);
+    EXPECT_FALSE(ChooseDataLine(shared));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "このデータは、共有サーバーに保管されています。\r共有取得を実行してから選択して下さい。");
+    // Taken automatically later: the shared copy's state decides.
+    SelectedData().SharedAutoMode = 1;
+    EXPECT_TRUE(ChooseDataLine(shared));
+    EXPECT_EQ(ConnectionSettings().SelectedDataPath, Folder(70));
+    EXPECT_EQ(SelectedData().SelectedListPath, Folder(2));
+    ConnectionSettings().SelectedDataPath.clear();
 }
