@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ProductGeneration.h"
 #include "TXmlSaveDoc.h"
 #include "ZeroDate.h"
 
@@ -97,9 +98,5 @@ public:
 private:
     bool settingsSaved_ = false;
 };
-
-//! Product generation of this program: names the registry subkey searched ("...09") and the
-//! generation texts.
-inline constexpr int kProductGeneration = 9;
 
 }  // namespace rendo

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "ProductGeneration.h"
+
 namespace rendo {
 
 class IRegistry;
@@ -33,8 +35,5 @@ private:
 
     std::vector<Entry> entries_;
 };
-
-//! The generation of the accounting product this program belongs to (the "09" of its registry key).
-inline constexpr int32_t kProductGeneration = 9;
 
 }  // namespace rendo
