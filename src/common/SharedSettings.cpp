@@ -38,9 +38,9 @@ std::string FormatInitDataFile(std::string_view pattern, int kind) {
             while (j < pattern.size() && pattern[j] >= '0' && pattern[j] <= '9') ++j, ++digits;
         }
         if (used || j >= pattern.size() || pattern[j] != 'd' || digits > 4) throw bad();
-        const std::string spec(pattern.substr(i, j - i + 1));
+        const std::string conversion(pattern.substr(i, j - i + 1));
         char buffer[64];
-        std::snprintf(buffer, sizeof buffer, spec.c_str(), kind);
+        std::snprintf(buffer, sizeof buffer, conversion.c_str(), kind);
         out += buffer;
         used = true;
         i = j;
