@@ -83,7 +83,7 @@ void Load(TBalanceTable& balances, TSortTable& keys) {
     TBalanceEngine engine(g_db->engineDb, g_db->accInf, {});
     balances.assign(static_cast<size_t>(engine.GetBalanceCapacity()), TBALANCE{});
     keys.assign(balances.size(), TQSORT{});
-    engine.LoadTrialBalance(balances, keys, " ", " ", 0, 0, 0, 2, 0, 0, 0);
+    engine.LoadTrialBalance(balances, keys, TLoadArgs{});
 }
 
 int64_t SubAccounts(const TBalanceTable& balances) {

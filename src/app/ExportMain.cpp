@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,8 +14,11 @@
 #include "BatchFileName.h"
 #include "DbErrorReport.h"
 #include "ExportOptions.h"
-#include "ExportSession.h"
+#include "DataListText.h"
+#include "MessageBox.h"
 #include "PasswordInput.h"
+#include "SingleInstance.h"
+#include "TExportSession.h"
 
 namespace {
 
@@ -48,13 +52,7 @@ std::string Absolute(const std::string& path) {
     return ec ? path : text;
 }
 
-int OutcomeOf(TExportEnd end) {
-    switch (end) {
-        case TExportEnd::Created: return 0;
-        case TExportEnd::Stopped: return 1;
-        default: return 2;
-    }
-}
+TExportChoice ChoiceOf(const TExportOptions& o) { return TExportChoice{o.from, o.to, o.taxMode}; }
 
 const TExportCandidate* FindCandidate(const std::vector<TExportCandidate>& sets, const TExportOptions& o) {
     for (const TExportCandidate& set : sets) {
@@ -83,9 +81,9 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
         return 2;
     }
     out = Absolute(out);
-    const TExportEnd end = session.ExportDataSet(set->Row.LocalPath, o, out);
-    if (end == TExportEnd::Created) std::cerr << "rendo-export: " << out << "\n";
-    return OutcomeOf(end);
+    const TDataSetExport done = session.ExportDataSet(set->Row.LocalPath, ChoiceOf(o), out);
+    if (done.outcome == TOutcomeCode::Created) std::cerr << "rendo-export: " << out << "\n";
+    return OutcomeNumber(done.outcome);
 }
 
 int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets, const TExportOptions& o) {
@@ -103,30 +101,35 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
         else
             targets.push_back(&set);
     }
-    int worst = -1, written = 0, stopped = 0, failed = 0, refused = 0;
+    std::optional<TOutcomeCode> worst;
+    int written = 0, stopped = 0, failed = 0, refused = 0;
     for (size_t i = 0; i < targets.size(); ++i) {
         if (stopRequested || IsTerminating()) {
             std::cerr << "rendo-export: interrupted; " << targets.size() - i << " data sets not exported\n";
-            worst = 2;
+            worst = TOutcomeCode::Failed;
             break;
         }
         const TExportCandidate& set = *targets[i];
         const std::string file = BatchFileName(folder, set.Row.Rec, set.Row.RowNo, set.Row.EntText);
         std::cerr << "rendo-export: [" << i + 1 << "/" << targets.size() << "] " << set.No << " " << set.Row.EntText << "\n";
-        const TExportEnd end = session.ExportDataSet(set.Row.LocalPath, o, file);
-        switch (end) {
-            case TExportEnd::Created: ++written; std::cerr << "rendo-export:   " << file << "\n"; break;
-            case TExportEnd::Stopped: ++stopped; break;
-            case TExportEnd::Failed: ++failed; break;
-            case TExportEnd::Refused: ++refused; std::cerr << "rendo-export:   not opened\n"; break;
+        const TDataSetExport done = session.ExportDataSet(set.Row.LocalPath, ChoiceOf(o), file);
+        if (!done.opened) {
+            ++refused;
+            std::cerr << "rendo-export:   not opened\n";
+            continue;
         }
-        if (end != TExportEnd::Refused) worst = std::max(worst, OutcomeOf(end));
+        switch (done.outcome) {
+            case TOutcomeCode::Created: ++written; std::cerr << "rendo-export:   " << file << "\n"; break;
+            case TOutcomeCode::Cancelled: ++stopped; break;
+            case TOutcomeCode::Failed: ++failed; break;
+        }
+        worst = worst ? WorseOutcome(*worst, done.outcome) : done.outcome;
     }
     // A run over many data sets is not the wizard's last choice.
     session.KeepRememberedTarget();
     std::cerr << "rendo-export: " << written << " written, " << stopped << " stopped, " << failed << " failed, "
               << refused << " not opened\n";
-    return worst < 0 ? 2 : worst;
+    return OutcomeNumber(worst.value_or(TOutcomeCode::Failed));
 }
 
 }  // namespace
@@ -154,6 +157,15 @@ int main(int argc, char** argv) {
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     SetApplicationTerminate([] { stopRequested = 1; });
+
+    std::optional<NamedMutex> instance;
+    try {
+        instance = CheckSingleInstance();
+    } catch (const std::exception& e) {
+        ShowMessage(MsgKind::Error, e.what());
+        return 2;
+    }
+    if (!instance) return 2;
 
     TExportSession session(ProgramFile(argv[0]));
     if (!session.StartUp()) return 2;

@@ -92,9 +92,9 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
         } else if (arg == "--tax") {
             const std::string text = value();
             if (text == "incl")
-                o.taxMode = 0;
+                o.taxMode = TTaxMode::Including;
             else if (text == "excl")
-                o.taxMode = 1;
+                o.taxMode = TTaxMode::Excluding;
             else
                 throw EUsageError("--tax is incl or excl, not \"" + text + "\"");
         } else if (arg == "--out") {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "TaxMode.h"
+
 namespace rendo {
 
 //! A command line that cannot be run; what() says why.
@@ -23,7 +25,7 @@ struct TExportOptions {
     int row = 0;
     std::string dataPath;
     std::string from, to;  // panel cell "0".."15" or month "YYYY-MM"; empty: the data set's own range
-    std::optional<int> taxMode;  // 0 including tax, 1 excluding it; none: the data set's default
+    std::optional<TTaxMode> taxMode;  // none: the data set's default
     std::string out;  // file, or folder with --all; empty: the file remembered in the target settings
 };
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "PeriodRange.h"
 #include "ZeroDate.h"
 
 namespace rendo {
@@ -198,14 +199,13 @@ inline int MonthsBetween(const std::chrono::year_month_day& from, const std::chr
 //! 3, 7, 11 and 15. Months outside 1-12 give 0.
 inline int StartCellOfMonth(int fiscalMonth) {
     if (fiscalMonth < 1 || fiscalMonth > 12) return 0;
-    const int m = fiscalMonth - 1;
-    return m + m / 3;
+    return CellOfFiscalMonth0(fiscalMonth - 1);
 }
 
 //! The cell after the cell of 0-based month `m`: 15 for a twelve-month year, -1 beyond twelve.
 inline int EndCellOfMonths(int m) {
     if (m > 11) return -1;
-    return m + m / 3 + 1;
+    return CellOfFiscalMonth0(m) + 1;
 }
 
 //! Adds months as the calendar does, keeping the day unless the target month is shorter.

@@ -178,7 +178,7 @@ bool TDM::fnAccDefConnected(const std::string& hostArg, bool report) {
     }
 }
 
-bool TDM::fnAccDatConnected(const std::string& hostArg, const std::string& pathArg, bool markInUse) {
+bool TDM::fnAccDatConnected(const std::string& hostArg, const std::string& pathArg) {
     const TConnectionSettings& cs = ConnectionSettings();
     const std::string host = hostArg.empty() ? cs.ServerName : hostArg;
     const std::string path = pathArg.empty() ? cs.SelectedDataPath : pathArg;
@@ -189,7 +189,6 @@ bool TDM::fnAccDatConnected(const std::string& hostArg, const std::string& pathA
         IBDatabaseDAT.SetDatabaseName(MakeDatabaseName(host, path, CompanyDatabaseFile()));
         IBDatabaseDAT.Params() = LoginParams();
         IBDatabaseDAT.Connect();
-        if (markInUse && DataInfoLink().UpdateDataInfo) DataInfoLink().UpdateDataInfo(path, 2, false);
         return IBDatabaseDAT.Connected();
     } catch (const EFbError& e) {
         ReportDbError(e, "TDM.fnAccDatConnected", kMsgDatConnect, false);
@@ -201,15 +200,7 @@ bool TDM::fnAccDatConnected(const std::string& hostArg, const std::string& pathA
     }
 }
 
-int TDM::AccDatDisconnect(const std::string& pathArg, bool updateInfo, bool listUpdate) {
-    const std::string path = pathArg.empty() ? ConnectionSettings().SelectedDataPath : pathArg;
-    if (updateInfo && IBDatabaseDAT.Connected() && DataInfoLink().UpdateDataInfo) {
-        // Releasing goes on whatever the information update says; the updater reports its own failures.
-        try {
-            DataInfoLink().UpdateDataInfo(path, 1, listUpdate);
-        } catch (const std::exception&) {
-        }
-    }
+int TDM::AccDatDisconnect(const std::string&) {
     if (IBDatabaseDAT.Connected()) DisconnectQuietly(IBDatabaseDAT);
     IBDatabaseDAT.Params().clear();
     return 1;

@@ -109,8 +109,11 @@ public:
 
     // Connections.
     bool fnAccDefConnected(const std::string& host = {}, bool report = true);
-    bool fnAccDatConnected(const std::string& host = {}, const std::string& dataPath = {}, bool markInUse = true);
-    int AccDatDisconnect(const std::string& dataPath = {}, bool updateInfo = true, bool listUpdate = false);
+    //! Connects the company database of `dataPath` (default: the selected one). Marking the data set
+    //! in use is the data selection's business, done by whoever opens it for work.
+    bool fnAccDatConnected(const std::string& host = {}, const std::string& dataPath = {});
+    //! Disconnects the company database; the data path is kept for callers that name the data set.
+    int AccDatDisconnect(const std::string& dataPath = {});
     //! "host:folder/file", or "folder/file" for a local attachment (stand-alone, or host "127.0.0.1").
     std::string MakeDatabaseName(const std::string& host, const std::string& folder, const std::string& file) const;
 

@@ -114,7 +114,7 @@ void Reconnect() {
     if (ok) {
         for (int i = 0; i < 5 && dm.IBDatabaseDAT.Connected(); ++i) dm.IBDatabaseDAT.ForceClose();
         if (!dm.IBDatabaseDAT.Params().empty()) {
-            if (dm.IBDatabaseDAT.Connected() || !dm.fnAccDatConnected(cs.ServerName, cs.SelectedDataPath, false)) ok = false;
+            if (dm.IBDatabaseDAT.Connected() || !dm.fnAccDatConnected(cs.ServerName, cs.SelectedDataPath)) ok = false;
         }
     }
     if (ok || IsTerminating()) return;

@@ -7,9 +7,4 @@ TFrameHooks& FrameHooks() {
     return hooks;
 }
 
-TDataInfoLink& DataInfoLink() {
-    static TDataInfoLink link;
-    return link;
-}
-
 }  // namespace rendo

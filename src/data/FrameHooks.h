@@ -19,17 +19,5 @@ struct TFrameHooks {
 
 TFrameHooks& FrameHooks();
 
-//! What the data module asks of the data information of a data set (kept by the data selection,
-//! which builds on this module). Empty slots are skipped.
-struct TDataInfoLink {
-    //! Rebuilds the data information of `dataPath` from the open company database with `status`
-    //! (2 in use, marked with the operator; 1 free) and writes it where the place mode allows;
-    //! with `listUpdate` also copies its summary into the data list row of the path.
-    std::function<void(const std::string& dataPath, int status, bool listUpdate)> UpdateDataInfo;
-    //! Writes only the status of the data information file of `dataPath` (10 = damaged).
-    std::function<void(const std::string& dataPath, int status)> SetStatus;
-};
-
-TDataInfoLink& DataInfoLink();
 
 }  // namespace rendo

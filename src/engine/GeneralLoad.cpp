@@ -264,7 +264,7 @@ int RunFill(TFbQuery& q, TBalanceTable& b, TSortTable& sk, const TLoadEnv& env, 
 }
 
 void SetScopeParams(TFbQuery& q, const TLoadArgs& args) {
-    q.ParamByName("TAX").SetInteger(args.taxMode);
+    q.ParamByName("TAX").SetInteger(TaxParameter(args.taxMode));
     for (const auto& p : q.Params()) {
         const std::string& n = p.Name();
         if (n == "SITENGROUP" || n == "SCODE") q.ParamByName(n).SetString(args.branchCode);
@@ -459,7 +459,7 @@ int FillGeneralTrialBalance(TFbQuery& q, TBalanceTable& b, TSortTable& sk, const
             case 4:
                 mode.closing = true;
                 q.SetSQL("SELECT * FROM SP_SISANHYO_KESSAN( :TAX , :ZENTAX ) ");
-                q.ParamByName("TAX").SetInteger(args.taxMode);
+                q.ParamByName("TAX").SetInteger(TaxParameter(args.taxMode));
                 q.ParamByName("ZENTAX").SetInteger(args.priorTaxSign >= 1 ? 1 : -1);
                 last = RunFill(q, b, sk, env, mode);
                 ClosingLayout(b, sk, env, args.scope);

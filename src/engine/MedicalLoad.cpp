@@ -171,7 +171,7 @@ int FillRows(TFbQuery& q, TBalanceTable& b, TSortTable& sk, const TLoadArgs& arg
 void SetParams(TFbQuery& q, const TLoadArgs& args, int mask) {
     for (const auto& p : q.Params()) {
         const std::string& n = p.Name();
-        if (n == "TAX") q.ParamByName(n).SetInteger(args.taxMode);
+        if (n == "TAX") q.ParamByName(n).SetInteger(TaxParameter(args.taxMode));
         if (n == "SCODE" || n == "GCODE") q.ParamByName(n).SetString(args.branchCode);
         if (n == "BCODE") q.ParamByName(n).SetString(args.deptCode);
         if (n == "HAIBUN") q.ParamByName(n).SetInteger(args.allocate);

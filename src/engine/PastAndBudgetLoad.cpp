@@ -180,7 +180,7 @@ void ForEachStatement(TFbQuery& q, const TPastStatements& set, const TLoadArgs& 
         q.SetSQL(sql);
         for (const auto& p : q.Params()) {
             const std::string& n = p.Name();
-            if (n == "TAX") q.ParamByName(n).SetInteger(args.taxMode);
+            if (n == "TAX") q.ParamByName(n).SetInteger(TaxParameter(args.taxMode));
             if (n == "SCODE" || n == "SITENGROUP") q.ParamByName(n).SetString(args.branchCode);
             if (n == "BCODE") q.ParamByName(n).SetString(dept);
             if (n == "JIGYOU") q.ParamByName(n).SetInteger(args.jigyouMask);
@@ -195,7 +195,7 @@ void ForEachStatement(TFbQuery& q, const TPastStatements& set, const TLoadArgs& 
             else if (set.department) {
                 // The department total over every branch.
                 q.SetSQL(set.department);
-                q.ParamByName("TAX").SetInteger(args.taxMode);
+                q.ParamByName("TAX").SetInteger(TaxParameter(args.taxMode));
                 q.ParamByName("SCODE").SetString("");
                 q.ParamByName("BCODE").SetString(args.deptCode);
                 q.Open();

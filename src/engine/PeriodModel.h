@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Money.h"
+#include "PeriodRange.h"
 
 namespace rendo {
 
@@ -46,13 +47,13 @@ constexpr int PeriodOfPanelCell(int cell) { return cell + 1; }
 //! Engine period of the 0-based fiscal month m; -1 outside 0-11.
 constexpr int PeriodOfFiscalMonth0(int m) {
     if (m < 0 || m > 11) return -1;
-    return m + 1 + m / 3;
+    return CellOfFiscalMonth0(m) + 1;
 }
 
 //! Period-panel cell of the fiscal month 1-12; -1 outside.
 constexpr int PanelCellOfMonth(int month) {
     if (month < 1 || month > 12) return -1;
-    return (month - 1) + (month - 1) / 3;
+    return CellOfFiscalMonth0(month - 1);
 }
 
 //! Number of periods before fiscal month 1-12 (0 for month 1, 4 for month 4, 14 for month 12).

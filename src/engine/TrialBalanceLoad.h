@@ -4,6 +4,7 @@
 #include "EngineDatabase.h"
 #include "TAccInf.h"
 #include "TBalance.h"
+#include "TaxMode.h"
 
 namespace rendo {
 
@@ -11,7 +12,7 @@ namespace rendo {
 struct TLoadArgs {
     std::string branchCode = " ";
     std::string deptCode = " ";
-    int taxMode = 0;        // 0 amounts with consumption tax, 1 without
+    TTaxMode taxMode = TTaxMode::Including;
     int scope = 0;          // 0 company, 1 branch group, 2 branch, 3 department, 4 department group; 10/20/30 closing
     int reportKind = 0;     // 0 normal, 1 A4, 2 A3, 4 closing
     int statementKind = 2;  // 1 closing statements, 2 monthly, 3 closing with the special rows

@@ -80,9 +80,6 @@ TComDataExport::TComDataExport(const std::string& programPath, const std::string
     GenerationNumberText = text;
 
     ClientName.clear();
-    PeriodStart = kZeroDate;
-    PeriodEnd = kZeroDate;
-    ClosingDay = 99;
     ExportFileName = exportFileName;
 
     LoadTargetSettings();
@@ -132,9 +129,9 @@ void TComDataExport::SetSystemNode(TXmlSaveDoc& xml) {
     xml.AddTextNode(system, "PROGRAMVER", ProgramVer);
 }
 
-void TComDataExport::SetBasicNode(TXmlSaveDoc& xml) {
+void TComDataExport::SetBasicNode(TXmlSaveDoc& xml, const TExportConditions& c) {
     auto basic = xml.AddNode(nullptr, "BASIC");
-    xml.AddTextNode(basic, "KOMONSAKINAME", ClientName);
+    xml.AddTextNode(basic, "KOMONSAKINAME", c.ClientName);
 
     auto is = [this](std::initializer_list<std::string_view> prefixes) {
         for (auto p : prefixes)
@@ -142,8 +139,8 @@ void TComDataExport::SetBasicNode(TXmlSaveDoc& xml) {
         return false;
     };
     auto fiscalYear = [&] {
-        xml.AddTextNode(basic, "JIGYOUNENDOFROM", Yyyymmdd(PeriodStart));
-        xml.AddTextNode(basic, "JIGYOUNENDOTO", Yyyymmdd(PeriodEnd));
+        xml.AddTextNode(basic, "JIGYOUNENDOFROM", Yyyymmdd(c.PeriodStart));
+        xml.AddTextNode(basic, "JIGYOUNENDOTO", Yyyymmdd(c.PeriodEnd));
     };
 
     if (is({"HJ16", "HJ13", "UG16", "UG13", "HJ18", "HJ19", "HJ21", "RC25"})) {
@@ -163,31 +160,31 @@ void TComDataExport::SetBasicNode(TXmlSaveDoc& xml) {
         }
     } else if (is({"SY13", "SY26"})) {
         fiscalYear();
-        const std::string uriage = AccumulationMethod != 0 ? "2" : "1";
-        xml.AddTextNode(basic, "HOUJINKOJINKUBUN", DataKind == 2 ? "2" : "1");
-        xml.AddTextNode(basic, "KAZEIKUBUN", SimplifiedTaxation != 0 ? "2" : "1");
+        const std::string uriage = c.AccumulationMethod != 0 ? "2" : "1";
+        xml.AddTextNode(basic, "HOUJINKOJINKUBUN", c.DataKind == 2 ? "2" : "1");
+        xml.AddTextNode(basic, "KAZEIKUBUN", c.SimplifiedTaxation != 0 ? "2" : "1");
         xml.AddTextNode(basic, "KEIKASHOCHIKAZEISHISAN", GyoumuPrefix == "SY13" ? "2" : "1");
         xml.AddTextNode(basic, "URIAGEZEIGAKUKEISAN", uriage);
-        xml.AddTextNode(basic, "SHIIREZEIGAKUKEISAN", SimplifiedTaxation != 0 ? "" : uriage);
+        xml.AddTextNode(basic, "SHIIREZEIGAKUKEISAN", c.SimplifiedTaxation != 0 ? "" : uriage);
     } else if (GyoumuPrefix == "ST14" && (FunctionId == 1 || FunctionId == 3)) {
         xml.AddTextNode(basic, "AOSIROKUBUN", "1");
         fiscalYear();
-        xml.AddTextNode(basic, "SYOTOKUSYURUI", std::to_string(IncomeKind));
+        xml.AddTextNode(basic, "SYOTOKUSYURUI", std::to_string(c.IncomeKind));
     } else if (GyoumuPrefix == "ST14" && (FunctionId == 2 || FunctionId == 4)) {
         fiscalYear();
-        const char* hasuu = RoundingKind == 1 ? "3" : RoundingKind == 2 ? "2" : "1";
+        const char* hasuu = c.RoundingKind == 1 ? "3" : c.RoundingKind == 2 ? "2" : "1";
         xml.AddTextNode(basic, "HASUU_SYOUKYAKU", hasuu);
     } else {
         throw EDataExportError("業務Prefixが条件に加えられていません。", "SetBasicNode(BASICﾉｰﾄﾞを作成)", 256);
     }
 }
 
-void TComDataExport::SaveIntermediateFile(const std::string& fileName) {
+void TComDataExport::SaveIntermediateFile(const TExportConditions& conditions) {
     TXmlSaveDoc xml("1.0", "Shift_JIS", "");
     SetSystemNode(xml);
-    SetBasicNode(xml);
-    SetDataNode(xml);
-    xml.SaveToFile(fileName);
+    SetBasicNode(xml, conditions);
+    SetDataNode(xml, conditions);
+    xml.SaveToFile(conditions.ExportFile);
 }
 
 }  // namespace rendo

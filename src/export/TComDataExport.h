@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "ExportConditions.h"
 #include "ProductGeneration.h"
 #include "TXmlSaveDoc.h"
 #include "ZeroDate.h"
@@ -15,8 +16,8 @@ struct TAppInfoRec;
 //! target's identity, the header values of the intermediate file, the installed accounting
 //! product's registered name and version, the target settings file shared with the tax-filing
 //! product ("Romeda.ini"), and the SYSTEM and BASIC sections of the file. A kind of target adds
-//! its DATA section. The wizard fills the condition fields; freeing the object writes the target
-//! settings back.
+//! its DATA section. Each run gets its conditions as one value; freeing the object writes the
+//! target settings back.
 class TComDataExport {
 public:
     using Date = std::chrono::year_month_day;
@@ -43,13 +44,13 @@ public:
     //! Creates REPORT as the document element and its SYSTEM section.
     void SetSystemNode(TXmlSaveDoc& xml);
     //! Appends the BASIC section for the 業務Prefix; EDataExportError 256 when it has no variant.
-    void SetBasicNode(TXmlSaveDoc& xml);
+    void SetBasicNode(TXmlSaveDoc& xml, const TExportConditions& conditions);
     //! Appends the DATA section of this kind of target.
-    virtual void SetDataNode(TXmlSaveDoc& xml) = 0;
+    virtual void SetDataNode(TXmlSaveDoc& xml, const TExportConditions& conditions) = 0;
 
-    //! Builds the whole file in memory (SYSTEM, BASIC, DATA) and saves it to `fileName`. Nothing is
-    //! written unless every section was built; an existing file is then replaced whole.
-    void SaveIntermediateFile(const std::string& fileName);
+    //! Builds the whole file in memory (SYSTEM, BASIC, DATA) and saves it to the conditions' file.
+    //! Nothing is written unless every section was built; an existing file is then replaced whole.
+    void SaveIntermediateFile(const TExportConditions& conditions);
 
     // Identity and folders. The program's name, folder and drive are kept for the frame; the export
     // does not use them.
@@ -70,27 +71,10 @@ public:
     std::string ProgramVer;  // PROGRAMVER: registered version, empty when not found
     std::string MinimumVersion;  // lowest product and data version accepted
 
-    // Conditions of the run, filled by the wizard.
-    std::string ClientName;  // KOMONSAKINAME
-    int32_t FiscalYear = 0;  // NENDO
-    Date PeriodStart = kZeroDate;  // JIGYOUNENDOFROM
-    Date PeriodEnd = kZeroDate;  // JIGYOUNENDOTO
-    int32_t ClosingDay = 99;  // SIME; 99 month end
-    int32_t IncomeKind = 0;  // SYOTOKUSYURUI of the income-tax variant
-    int32_t RoundingKind = 0;  // selects HASUU_SYOUKYAKU of the income-tax variant
-    bool IncludeItemised = false;
-    std::string SelectedDataKey;
-    std::string SettingsDataValue;  // DATA of the target settings, written back unchanged
-    int32_t StartPeriod = 0;  // panel cells 0..15
-    int32_t EndPeriod = 0;
-    int32_t LastPeriod = 0;
-    int32_t TaxMode = 0;  // 0 including consumption tax, 1 excluding it
-    int32_t SimplifiedTaxation = 0;  // TAXKANNI
-    int32_t BusinessCategory = 0;  // TAXJIGYOU
-    int32_t AccumulationMethod = 0;
-    int32_t DataKind = 0;  // DATATYPE: 1 corporation, 2 individual, 3 medical corporation
-    int32_t CodeKind = 0;  // CODETYPE
-    std::string ExportFileName;
+    // The target settings shared with the tax-filing product: the client and the file last used.
+    std::string ClientName;  // KOMONSAKI
+    std::string ExportFileName;  // EXPORTFILE
+    std::string SettingsDataValue;  // DATA, written back unchanged
     int32_t DataSelectionKind = 1;
     std::string GenerationText;  // "9.0"
     std::string GenerationNumberText;  // "9"

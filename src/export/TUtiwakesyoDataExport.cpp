@@ -11,15 +11,13 @@ const char* const kCalculationFailed = "科目の集計処理に失敗しまし�
 
 }  // namespace
 
-void TUtiwakesyoDataExport::SetDataNode(TXmlSaveDoc& xml) {
+void TUtiwakesyoDataExport::SetDataNode(TXmlSaveDoc& xml, const TExportConditions& conditions) {
     if (Engine == nullptr) throw EDataExportError(kCalculationFailed, "", 1);
     const int reported = Engine->ErrorsReported();
     TUtiwakesyoDataMake make(Engine->Engine());
-    make.StartCell = StartPeriod;
-    make.EndCell = EndPeriod;
-    make.LastCell = LastPeriod;
-    make.TaxMode = TaxMode;
-    make.JigyouMask = DataKind == 3 ? 16 : 0;
+    make.Range = conditions.Range;
+    make.TaxMode = conditions.TaxMode;
+    make.JigyouMask = conditions.DataKind == 3 ? 16 : 0;
     try {
         make.Calculate();
     } catch (...) {

@@ -13,7 +13,7 @@ public:
     //! Computes the balances through Engine and appends DATA. Throws EDataExportError 1 when the
     //! computation fails or the engine reported a database error on the way (also when no data set
     //! is open), 2 or 3 for a nameless account or sub-account.
-    void SetDataNode(TXmlSaveDoc& xml) override;
+    void SetDataNode(TXmlSaveDoc& xml, const TExportConditions& conditions) override;
 
     //! The engine of the open company data set; set by whoever opened it, cleared when it is released.
     TDataModuleEngine* Engine = nullptr;

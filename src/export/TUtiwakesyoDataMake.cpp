@@ -53,11 +53,17 @@ void TUtiwakesyoDataMake::Calculate() {
     SortTable.clear();
     BalanceTable.resize(static_cast<size_t>(TableSize));
     SortTable.resize(static_cast<size_t>(TableSize));
-    engine_.LoadTrialBalance(BalanceTable, SortTable, BranchCode, DeptCode, TaxMode, Scope, ReportKind,
-                             /*statementKind*/ 2, Allocate, JigyouMask, /*priorTaxSign*/ 0);
-    const int endPeriod = RangeEndPeriod(EndCell, LastCell);
-    if (endPeriod == 16) EndCell = 15;
-    engine_.CalcPeriodBalances(BalanceTable, NoCarryForward, /*rangeKind*/ 0, StartCell + 1, endPeriod, JigyouMask);
+    TLoadArgs args;
+    args.branchCode = BranchCode;
+    args.deptCode = DeptCode;
+    args.taxMode = TaxMode;
+    args.scope = Scope;
+    args.reportKind = ReportKind;
+    args.allocate = Allocate;
+    args.jigyouMask = JigyouMask;
+    engine_.LoadTrialBalance(BalanceTable, SortTable, args);
+    engine_.CalcPeriodBalances(BalanceTable, NoCarryForward, /*rangeKind*/ 0, Range.StartPeriod(), Range.EndPeriod(),
+                               JigyouMask);
 }
 
 void TUtiwakesyoDataMake::WriteDataNode(TXmlSaveDoc& xml) const {

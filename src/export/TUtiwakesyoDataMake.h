@@ -16,8 +16,8 @@ public:
     //! The engine of the open data set; it must outlive the collector.
     explicit TUtiwakesyoDataMake(const TBalanceEngine& engine) : engine_(engine) {}
 
-    //! Fills both tables through the engine for StartCell..EndCell. When the range ends on the
-    //! last cell of a short year, EndCell becomes 15 and the year-end adjustment period is included.
+    //! Fills both tables through the engine for Range (a range ending on the closing cell of a
+    //! short year includes the year-end adjustment period).
     void Calculate();
     //! Appends DATA to the document element: one KANJYOKAMOKU per account in the order of the sort
     //! table, each with its HOJYOKAMOKU. Throws EDataExportError 2 (account) or 3 (sub-account)

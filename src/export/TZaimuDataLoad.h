@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <string>
 
+#include "PeriodRange.h"
 #include "TBalance.h"
+#include "TaxMode.h"
 
 namespace rendo {
 
@@ -11,11 +13,9 @@ namespace rendo {
 struct TZaimuDataLoad {
     std::string BranchCode = " ";  // a single blank: no branch
     std::string DeptCode = " ";    // a single blank: no department
-    int32_t StartCell = 0;         // period-panel cells 0-15
-    int32_t EndCell = 15;
-    int32_t LastCell = 15;  // last cell of the data set's fiscal year
+    TPeriodRange Range{0, 15, 15};
     int32_t Scope = 0;
-    int32_t TaxMode = 0;  // 0 amounts including consumption tax, 1 excluding it
+    TTaxMode TaxMode = TTaxMode::Including;
     int32_t NoCarryForward = 0;
     int32_t ReportKind = 0;
     int32_t Allocate = 0;

@@ -3,6 +3,7 @@
 #include "CompareVersion.h"
 #include "ConnectionSettings.h"
 #include "DataModule.h"
+#include "DataSetUse.h"
 #include "MessageBox.h"
 #include "SelectedData.h"
 
@@ -25,14 +26,14 @@ TOpenResult OpenSelectedData(const std::string& minimumVersion, bool& connected)
     TDM& dm = DM();
     TConnectionSettings& cs = ConnectionSettings();
     const std::string path = cs.SelectedDataPath;
-    connected = dm.fnAccDatConnected(cs.ServerName, path, true);
+    connected = ConnectDataSetInUse(cs.ServerName, path);
     if (!connected)
         return AskChooseAgain(std::string("データの接続に失敗しました。\r") + kChooseAgain + "\r");
     if (!dm.fnGetAccInfo())
         return AskChooseAgain(std::string("データの接続に失敗しました。\r") + kChooseAgain + "\r");
 
     auto release = [&] {
-        dm.AccDatDisconnect(path, true, false);
+        ReleaseDataSet(path);
         connected = false;
     };
     if (!dm.IsDataPermitted()) {

@@ -10,7 +10,7 @@
 #include "DbErrorReport.h"
 #include "FbError.h"
 #include "Folders.h"
-#include "FrameHooks.h"
+#include "DataSetUse.h"
 #include "MessageBox.h"
 #include "Registry.h"
 #include "SettingsRegistry.h"
@@ -94,7 +94,7 @@ bool TDataInfomation::GetDataInfoRec(const std::string& host, const std::string&
     TDM& dm = DM();
     bool connectedHere = false;
     if (!dm.IBDatabaseDAT.Connected()) {
-        if (!dm.fnAccDatConnected(host, dataPath, false)) return false;
+        if (!dm.fnAccDatConnected(host, dataPath)) return false;
         connectedHere = true;
     }
     try {
@@ -150,12 +150,12 @@ bool TDataInfomation::GetDataInfoRec(const std::string& host, const std::string&
         scope.Commit();
         return true;
     } catch (const EFbError& e) {
-        if (connectedHere) dm.AccDatDisconnect(dataPath, false, false);
+        if (connectedHere) dm.AccDatDisconnect(dataPath);
         if (e.ErrorCode() == kFbErrDynamicSql) throw;
         ReportDbError(e, "TDataInfomation.GetDataInfoRec", "基本情報の取得に失敗しました。\r(iniファイル)", true);
         return false;
     } catch (const std::exception& e) {
-        if (connectedHere) dm.AccDatDisconnect(dataPath, false, false);
+        if (connectedHere) dm.AccDatDisconnect(dataPath);
         ReportDbError(e, "TDataInfomation.GetDataInfoRec", "基本情報の取得に失敗しました。\r(iniファイル)", true);
         return false;
     }
@@ -172,12 +172,11 @@ bool TDataInfomation::ReadIniFile(const std::string& host, const std::string& da
     if (!database && !file) return false;
     if (database && !file && GetUniversalPath(dataPath) == dataPath) {
         // Opening the data set with marking writes a fresh file, and releasing it sets it free.
-        TDM& dm = DM();
-        if (!dm.fnAccDatConnected(host, dataPath, true)) {
+        if (!ConnectDataSetInUse(host, dataPath)) {
             rec.Status = dsNoInfo;
             return true;
         }
-        dm.AccDatDisconnect(dataPath, true, false);
+        ReleaseDataSet(dataPath);
     }
     rec = ReadDataInfoFile(dataPath);
     return true;
@@ -225,13 +224,13 @@ bool TDataInfomation::ReadFromDataList(const std::string& host, const std::strin
     }
 
     rec.Status = dm.AccDatInConnection(1, host, false, dataPath) ? dsInUse : dsFree;
-    if (!dm.fnAccDatConnected(host, dataPath, false)) {
+    if (!dm.fnAccDatConnected(host, dataPath)) {
         rec.Status = dsNoInfo;
         return true;
     }
     TDataInfomationRec summary;
     if (GetDataInfoRec(host, dataPath, summary)) CopySummary(summary, rec);
-    dm.AccDatDisconnect(dataPath, false, false);
+    dm.AccDatDisconnect(dataPath);
     return true;
 }
 
@@ -259,10 +258,10 @@ bool TDataInfomation::RefreshIniFile(const std::string& host, const std::string&
     const std::string name = dm.MakeDatabaseName(host.empty() ? ConnectionSettings().ServerName : host, dataPath,
                                                  dm.CompanyDatabaseFile());
     const bool alreadyOpen = dm.IBDatabaseDAT.Connected() && dm.IBDatabaseDAT.DatabaseName() == name;
-    if (!alreadyOpen && !dm.fnAccDatConnected(host, dataPath, false)) return false;
+    if (!alreadyOpen && !dm.fnAccDatConnected(host, dataPath)) return false;
     TDataInfomationRec fromDatabase;
     const bool read = GetDataInfoRec(host, dataPath, fromDatabase);
-    if (!alreadyOpen) dm.AccDatDisconnect(dataPath, false, false);
+    if (!alreadyOpen) dm.AccDatDisconnect(dataPath);
     if (!read) return false;
     TDataInfomationRec rec = ReadDataInfoFile(dataPath);
     CopySummary(fromDatabase, rec);
@@ -272,7 +271,7 @@ bool TDataInfomation::RefreshIniFile(const std::string& host, const std::string&
 bool TDataInfomation::UpdateDataInfomation(const std::string& host, const std::string& dataPath,
                                            const TDataInfomationRec& rec) {
     TDM& dm = DM();
-    if (!dm.fnAccDatConnected(host, dataPath, false)) return false;
+    if (!dm.fnAccDatConnected(host, dataPath)) return false;
     bool ok = true;
     try {
         TTransactionScope scope(dm.IBTransactionDAT);
@@ -296,7 +295,7 @@ bool TDataInfomation::UpdateDataInfomation(const std::string& host, const std::s
         ReportDbError(e, "TDM.UpdateDataInfomation", "データ情報の更新に失敗しました。", true);
         ok = false;
     }
-    dm.AccDatDisconnect(dataPath, false, false);
+    dm.AccDatDisconnect(dataPath);
     return ok;
 }
 
@@ -304,7 +303,7 @@ bool TDataInfomation::IsUseData(const std::string& dataPath) {
     TDM& dm = DM();
     if (!HasCompanyDatabase(dataPath)) return true;
     if (dm.StandAloneSwitch == 1 || dm.JobLevel == 9) return true;
-    if (!dm.fnAccDatConnected({}, dataPath, false)) return false;
+    if (!dm.fnAccDatConnected({}, dataPath)) return false;
     bool permitted = false;
     try {
         permitted = dm.IsDataPermitted();
@@ -334,7 +333,7 @@ bool TDataInfomation::IsUseData(const std::string& dataPath) {
         ReportDbError(e, "TDataInfomation.IsUseData", "データ使用権限の問い合わせに失敗しました。", true);
         permitted = false;
     }
-    dm.AccDatDisconnect(dataPath, false, false);
+    dm.AccDatDisconnect(dataPath);
     return permitted;
 }
 
@@ -396,7 +395,7 @@ int TDataInfomation::CopyLocalToShared(const std::string& sharedPath, const std:
     return copied ? 1 : 0;
 }
 
-void TDataInfomation::MarkDataSet(const std::string& dataPath, int status, bool listUpdate) {
+void TDataInfomation::MarkDataSet(const std::string& dataPath, TDataStatus status, bool listUpdate) {
     TDataInfomationRec rec;
     if (!GetDataInfoRec({}, dataPath, rec)) return;
     const TConnectionSettings& cs = ConnectionSettings();
@@ -419,13 +418,6 @@ void TDataInfomation::MarkDataSet(const std::string& dataPath, int status, bool 
     }
     Rec = rec;
     if (listUpdate) TDataSentakuListCtl().UpdateListSummary(dataPath, rec);
-}
-
-void InstallDataInfoLink() {
-    DataInfoLink().UpdateDataInfo = [](const std::string& dataPath, int status, bool listUpdate) {
-        TDataInfomation().MarkDataSet(dataPath, status, listUpdate);
-    };
-    DataInfoLink().SetStatus = [](const std::string& dataPath, int status) { TDataInfomation().SetStatus(dataPath, status); };
 }
 
 }  // namespace rendo

@@ -66,19 +66,15 @@ public:
     //! 1 returned, 0 failed.
     int CopyLocalToShared(const std::string& sharedPath, const std::string& workPath, bool quiet);
 
-    //! What the data module calls when it opens (status 2) or releases (status 1) a data set: the
-    //! description rebuilt from the open database with that state, written where files are kept;
-    //! the shared state in the file is kept. With `listUpdate` the data list row gets the summary.
-    void MarkDataSet(const std::string& dataPath, int status, bool listUpdate);
+    //! Marks the open data set in use (dsInUse) or free (dsFree): the description rebuilt from the
+    //! open database with that state, written where files are kept; the shared state in the file is
+    //! kept. With `listUpdate` the data list row gets the summary.
+    void MarkDataSet(const std::string& dataPath, TDataStatus status, bool listUpdate);
 
 private:
     bool FilesKept() const { return PlaceMode == 0 || PlaceMode > 2; }
     bool ReadFromDataList(const std::string& host, const std::string& dataPath, TDataInfomationRec& rec);
 };
-
-//! Connects the data module's data information slots to TDataInfomation; the program calls it once
-//! after creating the data module.
-void InstallDataInfoLink();
 
 //! The number an operator is known by within the group: the operator code without the group part.
 int64_t OperatorNumber(int64_t operatorCode, int64_t groupId);

@@ -26,7 +26,7 @@ protected:
         CreateCompanyDatabase(db, folder + "/rwacc.fdb", set.company.chart, TDbLogin{test::kTestUser, test::kTestPassword});
         WriteSampleCompany(db, set.company, [](TSampleEntry&) { return false; });
         db.Disconnect();
-        ASSERT_TRUE(dm->fnAccDatConnected({}, folder, false));
+        ASSERT_TRUE(dm->fnAccDatConnected({}, folder));
     }
     const TACCINF& Info() const { return SelectedData().AccInf; }
 };

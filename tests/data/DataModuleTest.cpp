@@ -65,21 +65,6 @@ TEST_F(DataModuleTest, ConnectingTheSystemDatabaseTwiceKeepsTheFirstAttachment) 
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(DataModuleTest, OpeningAndReleasingMarkTheDataSetInUseAndFree) {
-    std::vector<std::string> calls;
-    DataInfoLink().UpdateDataInfo = [&](const std::string& path, int status, bool listUpdate) {
-        EXPECT_TRUE(dm->IBDatabaseDAT.Connected());  // built from the open database
-        calls.push_back(path + "|" + std::to_string(status) + "|" + std::to_string(listUpdate));
-    };
-    const std::string path = ConnectionSettings().SelectedDataPath;
-    ASSERT_TRUE(dm->fnAccDatConnected());
-    ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
-    dm->AccDatDisconnect({}, true, true);
-    dm->AccDatDisconnect();  // nothing open: nothing to mark
-    DataInfoLink() = TDataInfoLink{};
-    EXPECT_EQ(calls, (std::vector<std::string>{path + "|2|0", path + "|1|1"}));
-}
-
 TEST_F(DataModuleTest, FailedConnectionsReportAndRunTheDataCheckUnlessTheFileIsMissing) {
     int checks = 0;
     FrameHooks().DataCheck = [&](const std::string&, const std::string&, int messageOff) {
@@ -179,7 +164,7 @@ TEST_F(DataModuleTest, EraTableFallsBackToTheBuiltInErasWhenGengoIsEmpty) {
 }
 
 TEST_F(DataModuleTest, DataVersionIsZeroWithoutRowOneAndReportedWhenUnreadable) {
-    ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
+    ASSERT_TRUE(dm->fnAccDatConnected());
     Exec(CompanyFile(), "DELETE FROM ACCVERSION");
     Exec(CompanyFile(), "INSERT INTO ACCVERSION (REC, MAJOR, MINOR1, MINOR2) VALUES (2, 9, 1, 0)");
     EXPECT_EQ(dm->fnGetDataBaseVer(), "0.0.0");
@@ -188,9 +173,9 @@ TEST_F(DataModuleTest, DataVersionIsZeroWithoutRowOneAndReportedWhenUnreadable) 
     EXPECT_FALSE(dm->IBTransactionDAT.Active());
     EXPECT_TRUE(boxes.Boxes().empty());
 
-    dm->AccDatDisconnect({}, false);
+    dm->AccDatDisconnect();
     Exec(CompanyFile(), "DROP TABLE ACCVERSION");
-    ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
+    ASSERT_TRUE(dm->fnAccDatConnected());
     EXPECT_EQ(dm->fnGetDataBaseVer(), "0.0.0");
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text.rfind("データベースのバージョンの取得に失敗しました。", 0), 0u);
@@ -269,7 +254,7 @@ TEST_F(DataModuleTest, SystemRegistryReadsCreateRowsAndWritesOnlyUpdate) {
 }
 
 TEST_F(DataModuleTest, CompanyRegistryTypeWordsAndDefaults) {
-    ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
+    ASSERT_TRUE(dm->fnAccDatConnected());
     EXPECT_EQ(GetAccReg("基本設定", "合算データ数", kRegInteger, "0").Integer, 0);
     EXPECT_EQ(QueryInt(CompanyFile(), "SELECT COUNT(*) FROM ACCREG WHERE AGROUP='基本設定' AND ACODE='合算データ数' AND ATYPE='整数' AND ATEXT='0'"), 1);
 
@@ -345,7 +330,7 @@ TEST_F(DataModuleTest, JournalCountsAndTotalNames) {
         Exec(CompanyFile(), std::string("INSERT INTO SIWAKE (SEQNO, DELFLG, UPDFLG, DENDATE, PERIOD) VALUES (") + row +
                                 ", '2024-04-01', 1)");
     Exec(CompanyFile(), "UPDATE ACCTOTALNAME SET PLUSNAME = '当期純利益' WHERE KGROUP = '5880'");
-    ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
+    ASSERT_TRUE(dm->fnAccDatConnected());
     EXPECT_EQ(dm->GetSiwakeCount(), 3);
     EXPECT_EQ(dm->GetYukouSiwakeCount(), 2);
     EXPECT_EQ(dm->GetUpDelSiwakeCount(), 2);
@@ -358,7 +343,7 @@ TEST_F(DataModuleTest, JournalCountsAndTotalNames) {
 }
 
 TEST_F(DataModuleTest, PermissionComesFromSwitchesOrTheOperatorsLicence) {
-    ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
+    ASSERT_TRUE(dm->fnAccDatConnected());
     EXPECT_FALSE(dm->IsDataPermitted());
     dm->JobLevel = 9;
     EXPECT_TRUE(dm->IsDataPermitted());

@@ -24,7 +24,7 @@ class DbErrorReportTest : public DataModuleFixture {};
 TEST_F(DbErrorReportTest, AProvokedErrorWritesTheTwoLinesAndShowsTheDetails) {
     ErrorLogInfo().AppVersion = "1.0.0";
     SelectedData().DataVersionText = "9.1.0";
-    ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
+    ASSERT_TRUE(dm->fnAccDatConnected());
     try {
         auto q = dm->CreateAccQuery("ACCDAT");
         dm->IBTransactionDAT.StartTransaction();

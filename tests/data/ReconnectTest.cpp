@@ -67,7 +67,7 @@ protected:
         DataModuleFixture::SetUp();
         if (!server.Available()) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
         ASSERT_TRUE(dm->fnAccDefConnected());
-        ASSERT_TRUE(dm->fnAccDatConnected({}, {}, false));
+        ASSERT_TRUE(dm->fnAccDatConnected());
         ASSERT_EQ(dm->IBDatabaseDAT.DatabaseName(), ConnectionSettings().ServerName + ":" + CompanyFile());
     }
 

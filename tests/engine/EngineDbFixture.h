@@ -34,7 +34,7 @@ struct TEngineDbFixture {
     //! Loads as the export does (whole company, normal kind, monthly statements) and calculates s..e.
     void LoadAndCalc(int taxMode, int s, int e) {
         TLoadArgs args;
-        args.taxMode = taxMode;
+        args.taxMode = static_cast<TTaxMode>(taxMode);
         args.jigyouMask = accInf.DATATYPE == 3 ? 16 : 0;
         Load(args);
         Engine().CalcPeriodBalances(balances, 0, 0, s, e, args.jigyouMask);
@@ -46,8 +46,7 @@ struct TEngineDbFixture {
         const size_t capacity = static_cast<size_t>(engine.GetBalanceCapacity());
         balances.assign(capacity, TBALANCE{});
         sortKeys.assign(capacity, TQSORT{});
-        engine.LoadTrialBalance(balances, sortKeys, a.branchCode, a.deptCode, a.taxMode, a.scope, a.reportKind,
-                                a.statementKind, a.allocate, a.jigyouMask, a.priorTaxSign);
+        engine.LoadTrialBalance(balances, sortKeys, a);
     }
 
     //! Runs a statement that changes the database, committed at once.

@@ -73,7 +73,7 @@ TEST(JournalScopeTest, EveryScopeAgreesWithItsPartOfTheBooks) {
             args.scope = c.scope;
             args.branchCode = c.branch;
             args.deptCode = c.dept;
-            args.taxMode = taxMode;
+            args.taxMode = static_cast<TTaxMode>(taxMode);
             f.Load(args);
             f.Engine().CalcPeriodBalances(f.balances, 0, 0, 4, 12, 0);
             ASSERT_TRUE(f.reports.empty()) << f.reports.front();

@@ -31,7 +31,7 @@ TEST(PastAndBudgetTest, PreviousYearsBudgetsAndPeriodTotals) {
     TBalanceEngine engine = f.Engine();
     f.balances.assign(500, TBALANCE{});
     f.sortKeys.assign(500, TQSORT{});
-    engine.LoadPastAndBudget(f.balances, f.sortKeys, " ", " ", 0, 0, 0, 0, 0, 1);
+    engine.LoadPastAndBudget(f.balances, f.sortKeys, TLoadArgs{}, 1);
     ASSERT_TRUE(f.reports.empty()) << f.reports.front();
     const int nendo = f.accInf.NENDO;
 

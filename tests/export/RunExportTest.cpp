@@ -25,7 +25,7 @@ using test::TempDir;
 class TTableExport : public TComDataExport {
 public:
     using TComDataExport::TComDataExport;
-    void SetDataNode(TXmlSaveDoc& xml) override {
+    void SetDataNode(TXmlSaveDoc& xml, const TExportConditions&) override {
         if (fail) fail();
         make.WriteDataNode(xml);
     }
@@ -47,23 +47,23 @@ public:
     std::function<void()> fail;
 };
 
+
 class RunExportTest : public ::testing::Test {
 protected:
     RunExportTest() {
         WriteFileAtomically(dir.File("hklm.reg"), "");
-        ex.ClientName = "サンプル商事株式会社";
-        ex.ExportFileName = dir.File("UG13.xml");
+        conditions.ClientName = "サンプル商事株式会社";
+        conditions.ExportFile = dir.File("UG13.xml");
         ex.Account("111", "現金");
     }
-    ~RunExportTest() override { ex.ClientName.clear(); }
 
     std::string FileText() const {
         std::string bytes;
-        if (!ReadWholeFile(ex.ExportFileName, bytes)) return "(missing)";
+        if (!ReadWholeFile(conditions.ExportFile, bytes)) return "(missing)";
         return bytes;
     }
-    int Run() {
-        return RunExport(ex, [this] { ++stopped; });
+    TOutcomeCode Run() {
+        return RunExport(ex, conditions, [this] { ++stopped; });
     }
     // Nothing but the target itself in the folder: no temporary file left behind.
     std::vector<std::string> Files() const {
@@ -79,13 +79,14 @@ protected:
     ScopedEnv hklm{"RENDO_HKLM", dir.File("hklm.reg")};
     TAppInfoRec appInfo;
     TTableExport ex{"/opt/rendo/rendo-export", "", 0, appInfo};
+    TExportConditions conditions;
     ScriptedMessageBoxes boxes;
     ScopedMessageBoxes scoped{boxes};
     int stopped = 0;
 };
 
 TEST_F(RunExportTest, WritesTheWholeFileWithoutAWord) {
-    EXPECT_EQ(Run(), kExportCreated);
+    EXPECT_EQ(Run(), TOutcomeCode::Created);
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(stopped, 0);
     const std::string text = FromCp932(FileText());
@@ -101,11 +102,11 @@ TEST_F(RunExportTest, FailuresLeaveTheExistingFileUntouched) {
         std::function<void(TTableExport&)> arrange;
         MsgKind kind;
         std::string text;  // the box, or its start
-        int result;
+        TOutcomeCode result;
     };
     const Case cases[] = {
         {"nameless account", [](TTableExport& e) { e.Account("622", "　 　"); }, MsgKind::Error,
-         "空の科目名が設定されています。\r科目ｺｰﾄﾞ:622\r", kExportFailed},
+         "空の科目名が設定されています。\r科目ｺｰﾄﾞ:622\r", TOutcomeCode::Failed},
         {"nameless sub-account",
          [](TTableExport& e) {
              TBALANCE& row = e.Account("122", "普通預金");
@@ -113,19 +114,19 @@ TEST_F(RunExportTest, FailuresLeaveTheExistingFileUntouched) {
              row.HOJLIST.back().HCODE = "001";
              row.HOJCNT = 1;
          },
-         MsgKind::Error, "空の補助名が設定されています。\r科目ｺｰﾄﾞ:122-001\r", kExportFailed},
+         MsgKind::Error, "空の補助名が設定されています。\r科目ｺｰﾄﾞ:122-001\r", TOutcomeCode::Failed},
         {"notice 16", [](TTableExport& e) { e.fail = [] { throw EDataExportError("対象データがありません。", "", 16); }; },
-         MsgKind::Information, "対象データがありません。\r\r", kExportStopped},
+         MsgKind::Information, "対象データがありません。\r\r", TOutcomeCode::Cancelled},
         {"notice 6", [](TTableExport& e) { e.fail = [] { throw EDataExportError("中止", "詳細", 6); }; },
-         MsgKind::Information, "中止\r詳細\r", kExportStopped},
+         MsgKind::Information, "中止\r詳細\r", TOutcomeCode::Cancelled},
         {"computation", [](TTableExport& e) { e.fail = [] { throw EDataExportError("科目の集計処理に失敗しました。", "", 1); }; },
-         MsgKind::Error, "科目の集計処理に失敗しました。\r\r", kExportFailed},
+         MsgKind::Error, "科目の集計処理に失敗しました。\r\r", TOutcomeCode::Failed},
         {"name without a Shift_JIS form", [](TTableExport& e) { e.Account("623", "雑費\xF0\x9F\x8D\xA3"); }, MsgKind::Error,
-         "Shift_JIS(CP932)に変換できない文字が含まれています: KANJYOKAMOKU_NAME", kExportFailed},
+         "Shift_JIS(CP932)に変換できない文字が含まれています: KANJYOKAMOKU_NAME", TOutcomeCode::Failed},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFileAtomically(ex.ExportFileName, "previous file");
+        WriteFileAtomically(conditions.ExportFile, "previous file");
         boxes.Clear();
         stopped = 0;
         ex.fail = nullptr;
@@ -145,33 +146,34 @@ TEST_F(RunExportTest, FailuresLeaveTheExistingFileUntouched) {
 }
 
 TEST_F(RunExportTest, FolderThatIsNotThereIsAFailureNamingTheFile) {
-    ex.ExportFileName = dir.File("no-such-folder/UG13.xml");
-    EXPECT_EQ(Run(), kExportFailed);
+    conditions.ExportFile = dir.File("no-such-folder/UG13.xml");
+    EXPECT_EQ(Run(), TOutcomeCode::Failed);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Error);
-    EXPECT_NE(boxes.Boxes()[0].text.find(ex.ExportFileName), std::string::npos) << boxes.Boxes()[0].text;
+    EXPECT_NE(boxes.Boxes()[0].text.find(conditions.ExportFile), std::string::npos) << boxes.Boxes()[0].text;
 }
 
 TEST(ReportExportResultTest, MessagesAndOutcomeCodes) {
     const struct {
-        int result;
+        TOutcomeCode outcome;
         bool standAlone;
-        int outcome;
+        int number;
         std::vector<std::string> texts;
     } cases[] = {
-        {kExportCreated, true, 0, {"中間ファイルが作成されました。\r"}},
-        {kExportCreated, false, 0, {}},
-        {kExportStopped, true, 1, {}},
-        {kExportFailed, true, 2, {"中間ファイルの作成に失敗しました。\r"}},
-        {kExportFailed, false, 2, {"中間ファイルの作成に失敗しました。\r"}},
+        {TOutcomeCode::Created, true, 0, {"中間ファイルが作成されました。\r"}},
+        {TOutcomeCode::Created, false, 0, {}},
+        {TOutcomeCode::Cancelled, true, 1, {}},
+        {TOutcomeCode::Failed, true, 2, {"中間ファイルの作成に失敗しました。\r"}},
+        {TOutcomeCode::Failed, false, 2, {"中間ファイルの作成に失敗しました。\r"}},
     };
     for (const auto& c : cases) {
         ScriptedMessageBoxes boxes;
         ScopedMessageBoxes scoped(boxes);
-        EXPECT_EQ(ReportExportResult(c.result, c.standAlone), c.outcome);
+        ReportExportResult(c.outcome, c.standAlone);
+        EXPECT_EQ(OutcomeNumber(c.outcome), c.number);
         std::vector<std::string> texts;
         for (const auto& b : boxes.Boxes()) texts.push_back(b.text);
-        EXPECT_EQ(texts, c.texts) << c.result << " " << c.standAlone;
+        EXPECT_EQ(texts, c.texts) << c.number << " " << c.standAlone;
     }
 }
 

@@ -22,7 +22,7 @@ using test::TempDir;
 class TEmptyDataExport : public TComDataExport {
 public:
     using TComDataExport::TComDataExport;
-    void SetDataNode(TXmlSaveDoc& xml) override { xml.AddNode(nullptr, "DATA"); }
+    void SetDataNode(TXmlSaveDoc& xml, const TExportConditions&) override { xml.AddNode(nullptr, "DATA"); }
 };
 
 // An installation in a temporary folder: the machine-wide application-data folder, the registry
@@ -80,8 +80,6 @@ TEST_F(TComDataExportTest, StartedOnItsOwn) {
     EXPECT_EQ(ex.DataSelectionKind, 1);
     EXPECT_EQ(ex.GenerationText, "9.0");
     EXPECT_EQ(ex.GenerationNumberText, "9");
-    EXPECT_EQ(ex.ClosingDay, 99);
-    EXPECT_EQ(ex.PeriodStart, kZeroDate);
     EXPECT_EQ(ex.SettingsDataValue, "keep me");
     EXPECT_EQ(ex.ClientName, "前回の会社");
     EXPECT_EQ(ex.ExportFileName, "/home/u/前回.xml");
@@ -129,12 +127,14 @@ TEST_F(TComDataExportTest, ProductNotRegisteredLeavesNameAndVersionEmpty) {
 
 TEST_F(TComDataExportTest, IntermediateFileWithEmptyDataMatchesGolden) {
     TEmptyDataExport ex("/opt/rendo/romeda-rendo", "", 0, appInfo);
-    ex.ClientName = "㈱テスト&<>\"'";
-    ex.PeriodStart = 2017y / April / 1;
-    ex.PeriodEnd = 2018y / March / 31;
+    TExportConditions c;
+    c.ClientName = "㈱テスト&<>\"'";
+    c.PeriodStart = 2017y / April / 1;
+    c.PeriodEnd = 2018y / March / 31;
     const std::string file = dir.File("out/UG13.xml");
+    c.ExportFile = file;
     std::filesystem::create_directories(dir.File("out"));
-    ex.SaveIntermediateFile(file);
+    ex.SaveIntermediateFile(c);
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(file, bytes));
     EXPECT_EQ(bytes, Golden("ug13-empty-data.xml"));
@@ -178,20 +178,21 @@ TEST_F(TComDataExportTest, BasicSectionVariants) {
         {"ST14", 2, 2, 0, 0, 0, 7, years + "<HASUU_SYOUKYAKU>1</HASUU_SYOUKYAKU>"},
     };
     TEmptyDataExport ex("/opt/rendo/romeda-rendo", "", 0, appInfo);
-    ex.ClientName = "A";
-    ex.PeriodStart = 2017y / April / 1;
-    ex.PeriodEnd = 2018y / March / 31;
     for (const auto& c : cases) {
         ex.GyoumuPrefix = c.prefix;
         ex.FunctionId = c.functionId;
-        ex.DataKind = c.dataKind;
-        ex.SimplifiedTaxation = c.simplified;
-        ex.AccumulationMethod = c.accumulation;
-        ex.IncomeKind = c.incomeKind;
-        ex.RoundingKind = c.rounding;
+        TExportConditions conditions;
+        conditions.ClientName = "A";
+        conditions.PeriodStart = 2017y / April / 1;
+        conditions.PeriodEnd = 2018y / March / 31;
+        conditions.DataKind = c.dataKind;
+        conditions.SimplifiedTaxation = c.simplified;
+        conditions.AccumulationMethod = c.accumulation;
+        conditions.IncomeKind = c.incomeKind;
+        conditions.RoundingKind = c.rounding;
         TXmlSaveDoc xml("1.0", "Shift_JIS", "");
         ex.SetSystemNode(xml);
-        ex.SetBasicNode(xml);
+        ex.SetBasicNode(xml, conditions);
         std::string bytes = xml.SaveToBytes();
         std::string expected = "<BASIC><KOMONSAKINAME>A</KOMONSAKINAME>" + c.children + "</BASIC></REPORT>\n";
         EXPECT_TRUE(bytes.ends_with(expected)) << c.prefix << " " << c.functionId << "\n" << bytes;
@@ -203,11 +204,13 @@ TEST_F(TComDataExportTest, PrefixWithoutVariantRaises256AndWritesNothing) {
     const std::string file = dir.File("UG13.xml");
     WriteFileAtomically(file, "previous file");
     TEmptyDataExport ex("/opt/rendo/romeda-rendo", "", 0, appInfo);
+    TExportConditions conditions;
+    conditions.ExportFile = file;
     for (auto [prefix, functionId] : {std::pair<std::string, int32_t>{"ST14", 5}, {"ug13", 1}, {"UG14", 1}, {"", 1}}) {
         ex.GyoumuPrefix = prefix;
         ex.FunctionId = functionId;
         try {
-            ex.SaveIntermediateFile(file);
+            ex.SaveIntermediateFile(conditions);
             ADD_FAILURE() << "expected EDataExportError for " << prefix;
         } catch (const EDataExportError& e) {
             EXPECT_EQ(std::string(e.what()), "業務Prefixが条件に加えられていません。");
@@ -223,15 +226,16 @@ TEST_F(TComDataExportTest, PrefixWithoutVariantRaises256AndWritesNothing) {
 TEST_F(TComDataExportTest, ClientNameWithoutShiftJisFormIsAnErrorNamingTheField) {
     const std::string file = dir.File("UG13.xml");
     TEmptyDataExport ex("/opt/rendo/romeda-rendo", "", 0, appInfo);
-    ex.ClientName = "테스트㈱";
+    TExportConditions conditions;
+    conditions.ClientName = "테스트㈱";
+    conditions.ExportFile = file;
     try {
-        ex.SaveIntermediateFile(file);
+        ex.SaveIntermediateFile(conditions);
         ADD_FAILURE() << "expected EncodingError";
     } catch (const EncodingError& e) {
         EXPECT_NE(std::string(e.what()).find("KOMONSAKINAME"), std::string::npos) << e.what();
     }
     EXPECT_FALSE(std::filesystem::exists(file));
-    ex.ClientName.clear();  // so that writing the settings back succeeds
 }
 
 }  // namespace

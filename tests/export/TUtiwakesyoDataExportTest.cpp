@@ -48,20 +48,19 @@ protected:
     }
 
     //! Opens the data set, runs the whole-year export and closes it again.
-    int Export(const std::string& file) {
+    TOutcomeCode Export(const std::string& file) {
         TDM dm;
-        EXPECT_TRUE(dm.fnAccDatConnected({}, {}, false));
+        EXPECT_TRUE(dm.fnAccDatConnected());
         EXPECT_TRUE(dm.fnGetAccInfo());
         const TACCINF& info = SelectedData().AccInf;
         TUtiwakesyoDataExport ex("/opt/rendo/rendo-export", file, 1, appInfo);
-        ex.ClientName = info.SHOUGOU;
-        ex.StartPeriod = info.StartCell;
-        ex.EndPeriod = ex.LastPeriod = info.EndCell;
+        const TExportConditions conditions = MakeExportConditions(
+            info, "", TPeriodRange(info.StartCell, info.EndCell, info.EndCell), TTaxMode::Including, file);
         TDataModuleEngine engine(dm);
         ex.Engine = &engine;
-        const int result = RunExport(ex);
+        const TOutcomeCode result = RunExport(ex, conditions);
         ex.Engine = nullptr;
-        dm.AccDatDisconnect({}, false, false);
+        dm.AccDatDisconnect();
         ex.SaveTargetSettings();
         return result;
     }
@@ -83,7 +82,7 @@ private:
 TEST_F(UtiwakesyoDataExportTest, WritesEveryAccountOfTheDataSet) {
     company.db.Disconnect();
     const std::string file = dir.File("UG13.xml");
-    ASSERT_EQ(Export(file), kExportCreated);
+    ASSERT_EQ(Export(file), TOutcomeCode::Created);
     EXPECT_TRUE(boxes.Boxes().empty());
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(file, bytes));
@@ -103,7 +102,7 @@ TEST_F(UtiwakesyoDataExportTest, DatabaseErrorInTheEngineWritesNoFile) {
 
     const std::string file = dir.File("UG13.xml");
     WriteFileAtomically(file, "previous file");
-    EXPECT_EQ(Export(file), kExportFailed);
+    EXPECT_EQ(Export(file), TOutcomeCode::Failed);
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[1].kind, MsgKind::Error);
     EXPECT_EQ(boxes.Boxes()[1].text, "科目の集計処理に失敗しました。\r\r");

@@ -32,7 +32,7 @@ TEST_F(OpenSelectedDataTest, APermittedDataSetOfThisVersionIsOpenedAndMarkedInUs
     EXPECT_EQ(SelectedData().DataVersionText, "9.2.1");
     EXPECT_EQ(SelectedData().AccInf.SHOUGOU, "サンプル商事株式会社");
     EXPECT_EQ(Status(1), "2");
-    dm->AccDatDisconnect({}, true, false);
+    ReleaseDataSet(ConnectionSettings().SelectedDataPath);
     EXPECT_EQ(Status(1), "1");
 }
 
@@ -170,7 +170,7 @@ TEST_F(OpenSelectedDataTest, OnADatabaseServerTheDataListHoldsTheLocks) {
     bool connected = false;
     cs.SelectedDataPath = Folder(3);
     EXPECT_EQ(OpenSelectedData("9.0.0", connected), TOpenResult::Opened);
-    dm->AccDatDisconnect({}, true, false);
+    ReleaseDataSet(ConnectionSettings().SelectedDataPath);
     EXPECT_EQ(IniFile(DataInfoFile(Folder(3))).ReadString("DATASTS", "STATUS", ""), fileBefore);
     cs.DataPlaceMode = 0;
 }

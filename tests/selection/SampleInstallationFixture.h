@@ -15,6 +15,7 @@
 #include "FbDatabase.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
+#include "DataSetUse.h"
 #include "FrameHooks.h"
 #include "LogonOk.h"
 #include "MessageBox.h"
@@ -80,19 +81,17 @@ protected:
         SharedSettings().ApplicationName = "ロメダ連動コンポーネント";
         InitFolders(inst.ProgramFile());
         dm = std::make_unique<TDM>();
-        InstallDataInfoLink();
     }
 
     void TearDown() override {
         if (dm) {
-            if (dm->IBDatabaseDAT.Connected()) dm->AccDatDisconnect({}, true, false);  // free, as the program leaves it
+            if (dm->IBDatabaseDAT.Connected()) ReleaseDataSet(ConnectionSettings().SelectedDataPath);  // free, as the program leaves it
             if (dm->IBDatabaseDEF.Connected()) {
                 dm->DeleteLogonInfo();
                 dm->IBDatabaseDEF.ForceClose();
             }
         }
         dm.reset();
-        DataInfoLink() = TDataInfoLink{};
         ResetTerminatingForTests();
     }
 

@@ -31,7 +31,7 @@ TEST_F(TDataInfomationTest, TheSummaryFromTheDatabaseMatchesWhatTheDataSetWasMad
     TDataInfomation info;
     TDataInfomationRec fromDb;
     ASSERT_TRUE(info.GetDataInfoRec({}, Folder(1), fromDb));
-    dm->AccDatDisconnect(Folder(1), false, false);
+    dm->AccDatDisconnect(Folder(1));
     TDataInfomationRec made = ReadDataInfoFile(Folder(1));
     made.Status = fromDb.Status;  // the state is the file's own
     made.OpCode = fromDb.OpCode;
@@ -70,14 +70,14 @@ TEST_F(TDataInfomationTest, OpeningMarksTheDataSetInUseAndReleasingFreesItKeepin
     FileRestorer keep(DataInfoFile(Folder(2)));
     ASSERT_TRUE(WriteShareStatusKeys(Folder(2), ssTaken, 100000012, "担当者"));
 
-    ASSERT_TRUE(dm->fnAccDatConnected({}, Folder(2), true));
+    ASSERT_TRUE(ConnectDataSetInUse({}, Folder(2)));
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "STATUS"), "2");
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "OPCODE"), "100000011");
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "OPERATOR"), "管理者");
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "SHARE_STATUS"), "2");
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "SHARE_OPCODE"), "100000012");
 
-    dm->AccDatDisconnect(Folder(2), true, false);
+    ReleaseDataSet(Folder(2));
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "STATUS"), "1");
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "OPCODE"), "<none>");
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "SHARE_STATUS"), "2");
@@ -87,7 +87,7 @@ TEST_F(TDataInfomationTest, StoringTheNameCutsItAndABlankNameKeepsTheStoredOne) 
     TDataInfomation info;
     TDataInfomationRec original;
     ASSERT_TRUE(info.GetDataInfoRec({}, Folder(3), original));
-    dm->AccDatDisconnect(Folder(3), false, false);
+    dm->AccDatDisconnect(Folder(3));
 
     TDataInfomationRec rec;
     rec.DataListName = "  " + std::string(45, 'N') + "  ";
@@ -95,7 +95,7 @@ TEST_F(TDataInfomationTest, StoringTheNameCutsItAndABlankNameKeepsTheStoredOne) 
     ASSERT_TRUE(info.UpdateDataInfomation({}, Folder(3), rec));
     TDataInfomationRec stored;
     ASSERT_TRUE(info.GetDataInfoRec({}, Folder(3), stored));
-    dm->AccDatDisconnect(Folder(3), false, false);
+    dm->AccDatDisconnect(Folder(3));
     EXPECT_EQ(stored.DataListName, std::string(38, 'N'));
     EXPECT_EQ(stored.UpdateLock, 1);
 
@@ -103,7 +103,7 @@ TEST_F(TDataInfomationTest, StoringTheNameCutsItAndABlankNameKeepsTheStoredOne) 
     rec.UpdateLock = 0;
     ASSERT_TRUE(info.UpdateDataInfomation({}, Folder(3), rec));
     ASSERT_TRUE(info.GetDataInfoRec({}, Folder(3), stored));
-    dm->AccDatDisconnect(Folder(3), false, false);
+    dm->AccDatDisconnect(Folder(3));
     EXPECT_EQ(stored.DataListName, std::string(38, 'N'));
     EXPECT_EQ(stored.UpdateLock, 0);
 
@@ -194,7 +194,7 @@ TEST_F(TDataInfomationTest, RefreshingTakesTheSummaryFromTheDatabaseAndKeepsTheS
     stale.Shougou = "古い名前";
     stale.Siwake = 1;
     ASSERT_TRUE(WriteDataInfoFile(Folder(2), TDataInfoSection::Both, stale));
-    ASSERT_TRUE(dm->fnAccDatConnected({}, Folder(1), false));  // another data set is open meanwhile
+    ASSERT_TRUE(dm->fnAccDatConnected({}, Folder(1)));  // another data set is open meanwhile
 
     ASSERT_TRUE(TDataInfomation().RefreshIniFile({}, Folder(2), TDataInfoSection::DataInfo));
     const TDataInfomationRec now = ReadDataInfoFile(Folder(2));

@@ -1,4 +1,4 @@
-#include "PeriodRange.h"
+#include "PeriodChoice.h"
 
 #include "DateFormat.h"
 
@@ -28,7 +28,7 @@ int CellOf(const std::string& text, const TACCINF& info) {
             const int months = MonthsBetween(info.KISHU, year_month_day{year{y}, month{m}, day{1}}, info.SIME);
             if (months < 0 || months > info.YearMonths || months > 11)
                 throw EPeriodError(text + " is not a month of the fiscal year " + Ymd(info.KISHU) + "-" + Ymd(info.KIMATU));
-            return months + months / 3;
+            return CellOfFiscalMonth0(months);
         }
     }
     throw EPeriodError("a period is a panel cell 0-15 or a month YYYY-MM, not \"" + text + "\"");
@@ -39,21 +39,20 @@ int CellOf(const std::string& text, const TACCINF& info) {
 TPeriodRange ResolvePeriodRange(const std::string& from, const std::string& to, const TACCINF& info) {
     const int lastCell = info.EndCell;
     if (lastCell < 0) throw EPeriodError("the fiscal year is longer than twelve months");
-    TPeriodRange range{info.StartCell, lastCell};
-    if (!from.empty()) range.startCell = CellOf(from, info);
-    if (!to.empty()) range.endCell = CellOf(to, info);
+    const int startCell = from.empty() ? info.StartCell : CellOf(from, info);
+    const int endCell = to.empty() ? lastCell : CellOf(to, info);
     auto name = [](const std::string& text, int cell) {
         return (text.empty() ? "cell " : text + ", cell ") + std::to_string(cell);
     };
-    const std::string start = name(from, range.startCell);
-    const std::string end = name(to, range.endCell);
+    const std::string start = name(from, startCell);
+    const std::string end = name(to, endCell);
     const std::string closing = " the closing period (cell " + std::to_string(lastCell) + ")";
-    if (range.startCell < info.StartCell)
+    if (startCell < info.StartCell)
         throw EPeriodError("--from (" + start + ") lies before bookkeeping starts (cell " + std::to_string(info.StartCell) + ")");
-    if (range.endCell > lastCell) throw EPeriodError("--to (" + end + ") lies after" + closing);
-    if (range.startCell > lastCell) throw EPeriodError("--from (" + start + ") lies after" + closing);
-    if (range.startCell > range.endCell) throw EPeriodError("--from (" + start + ") lies after --to (" + end + ")");
-    return range;
+    if (endCell > lastCell) throw EPeriodError("--to (" + end + ") lies after" + closing);
+    if (startCell > lastCell) throw EPeriodError("--from (" + start + ") lies after" + closing);
+    if (startCell > endCell) throw EPeriodError("--from (" + start + ") lies after --to (" + end + ")");
+    return TPeriodRange(startCell, endCell, lastCell);
 }
 
 }  // namespace rendo

@@ -1,4 +1,4 @@
-#include "ExportSession.h"
+#include "TExportSession.h"
 
 #include <filesystem>
 #include <system_error>
@@ -9,17 +9,18 @@
 #include "ConnectionSettings.h"
 #include "DataModule.h"
 #include "DataModuleEngine.h"
+#include "DataCheck.h"
+#include "DataSetUse.h"
+#include "FrameHooks.h"
 #include "LogonOk.h"
 #include "MessageBox.h"
 #include "OpenSelectedData.h"
-#include "PeriodRange.h"
+#include "PeriodChoice.h"
 #include "RunExport.h"
 #include "SelectedData.h"
-#include "SelectionLinks.h"
 #include "SelectionStateCheck.h"
 #include "SharedDataAuto.h"
 #include "SharedSettings.h"
-#include "SingleInstance.h"
 #include "TDataSentakuListCtl.h"
 #include "TUtiwakesyoDataExport.h"
 #include "WorkFolders.h"
@@ -39,18 +40,10 @@ TExportSession::~TExportSession() {
     Release();
     // The export object writes the target settings back when it is freed, like the wizard's.
     exporter_.reset();
-    if (dm_) RemoveSelectionLinks();
+    if (dataCheckInstalled_) FrameHooks().DataCheck = nullptr;
 }
 
 bool TExportSession::StartUp() {
-    try {
-        mutex_ = CheckSingleInstance();
-    } catch (const std::exception& e) {
-        Fail(e.what());
-        return false;
-    }
-    if (!mutex_) return false;
-
     const int read = ReadAppInfo(programFile_, AppInfo());
     if (read != 1) {
         Fail(read == 0    ? "アプリケーションの設定ファイル(AppInfo.ini)が見つかりませんでした。\rアプリケーションを強制終了します。"
@@ -90,7 +83,9 @@ bool TExportSession::StartUp() {
         ShowMessage(MsgKind::Error, initFailed + "\r" + e.what(), {MsgButton::Yes});
         return false;
     }
-    InstallSelectionLinks();
+    // The shared frame's data check: a failed connection and a returned shared data set are checked.
+    FrameHooks().DataCheck = CheckDataSet;
+    dataCheckInstalled_ = true;
     SharedSettings().ApplicationName = kApplicationName;
     return true;
 }
@@ -147,84 +142,83 @@ bool TExportSession::ReadDataList(std::vector<TExportCandidate>& out) {
     return true;
 }
 
-TExportEnd TExportSession::Refuse() {
-    ReleaseCompany();
-    AutoReturnSharedData(SelectedData().SharedAutoMode != 0);
-    ConnectionSettings().SelectedDataPath.clear();
-    return TExportEnd::Refused;
-}
-
-TExportEnd TExportSession::ExportDataSet(const std::string& workingPath, const TExportOptions& options,
-                                         const std::string& outFile) {
+bool TExportSession::OpenDataSet(const std::string& workingPath) {
     TConnectionSettings& cs = ConnectionSettings();
     TSelectedData& selected = SelectedData();
-    ReleaseCompany();
+    CloseDataSet();
     selected.DataDamagedMark = 0;
     selected.DataVersionText.clear();
 
     // What the data selection accepts, then what the wizard does with the choice.
-    if (CheckDataSelectable(workingPath) != TSelectState::Selectable) return TExportEnd::Refused;
+    if (CheckDataSelectable(workingPath) != TSelectState::Selectable) return false;
     TDataSentakuListCtl list;
     std::string sharePath;
     int32_t kyoyuLock = 0, netDrive = 0;
     if (!list.ConvLocalPathToSharePath(workingPath, sharePath, kyoyuLock, netDrive)) {
         ShowMessage(MsgKind::Confirmation, "共有データパスの変換に失敗しました。\rデータ選択画面を開き、選択しなおしますか？\r",
                     {MsgButton::Ok, MsgButton::Cancel});
-        return TExportEnd::Refused;
+        return false;
     }
     cs.SelectedDataPath = workingPath;
     selected.SelectedListPath = sharePath;
-    if (AutoTakeSharedData(selected.SharedAutoMode != 0) != 1) return Refuse();
+    if (AutoTakeSharedData(selected.SharedAutoMode != 0) != 1) {
+        CloseDataSet();
+        return false;
+    }
     bool connected = false;
     const TOpenResult opened = OpenSelectedData(exporter_->MinimumVersion, connected);
     companyConnected_ = connected;
-    if (opened != TOpenResult::Opened) return Refuse();
-
-    // The wizard's confirmation of the data set, then its summary's conditions.
-    const TACCINF& a = selected.AccInf;
-    TUtiwakesyoDataExport& ex = *exporter_;
-    ex.SelectedDataKey = workingPath;
-    ex.ClientName = a.SHOUGOU;
-    ex.FiscalYear = a.NENDO;
-    ex.PeriodStart = a.KISHU;
-    ex.PeriodEnd = a.KIMATU;
-    ex.ClosingDay = a.SIME;
-    ex.StartPeriod = a.StartCell;
-    ex.EndPeriod = a.EndCell;
-    ex.LastPeriod = a.EndCell;
-    ex.TaxMode = a.TAXDEFUH;
-    ex.SimplifiedTaxation = a.TAXKANNI;
-    ex.BusinessCategory = a.TAXJIGYOU;
-    ex.AccumulationMethod = 0;
-    ex.DataKind = a.DATATYPE;
-    ex.CodeKind = a.CODETYPE;
-    ex.IncomeKind = a.DATATYPE != 2 ? 0 : a.CODETYPE == 2 ? 3 : a.CODETYPE == 4 ? 4 : 1;
-
-    TPeriodRange range;
-    try {
-        range = ResolvePeriodRange(options.from, options.to, a);
-    } catch (const EPeriodError& e) {
-        Fail(e.what());
-        Refuse();
-        return TExportEnd::Failed;
+    if (opened != TOpenResult::Opened) {
+        CloseDataSet();
+        return false;
     }
-    ex.StartPeriod = range.startCell;
-    ex.EndPeriod = range.endCell;
-    ex.LastPeriod = a.EndCell;
-    // The tax option starts as the data set keeps its books: 1 excluding tax, anything else including.
-    ex.TaxMode = options.taxMode ? *options.taxMode : (a.TAXDEFUH == 1 ? 1 : 0);
-    ex.ExportFileName = outFile;
+    return true;
+}
 
-    int result = kExportFailed;
+const TACCINF& TExportSession::OpenInfo() const { return SelectedData().AccInf; }
+
+TExportConditions TExportSession::ConditionsFor(TPeriodRange range, std::optional<TTaxMode> taxMode,
+                                                const std::string& exportFile) const {
+    const TACCINF& a = OpenInfo();
+    return MakeExportConditions(a, ConnectionSettings().SelectedDataPath, range,
+                                taxMode ? *taxMode : TaxModeOfDefault(a.TAXDEFUH), exportFile);
+}
+
+TOutcomeCode TExportSession::Export(const TExportConditions& conditions) {
+    TUtiwakesyoDataExport& ex = *exporter_;
+    ex.ClientName = conditions.ClientName;
+    ex.ExportFileName = conditions.ExportFile;
+    TOutcomeCode outcome = TOutcomeCode::Failed;
     {
         TDataModuleEngine engine(*dm_);
         ex.Engine = &engine;
-        result = RunExport(ex);
+        outcome = RunExport(ex, conditions);
         ex.Engine = nullptr;
     }
-    const int outcome = ReportExportResult(result, true);
-    Refuse();
-    return outcome == 0 ? TExportEnd::Created : outcome == 1 ? TExportEnd::Stopped : TExportEnd::Failed;
+    ReportExportResult(outcome, true);
+    return outcome;
+}
+
+void TExportSession::CloseDataSet() {
+    ReleaseCompany();
+    AutoReturnSharedData(SelectedData().SharedAutoMode != 0);
+    ConnectionSettings().SelectedDataPath.clear();
+}
+
+TDataSetExport TExportSession::ExportDataSet(const std::string& workingPath, const TExportChoice& choice,
+                                             const std::string& outFile) {
+    if (!OpenDataSet(workingPath)) return {};
+    TPeriodRange range;
+    try {
+        range = ResolvePeriodRange(choice.from, choice.to, OpenInfo());
+    } catch (const EPeriodError& e) {
+        Fail(e.what());
+        CloseDataSet();
+        return {true, TOutcomeCode::Failed};
+    }
+    const TOutcomeCode outcome = Export(ConditionsFor(range, choice.taxMode, outFile));
+    CloseDataSet();
+    return {true, outcome};
 }
 
 std::string TExportSession::RememberedExportFile() const { return exporter_ ? exporter_->ExportFileName : std::string(); }
@@ -239,8 +233,8 @@ void TExportSession::ReleaseCompany() {
     if (!companyConnected_ || !dm_) return;
     const TConnectionSettings& cs = ConnectionSettings();
     try {
-        if (!dm_->IBDatabaseDAT.Connected()) dm_->fnAccDatConnected(cs.ServerName, cs.SelectedDataPath, false);
-        dm_->AccDatDisconnect(cs.SelectedDataPath, true, false);
+        if (!dm_->IBDatabaseDAT.Connected()) dm_->fnAccDatConnected(cs.ServerName, cs.SelectedDataPath);
+        ReleaseDataSet(cs.SelectedDataPath);
     } catch (const std::exception& e) {
         Fail(e.what());
         dm_->IBDatabaseDAT.ForceClose();

@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "PeriodRange.h"
 #include "TAccInf.h"
 
 namespace rendo {
@@ -10,12 +11,6 @@ namespace rendo {
 class EPeriodError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-//! First and last panel cell (0-15) of an export.
-struct TPeriodRange {
-    int startCell = 0;
-    int endCell = 0;
 };
 
 //! The cells that `from` and `to` name in the data set's fiscal year: a cell number "0".."15" or

@@ -3,9 +3,9 @@
 #include "ConnectionSettings.h"
 #include "DataModule.h"
 #include "Folders.h"
-#include "FrameHooks.h"
 #include "MessageBox.h"
 #include "SelectedData.h"
+#include "TDataInfomation.h"
 
 namespace rendo {
 
@@ -42,7 +42,7 @@ int CheckDataSet(const std::string& host, const std::string& dataPath, int messa
             q.ExecSQL();
             scope.Commit();
         }
-        if (DataInfoLink().SetStatus) DataInfoLink().SetStatus(dataPath, 10);
+        TDataInfomation().SetStatus(dataPath, dsDamaged);
     } catch (const std::exception&) {
         // The damage has been found and shown; failing to mark it must not stop the caller.
     }

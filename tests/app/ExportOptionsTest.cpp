@@ -20,14 +20,14 @@ TEST(ExportOptionsTest, EveryOption) {
     EXPECT_EQ(o.row, 3);
     EXPECT_EQ(o.from, "2024-06");
     EXPECT_EQ(o.to, "7");
-    EXPECT_EQ(o.taxMode, 1);
+    EXPECT_EQ(o.taxMode, TTaxMode::Excluding);
     EXPECT_EQ(o.out, "/tmp/a.xml");
     EXPECT_FALSE(o.list);
 
     const TExportOptions d = ParseExportOptions({"--operator", "11", "--data", "/srv/DATA/0001", "--tax", "incl"});
     EXPECT_EQ(d.target, Target::Data);
     EXPECT_EQ(d.dataPath, "/srv/DATA/0001");
-    EXPECT_EQ(d.taxMode, 0);
+    EXPECT_EQ(d.taxMode, TTaxMode::Including);
     EXPECT_EQ(d.out, "");
     EXPECT_EQ(ParseExportOptions({"--operator", "11", "--row", "1"}).taxMode, std::nullopt);
     EXPECT_TRUE(ParseExportOptions({"--operator", "11", "--list"}).list);

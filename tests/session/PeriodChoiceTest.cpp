@@ -1,4 +1,4 @@
-#include "PeriodRange.h"
+#include "PeriodChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -46,8 +46,8 @@ TEST(PeriodRangeTest, CellsAndMonthsOfTheFiscalYear) {
     };
     for (const auto& c : cases) {
         const TPeriodRange r = ResolvePeriodRange(c.from, c.to, c.info);
-        EXPECT_EQ(r.startCell, c.start) << c.from << ".." << c.to;
-        EXPECT_EQ(r.endCell, c.end) << c.from << ".." << c.to;
+        EXPECT_EQ(r.StartCell(), c.start) << c.from << ".." << c.to;
+        EXPECT_EQ(r.EndCell(), c.end) << c.from << ".." << c.to;
     }
 }
 

@@ -1,0 +1,38 @@
+#include "DataSetCandidates.h"
+
+#include <exception>
+
+#include "ConnectionSettings.h"
+#include "DataListConditions.h"
+#include "TDataInfomation.h"
+
+namespace rendo {
+namespace {
+
+//! The conditions the wizard's data selection lists data sets by, less the data version: a data
+//! set of another version is refused when it is opened, with the message that says so.
+TDataListConditions OfferedDataSets() {
+    return ParseDataSelectionParams({"SyoriType=3", "JyokenSet=1", "DataType=-13", "CodeType=0"}).Conditions;
+}
+
+}  // namespace
+
+std::string NotOffered(const TDataListRec& row) {
+    if (MatchesConditions(row, OfferedDataSets())) return {};
+    return "only the data sets of corporations and medical corporations have itemisation statements";
+}
+
+std::string CandidateStateText(const TDataListRec& row) {
+    std::string status = "状態不明";
+    try {
+        TDataInfomation info;
+        TDataInfomationRec rec;
+        if (info.ReadIniFile(ConnectionSettings().ServerName, row.LocalPath, rec)) status = DataStatusName(rec.Status);
+    } catch (const std::exception&) {
+    }
+    if (row.DataStatus == 1) status = DataStatusName(dsDamaged);
+    if (!NotOffered(row).empty()) status += " (対象外)";
+    return status;
+}
+
+}  // namespace rendo

@@ -1,0 +1,22 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "TDataListRec.h"
+
+namespace rendo {
+
+//! A data set of the data list as a program without the selection screen offers it.
+struct TExportCandidate {
+    TDataListRec Row;
+    std::string No;  // "3", or "3-1" for the first sub-data set of row 3
+};
+
+//! Empty when the wizard's data selection offers the data set; otherwise why not.
+std::string NotOffered(const TDataListRec& row);
+
+//! The state of a data set as its data information gives it ("使用中", ...), "破損" for a line
+//! marked damaged, with " (対象外)" after it when the data set is not offered.
+std::string CandidateStateText(const TDataListRec& row);
+
+}  // namespace rendo

@@ -1,0 +1,96 @@
+#pragma once
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DataSetCandidates.h"
+#include "ExportConditions.h"
+#include "OutcomeCode.h"
+#include "PeriodRange.h"
+#include "TAccInf.h"
+#include "TaxMode.h"
+
+namespace rendo {
+
+class TDM;
+class TUtiwakesyoDataExport;
+
+//! What the user chose for one export besides the data set: a range named as texts (a cell "0"-"15"
+//! or a month "YYYY-MM"; empty: the range the wizard preselects) and a tax mode (none: the data
+//! set's own).
+struct TExportChoice {
+    std::string from, to;
+    std::optional<TTaxMode> taxMode;
+};
+
+//! How exporting one data set ended: whether it could be opened, and the run's outcome.
+struct TDataSetExport {
+    bool opened = false;
+    TOutcomeCode outcome = TOutcomeCode::Failed;
+};
+
+//! The road from start-up to a written file, the same for every program: start-up checks, logon,
+//! the data list, opening a chosen data set (shared data taken and returned, marked in use and
+//! free), the export conditions, the export run, and the release of everything at the end.
+//! Everything it has to say goes through the message boxes in the wizard's words.
+class TExportSession {
+public:
+    explicit TExportSession(std::string programFile);
+    //! Releases the databases and the logon (Release).
+    ~TExportSession();
+    TExportSession(const TExportSession&) = delete;
+    TExportSession& operator=(const TExportSession&) = delete;
+
+    //! The start-up checks and settings (after the process entry's single-instance check): application information, export object,
+    //! product version, working folders, data module, the data check of the shared frame. False
+    //! when the program has to end.
+    bool StartUp();
+    //! Logs the operator on to the system database (on this computer, or on `server`) and loads the
+    //! operator's settings. False when the logon was refused.
+    bool LogOn(const std::string& operatorCode, const std::string& password, const std::string& server);
+
+    //! The named data sets of the data list with their sub-data sets, in the list's order.
+    bool ReadDataList(std::vector<TExportCandidate>& out);
+
+    //! Opens the data set in `workingPath` as the wizard does when it is chosen: state check, shared
+    //! data taken, connected and marked in use, basic information, permission, data version. A
+    //! data set open before is released first. False when it was refused (and said why).
+    bool OpenDataSet(const std::string& workingPath);
+    //! The basic information of the open data set.
+    const TACCINF& OpenInfo() const;
+    //! The conditions of exporting the open data set over `range` with `taxMode` (none: the data
+    //! set's own) into `exportFile`.
+    TExportConditions ConditionsFor(TPeriodRange range, std::optional<TTaxMode> taxMode,
+                                    const std::string& exportFile) const;
+    //! The export run of the finish step on the open data set, with its closing message. The
+    //! client and file become the remembered target settings.
+    TOutcomeCode Export(const TExportConditions& conditions);
+    //! Gives up the open data set: marked free, disconnected, shared data returned.
+    void CloseDataSet();
+
+    //! Open, export with the choice, close: one data set of a batch.
+    TDataSetExport ExportDataSet(const std::string& workingPath, const TExportChoice& choice, const std::string& outFile);
+
+    //! The file the wizard offers when none is given (the last one used), absolute.
+    std::string RememberedExportFile() const;
+    //! Puts back the client name and file of the target settings as they were at start-up, so that
+    //! a run over many data sets leaves the wizard's remembered file alone.
+    void KeepRememberedTarget();
+
+    //! Releases the company data set, removes the logon row and disconnects; safe to call again.
+    void Release();
+
+private:
+    void ReleaseCompany();
+
+    std::string programFile_;
+    std::unique_ptr<TUtiwakesyoDataExport> exporter_;
+    std::unique_ptr<TDM> dm_;
+    std::string startClientName_, startExportFile_;
+    bool loggedOn_ = false;
+    bool companyConnected_ = false;
+    bool dataCheckInstalled_ = false;
+};
+
+}  // namespace rendo
