@@ -64,32 +64,13 @@ public:
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
 
-    // Components (named as the rest of the program addresses them).
+    // Components (named as the rest of the program addresses them). Statements are made where they
+    // run, on the transaction they belong to.
     TFbDatabase IBDatabaseDEF{"IBDatabaseDEF"};
     TFbTransaction IBTransactionDEF{IBDatabaseDEF, {"read_committed", "rec_version", "nowait"}, "IBTransactionDEF"};
     TFbDatabase IBDatabaseDAT{"IBDatabaseDAT"};
     TFbTransaction IBTransactionDAT{IBDatabaseDAT, {"read_committed", "rec_version", "nowait"}, "IBTransactionDAT"};
     TFbTransaction IBTransactionDATSS{IBDatabaseDAT, {"concurrency", "nowait"}, "IBTransactionDATSS"};
-    TFbTransaction IBTransactionDATStable{IBDatabaseDAT, {"write", "consistency"}, "IBTransactionDATStable"};
-    TFbTransaction IBTransactionDAT_Thread{IBDatabaseDAT, {"read_committed", "rec_version", "nowait"}, "IBTransactionDAT_Thread"};
-    TFbQuery IBQSysDefGet{IBTransactionDEF, "IBQSysDefGet"};
-    TFbQuery IBQSysDefPut{IBTransactionDEF, "IBQSysDefPut"};
-    TFbQuery QueryDef{IBTransactionDEF, "QueryDef"};
-    TFbQuery IBSQLDEF{IBTransactionDEF, "IBSQLDEF"};
-    TFbQuery IBQACC1{IBTransactionDAT, "IBQACC1"};
-    TFbQuery IBQACC2{IBTransactionDAT, "IBQACC2"};
-    TFbQuery IBQACC3{IBTransactionDAT, "IBQACC3"};
-    TFbDatabase IBDatabaseZEN{"IBDatabaseZEN"};
-    TFbTransaction IBTransactionZEN{IBDatabaseZEN, {"read_committed", "rec_version", "nowait"}, "IBTransactionZEN"};
-    TFbTransaction IBTransactionZENStable{IBDatabaseZEN, {"write", "consistency"}, "IBTransactionZENStable"};
-    TFbQuery IBSQL1{IBTransactionZEN, "IBSQL1"};
-    TFbDatabase IBFileMan{"IBFileMan"};
-    TFbTransaction IBTransFileMan{IBFileMan, {"read_committed", "rec_version", "nowait"}, "IBTransFileMan"};
-    TFbQuery IBQueryFileMan{IBTransFileMan, "IBQueryFileMan"};
-    TFbQuery IBSQLFileMan{IBTransFileMan, "IBSQLFileMan"};
-    TFbQuery IBStoredProcPUTEVENT{IBTransactionDEF, "IBStoredProcPUTEVENT"};
-    TFbService IBBackupService1{"IBBackupService1"};
-    TFbService IBRestoreService1{"IBRestoreService1"};
     TFbService IBServerProperties1{"IBServerProperties1"};
     TFbService IBValidationService1{"IBValidationService1"};
     TDeferredTimer TimerFormClose;
