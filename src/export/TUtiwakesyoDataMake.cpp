@@ -55,6 +55,7 @@ void TUtiwakesyoDataMake::Calculate() {
     SortTable.resize(static_cast<size_t>(TableSize));
     engine_.LoadTrialBalance(BalanceTable, SortTable, BranchCode, DeptCode, TaxMode, Scope, ReportKind,
                              /*statementKind*/ 2, Allocate, JigyouMask, /*priorTaxSign*/ 0);
+    TableSize = static_cast<int32_t>(BalanceTable.size());  // the load grows the tables for a large chart
     const int endPeriod = RangeEndPeriod(EndCell, LastCell);
     if (endPeriod == 16) EndCell = 15;
     engine_.CalcPeriodBalances(BalanceTable, NoCarryForward, /*rangeKind*/ 0, StartCell + 1, endPeriod, JigyouMask);
