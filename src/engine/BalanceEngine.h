@@ -12,7 +12,8 @@
 
 namespace rendo {
 
-//! Rows each table needs for the open data set: 700 in medical mode, else 500.
+//! Rows each table starts with for the open data set: 700 in medical mode, else 500. A load grows
+//! both tables when the chart has more accounts than that.
 int GetBalanceCapacity(const TACCINF& accInf);
 
 //! Range figures, totals, captions and shares for periods startPeriod..endPeriod (1-16), by the

@@ -9,7 +9,7 @@ namespace rendo {
 inline constexpr int kGeneralCapacity = 500;
 inline constexpr int kMedicalCapacity = 700;
 
-//! Rows of each table for the open data set's mode.
+//! Rows each table starts with in the open data set's mode; the loads grow them as the chart needs.
 constexpr int BalanceCapacity(bool medicalMode) { return medicalMode ? kMedicalCapacity : kGeneralCapacity; }
 
 //! Clears the figures, codes and names of a row. SUMCOUNT, MSTREC and SUBREC keep their values

@@ -1,4 +1,3 @@
-#include <algorithm>
 #include <vector>
 
 #include "BalanceTables.h"
@@ -117,15 +116,10 @@ int FillRows(TFbQuery& q, TBalanceTable& b, TSortTable& sk, const TLoadArgs& arg
     TFbField* groupR1 = q.FindField("GROUPR1");
     TFbField* groupR2 = q.FindField("GROUPR2");
     const int mode = GroupMode(mask);
-    const int lastUsable = static_cast<int>(b.size()) - 2;  // the table's last row stays empty
     int r = kMedicalFirstAccountRow - 1;
     while (!q.Eof()) {
-        if (r + 1 > lastUsable) {
-            q.Next();  // no room left: the rest of the statement is read and dropped
-            continue;
-        }
         ++r;
-        TBALANCE& row = b[static_cast<size_t>(r)];
+        TBALANCE& row = FillRow(b, sk, r);
         TKMKREC& k = row.KMKREC;
         auto text = [](TFbField* f) { return f ? f->AsString() : std::string(); };
         if (args.reportKind == 3 || args.reportKind == 4) {
@@ -222,8 +216,6 @@ int LoadNormal(TFbQuery& q, TBalanceTable& b, TSortTable& sk, const TLoadArgs& a
                 TSortTable partKeys = pristineKeys;
                 const int partLast = FillRows(q, part, partKeys, one, mask, fund);
                 last = MergeTrialBalance(b, sk, last, part, partKeys, partLast, kMedicalFirstAccountRow);
-                // The medical table keeps its size: what does not fit is dropped as in one statement.
-                last = std::min(last, static_cast<int>(b.size()) - 2);
             }
             return last;
         }

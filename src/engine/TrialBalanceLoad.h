@@ -34,8 +34,8 @@ struct TLoadEnv {
 //! reported under "試算表読込" and the load returns with the tables as far as they were filled.
 void LoadGeneralTrialBalance(TBalanceTable& balances, TSortTable& sortKeys, const TLoadEnv& env, const TLoadArgs& args);
 
-//! Medical load: as the general one with the medical captions, business categories and rows from 61;
-//! accounts beyond row 698 are dropped.
+//! Medical load: as the general one with the medical captions, business categories and rows from 61
+//! (the tables grow here too: a file without some of the accounts would be a wrong tax filing).
 void LoadMedicalTrialBalance(TBalanceTable& balances, TSortTable& sortKeys, const TLoadEnv& env, const TLoadArgs& args);
 
 class TFbQuery;

@@ -62,6 +62,7 @@ void TUtiwakesyoDataMake::Calculate() {
     args.allocate = Allocate;
     args.jigyouMask = JigyouMask;
     engine_.LoadTrialBalance(BalanceTable, SortTable, args);
+    TableSize = static_cast<int32_t>(BalanceTable.size());  // the load grows the tables for a large chart
     engine_.CalcPeriodBalances(BalanceTable, NoCarryForward, /*rangeKind*/ 0, Range.StartPeriod(), Range.EndPeriod(),
                                JigyouMask);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <gtest/gtest.h>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +14,11 @@
 #include "TrialBalanceLoad.h"
 
 namespace rendo::test {
+
+//! The whole sort table is in ascending byte-wise order of its keys.
+inline void ExpectSortedByteWise(const TSortTable& keys) {
+    for (size_t i = 1; i < keys.size(); ++i) ASSERT_LE(keys[i - 1].SORTKEY, keys[i].SORTKEY) << "entry " << i;
+}
 
 //! A sample company database with the connection, the two transactions and the error reporting
 //! that the data module hands to the engine; reports are recorded instead of shown.

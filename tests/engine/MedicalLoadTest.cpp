@@ -1,8 +1,11 @@
 // The medical corporation's data set: figures against the books, the business-category rows,
-// the fund, and the fixed size of the medical table.
+// the fund, and a chart larger than the medical table.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "BalanceTables.h"
+#include "BookedAccounts.h"
 #include "Cp932.h"
 #include "EngineDbFixture.h"
 #include "JournalBooks.h"
@@ -58,20 +61,76 @@ TEST(MedicalLoadTest, CategoryRowsShowOnlyForCategoriesWithFacilities) {
     EXPECT_NE(KeyOfRow(f.sortKeys, 26), kHiddenSortKey);
 }
 
-TEST(MedicalLoadTest, AccountsBeyondTheTableAreDroppedWithoutError) {
+// The signed sum of the books' closing balances of the accounts whose first group lies strictly
+// between `above` and `below`, as a total row holds it: contra accounts count against it.
+Money BooksTotal(TFbDatabase& db, const TBookBalances& books, const std::string& above, const std::string& below) {
+    TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
+    tr.StartTransaction();
+    TFbQuery q(tr);
+    q.SetSQL("SELECT KCODE FROM KAMOKUMST WHERE USE = 1 AND GROUPM1 > :ABOVE AND GROUPM1 < :BELOW");
+    q.ParamByName("ABOVE").SetString(above);
+    q.ParamByName("BELOW").SetString(below);
+    Money total;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        const std::string kcode = q.FieldByName("KCODE").AsString();
+        const int dir = books.direction.at(kcode);
+        const Money close = books.accounts.count(kcode) ? books.accounts.at(kcode).close : Money();
+        total += dir == 1 || dir == 3 ? close : -close;
+    }
+    q.Close();
+    tr.Commit();
+    return total;
+}
+
+// A chart with more accounts than the table has rows: the tables grow, every account keeps its
+// figures and its place in the order, and the total rows take in the accounts past the fixed size.
+TEST(MedicalLoadTest, TablesGrowForAChartLargerThanTheTable) {
     TEngineDbFixture f(kMedicalDataSet);
-    f.Execute(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 700) DO BEGIN "
-        "INSERT INTO KAMOKUMST (KCODE, USERCODE, KNAME, GROUPM1, GROUPM2, GROUPM3, GROUPR1, GROUPR2, BSPL, DAC) "
-        "VALUES ('X' || LPAD(:I, 5, '0'), 'X' || LPAD(:I, 3, '0'), '追加科目', '9800', '9800', '9800', '9800', '9800', 'P', 1); "
-        "I = I + 1; END END");
+    AddAccountsWithBalances(f.company.db, 700, {"01", "10"});
     f.LoadAndCalc(0, 1, 16);
-    EXPECT_TRUE(f.reports.empty());
-    ASSERT_EQ(f.balances.size(), 700u);
-    EXPECT_FALSE(f.balances[698].KMKREC.KCODE.empty());
-    EXPECT_TRUE(f.balances[699].KMKREC.KCODE.empty());  // the last row stays empty
-    // The accounts of the chart come first and are all there.
-    EXPECT_NE(f.AccountByUserCode("931"), nullptr);
+    ASSERT_TRUE(f.reports.empty()) << f.reports.front();
+    const TBookBalances books = FromTheBooks(f.company.db, 0, 1, 16);
+    ASSERT_GT(books.direction.size(), 740u);
+    // Accounts fill consecutive rows from 61, and only as many rows as they need are added.
+    EXPECT_EQ(f.balances.size(), 61 + books.direction.size());
+    EXPECT_EQ(f.sortKeys.size(), f.balances.size());
+    for (size_t r = 61; r < f.balances.size(); ++r) EXPECT_FALSE(f.balances[r].KMKREC.KCODE.empty()) << r;
+    ExpectAgreesWithBooks(f.balances, books);
+    ExpectSortedByteWise(f.sortKeys);
+    std::set<int> rows;
+    for (const auto& k : f.sortKeys) rows.insert(k.BALINDEX);
+    EXPECT_EQ(rows.size(), f.balances.size());
+    // From the fixed table's last row on, accounts come with their sub-accounts as anywhere else.
+    const TBALANCE* withSubs = f.AccountByUserCode("N650");
+    ASSERT_NE(withSubs, nullptr);
+    EXPECT_GE(withSubs - f.balances.data(), 699);
+    ASSERT_EQ(withSubs->HOJCNT, 2);
+    EXPECT_EQ(withSubs->HOJLIST[1].HCODE, "02");
+    EXPECT_FALSE(withSubs->HOJLIST[1].CLOSEBAL.IsZero());
+    // The assets total and the revenue total of every category are the books' own.
+    EXPECT_EQ(f.balances[11].CLOSEBAL, BooksTotal(f.company.db, books, "1000", "1900"));
+    EXPECT_EQ(f.balances[32].CLOSEBAL, BooksTotal(f.company.db, books, "3900", "4800"));
+    EXPECT_EQ(f.balances[20].CLOSEBAL, f.balances[49].CLOSEBAL);
+}
+
+// A department group of a facility adds up one statement per department; the sum keeps every
+// account too.
+TEST(MedicalLoadTest, DepartmentGroupOfALargeChartKeepsEveryAccount) {
+    TEngineDbFixture f(kMedicalDataSet);
+    f.Execute("INSERT INTO GROUPLIST (GCODE, BCODE, GNAME) VALUES ('G1', '10', '診療科')");
+    f.Execute("INSERT INTO GROUPLIST (GCODE, BCODE, GNAME) VALUES ('G1', '20', '診療科')");
+    AddAccountsWithBalances(f.company.db, 700, {"01", "20"});
+    TLoadArgs args;
+    args.scope = 4;
+    args.branchCode = "01";
+    args.deptCode = "G1";
+    args.jigyouMask = 16;
+    f.Load(args);
+    f.Engine().CalcPeriodBalances(f.balances, 0, 0, 1, 16, args.jigyouMask);
+    ASSERT_TRUE(f.reports.empty()) << f.reports.front();
+    EXPECT_GT(f.balances.size(), 700u);
+    ExpectAgreesWithBooks(f.balances, FromTheBooks(f.company.db, 0, 1, 16, {"01", "", "", "G1"}));
+    ExpectSortedByteWise(f.sortKeys);
 }
 
 }  // namespace

@@ -14,11 +14,6 @@ namespace {
 
 std::string Key(const std::string& utf8) { return ToCp932(utf8); }
 
-// The sorted entries from the first to the last hidden one, as keys.
-void ExpectSortedByteWise(const TSortTable& keys) {
-    for (size_t i = 1; i < keys.size(); ++i) ASSERT_LE(keys[i - 1].SORTKEY, keys[i].SORTKEY) << "entry " << i;
-}
-
 size_t PositionOf(const TSortTable& keys, int row) {
     for (size_t i = 0; i < keys.size(); ++i)
         if (keys[i].BALINDEX == row) return i;

@@ -1,16 +1,24 @@
 #include "TUtiwakesyoDataExport.h"
 
 #include <filesystem>
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "AppInfo.h"
 #include "AtomicFile.h"
+#include "BookedAccounts.h"
 #include "ConnectionSettings.h"
 #include "DataModule.h"
 #include "DataModuleEngine.h"
 #include "DbErrorReport.h"
+#include "Cp932.h"
 #include "DbTestSupport.h"
+#include "JournalBooks.h"
 #include "MessageBox.h"
 #include "RunExport.h"
 #include "ScopedEnv.h"
@@ -27,6 +35,8 @@ using test::TempDir;
 // temporary folder opened as the wizard opens it, the engine error files in the product folder.
 class UtiwakesyoDataExportTest : public ::testing::Test {
 protected:
+    explicit UtiwakesyoDataExportTest(size_t dataSet = 1) : company(dataSet) {}  // 1: the short first year
+
     void SetUp() override {
         savedConnection_ = ConnectionSettings();
         savedSelected_ = SelectedData();
@@ -65,7 +75,7 @@ protected:
         return result;
     }
 
-    test::TSampleCompanyDb company{1};  // the short first year
+    test::TSampleCompanyDb company;
     TempDir dir;
     ScopedEnv appData{"RENDO_COMMON_APPDATA", dir.File("appdata")};
     ScopedEnv hklm{"RENDO_HKLM", dir.File("hklm.reg")};
@@ -110,6 +120,123 @@ TEST_F(UtiwakesyoDataExportTest, DatabaseErrorInTheEngineWritesNoFile) {
     ASSERT_TRUE(ReadWholeFile(file, bytes));
     EXPECT_EQ(bytes, "previous file");
     EXPECT_TRUE(std::filesystem::exists(dir.File("FB_ERROR.TXT"))) << "the engine's own report";
+}
+
+// One account or sub-account element of the file.
+struct TFileEntry {
+    std::string code, zandaka;
+    std::vector<TFileEntry> subs;
+};
+
+// The text of the first <tag> element in text[from, to), or nullopt.
+std::optional<std::string> ElementText(const std::string& text, const std::string& tag, size_t from, size_t to) {
+    const std::string open = "<" + tag + ">", close = "</" + tag + ">";
+    const size_t start = text.find(open, from);
+    if (start == std::string::npos || start >= to) return std::nullopt;
+    const size_t end = text.find(close, start);
+    if (end == std::string::npos || end > to) return std::nullopt;
+    return text.substr(start + open.size(), end - start - open.size());
+}
+
+// The account elements of an intermediate file in their order, each with its sub-account elements.
+std::vector<TFileEntry> AccountsInFile(const std::string& xml) {
+    std::vector<size_t> starts;
+    for (size_t at = xml.find("<KANJYOKAMOKU Count="); at != std::string::npos;
+         at = xml.find("<KANJYOKAMOKU Count=", at + 1))
+        starts.push_back(at);
+    std::vector<TFileEntry> accounts;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const size_t from = starts[i], to = i + 1 < starts.size() ? starts[i + 1] : xml.size();
+        TFileEntry account;
+        account.code = ElementText(xml, "KANJYOKAMOKU_CODE", from, to).value_or("?");
+        account.zandaka = ElementText(xml, "KANJYOKAMOKU_ZANDAKA", from, to).value_or("?");
+        for (size_t at = xml.find("<HOJYOKAMOKU Count=", from); at < to; at = xml.find("<HOJYOKAMOKU Count=", at + 1)) {
+            const size_t end = std::min(xml.find("</HOJYOKAMOKU>", at), to);
+            account.subs.push_back({ElementText(xml, "HOJYOKAMOKU_CODE", at, end).value_or("?"),
+                                    ElementText(xml, "HOJYOKAMOKU_ZANDAKA", at, end).value_or("?"), {}});
+        }
+        accounts.push_back(std::move(account));
+    }
+    return accounts;
+}
+
+// A closing balance as the importing product reads it: whole yen rounded half away from zero,
+// contra accounts (directions 2 and 4) negated, nothing at all for exactly zero.
+std::string ExpectedZandaka(Money close, int dir) {
+    const int64_t raw = dir == 2 || dir == 4 ? -close.Raw() : close.Raw();
+    if (raw == 0) return {};
+    return std::to_string((raw >= 0 ? raw + 5000 : raw - 5000) / 10000);
+}
+
+// The user codes of the accounts in use, by internal code.
+std::map<std::string, std::string> UserCodes(TFbDatabase& db) {
+    TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
+    tr.StartTransaction();
+    TFbQuery q(tr);
+    q.SetSQL("SELECT KCODE, USERCODE FROM KAMOKUMST WHERE USE = 1");
+    std::map<std::string, std::string> codes;
+    for (q.Open(); !q.Eof(); q.Next()) codes[q.FieldByName("KCODE").AsString()] = q.FieldByName("USERCODE").AsString();
+    q.Close();
+    tr.Commit();
+    return codes;
+}
+
+class MedicalExportTest : public UtiwakesyoDataExportTest {
+protected:
+    MedicalExportTest() : UtiwakesyoDataExportTest(7) {}  // the medical corporation
+};
+
+// More accounts than the medical table's fixed size, each with a balance: every one of them is in
+// the file once, with the balance of the books.
+TEST_F(MedicalExportTest, LargeChartWritesEveryAccountWithItsBalance) {
+    test::AddAccountsWithBalances(company.db, 700, {"01", "10"});
+    const test::TBookBalances books = test::FromTheBooks(company.db, 0, 1, 16);
+    const std::map<std::string, std::string> userCodes = UserCodes(company.db);
+    size_t withBalance = 0;
+    for (const auto& [kcode, figures] : books.accounts) withBalance += figures.close.IsZero() ? 0 : 1;
+    ASSERT_GE(withBalance, 700u);
+    company.db.Disconnect();
+
+    const std::string file = dir.File("UG13.xml");
+    ASSERT_EQ(Export(file), TOutcomeCode::Created);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_TRUE(SelectedData().AccInf.MedicalMode);
+    ASSERT_EQ(SelectedData().AccInf.StartCell, 0);  // the whole year: periods 1 to 16
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(file, bytes));
+    const std::vector<TFileEntry> accounts = AccountsInFile(FromCp932(bytes));
+
+    std::map<std::string, const TFileEntry*> byCode;
+    for (const TFileEntry& a : accounts) EXPECT_TRUE(byCode.emplace(a.code, &a).second) << a.code << " twice";
+    EXPECT_EQ(accounts.size(), books.direction.size());
+    for (const auto& [kcode, direction] : books.direction) {
+        const std::string& user = userCodes.at(kcode);
+        const auto found = byCode.find(user);
+        if (found == byCode.end()) {
+            ADD_FAILURE() << user << " is missing from the file";
+            continue;
+        }
+        const TFileEntry& a = *found->second;
+        const auto booked = books.accounts.find(kcode);
+        EXPECT_EQ(a.zandaka, ExpectedZandaka(booked == books.accounts.end() ? Money() : booked->second.close, direction))
+            << user;
+        if (!books.hasSubAccounts.at(kcode)) {
+            EXPECT_TRUE(a.subs.empty()) << user;
+            continue;
+        }
+        std::set<std::string> inFile;
+        for (const TFileEntry& sub : a.subs) {
+            inFile.insert(sub.code);
+            const auto b = books.subs.find({kcode, sub.code});
+            EXPECT_EQ(sub.zandaka, ExpectedZandaka(b == books.subs.end() ? Money() : b->second.close, direction))
+                << user << "-" << sub.code;
+        }
+        for (const auto& [key, figures] : books.subs) {
+            if (key.first == kcode && !figures.close.IsZero()) {
+                EXPECT_TRUE(inFile.count(key.second)) << user << "-" << key.second << " is missing from the file";
+            }
+        }
+    }
 }
 
 }  // namespace
