@@ -14,7 +14,10 @@
 #include "BatchFileName.h"
 #include "DbErrorReport.h"
 #include "ExportOptions.h"
+#include "AtomicFile.h"
 #include "DataListText.h"
+#include "FiguresText.h"
+#include "IntermediateFileCheck.h"
 #include "MessageBox.h"
 #include "PasswordInput.h"
 #include "SingleInstance.h"
@@ -75,6 +78,16 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
         std::cerr << "rendo-export: " << set->No << " " << set->Row.EntText << ": " << why << "\n";
         return 2;
     }
+    if (o.mode != TExportOptions::Mode::Export) {
+        const std::optional<TInspection> inspection = session.InspectDataSet(set->Row.LocalPath, ChoiceOf(o));
+        if (!inspection) return 2;
+        if (o.mode == TExportOptions::Mode::Check) {
+            std::cout << BooksCheckReport(inspection->check);
+            return inspection->check.ExitNumber();
+        }
+        std::cout << FormatFigures(inspection->figures, o.format);
+        return 0;
+    }
     std::string out = o.out.empty() ? session.RememberedExportFile() : o.out;
     if (out.empty()) {
         std::cerr << "rendo-export: no intermediate file was used before: give --out FILE\n";
@@ -132,6 +145,25 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
     return OutcomeNumber(worst.value_or(TOutcomeCode::Failed));
 }
 
+//! Reads a file back; needs nothing of the installation.
+int VerifyFile(const TExportOptions& o) {
+    std::string bytes;
+    std::error_code ec;
+    if (fs::is_directory(o.verifyFile, ec) || !ReadWholeFile(o.verifyFile, bytes)) {
+        std::cerr << "rendo-export: cannot read " << o.verifyFile << "\n";
+        return 2;
+    }
+    const TFileVerdict verdict = VerifyIntermediateFile(bytes);
+    if (!verdict.ok) {
+        std::cerr << "rendo-export: " << o.verifyFile << ": " << verdict.fault << "\n";
+        return 2;
+    }
+    std::cout << FormatFigures(verdict.figures, o.format);
+    std::cerr << "rendo-export: " << o.verifyFile << ": " << verdict.figures.size() << " accounts of "
+              << verdict.clientName << ", the file holds\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -145,6 +177,7 @@ int main(int argc, char** argv) {
         std::cout << ExportUsage();
         return 0;
     }
+    if (o.mode == TExportOptions::Mode::Verify) return VerifyFile(o);
     std::string password;
     try {
         password = ReadOperatorPassword(o.passwordFile);

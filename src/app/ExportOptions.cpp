@@ -18,6 +18,8 @@ const char* ExportUsage() {
     return "usage: rendo-export --operator CODE [--password-file FILE] [--server HOST]\n"
            "                    (--list | --row N | --data PATH | --all)\n"
            "                    [--from PERIOD] [--to PERIOD] [--tax incl|excl] [--out FILE|FOLDER]\n"
+           "                    [--check | --preview [--format text|csv|json]]\n"
+           "       rendo-export --verify FILE [--format text|csv|json]\n"
            "\n"
            "Writes the intermediate file of the itemisation statements (UG13) for company data sets of\n"
            "the data list, as the wizard does, without a window.\n"
@@ -41,6 +43,16 @@ const char* ExportUsage() {
            "  --out FILE            the intermediate file; default the file last used (Romeda.ini);\n"
            "                        with --all a folder, one file per data set named after its row\n"
            "                        number and name\n"
+           "  --check               write no file: check the books of the chosen data set and range\n"
+           "                        (nameless accounts and sub-accounts, debits against credits in\n"
+           "                        every period, the balance sheet with the profit, balances against\n"
+           "                        their account's nature); exit 0 clean, 1 warnings, 2 errors\n"
+           "  --preview             write no file: print the figures the file would hold\n"
+           "  --format FORMAT       text (a table, the default), csv (UTF-8 with a byte order mark)\n"
+           "                        or json, for --preview and --verify\n"
+           "  --verify FILE         read an intermediate file back (declaration, Shift_JIS, element\n"
+           "                        layout, counters, codes, whole-yen balances) and print its figures;\n"
+           "                        exit 2 with the place of the first fault; needs no logon\n"
            "  --help                this text\n"
            "\n"
            "Exit status: 0 file written, 1 stopped with a notice, 2 failure (with --all the worst).\n";
@@ -99,12 +111,39 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
                 throw EUsageError("--tax is incl or excl, not \"" + text + "\"");
         } else if (arg == "--out") {
             o.out = value();
+        } else if (arg == "--check" || arg == "--preview") {
+            const auto mode = arg == "--check" ? TExportOptions::Mode::Check : TExportOptions::Mode::Preview;
+            if (o.mode != TExportOptions::Mode::Export && o.mode != mode)
+                throw EUsageError("--check, --preview and --verify each do one thing: give only one of them");
+            o.mode = mode;
+        } else if (arg == "--verify") {
+            if (o.mode != TExportOptions::Mode::Export) throw EUsageError("--check, --preview and --verify each do one thing: give only one of them");
+            o.mode = TExportOptions::Mode::Verify;
+            o.verifyFile = value();
+        } else if (arg == "--format") {
+            const std::string text = value();
+            if (text == "text")
+                o.format = TFiguresFormat::Text;
+            else if (text == "csv")
+                o.format = TFiguresFormat::Csv;
+            else if (text == "json")
+                o.format = TFiguresFormat::Json;
+            else
+                throw EUsageError("--format is text, csv or json, not \"" + text + "\"");
         } else {
             throw EUsageError("unknown argument \"" + arg + "\"");
         }
     }
     if (o.help) return o;
+    if (o.mode == TExportOptions::Mode::Verify) {
+        if (o.target != TExportOptions::Target::None || o.list || !o.out.empty())
+            throw EUsageError("--verify reads a file: it takes no data set, --list or --out");
+        return o;
+    }
     if (o.operatorCode.empty()) throw EUsageError("--operator CODE is required");
+    if (o.mode != TExportOptions::Mode::Export && (o.target == TExportOptions::Target::All || !o.out.empty()))
+        throw EUsageError(std::string(o.mode == TExportOptions::Mode::Check ? "--check" : "--preview") +
+                          " writes no file: it takes one data set (--row or --data) and no --out");
     if (!o.list && o.target == TExportOptions::Target::None)
         throw EUsageError("choose the data set with --row N, --data PATH or --all (--list shows the data list)");
     if (o.target == TExportOptions::Target::All && o.out.empty())

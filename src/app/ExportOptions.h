@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FiguresText.h"
 #include "TaxMode.h"
 
 namespace rendo {
@@ -27,6 +28,11 @@ struct TExportOptions {
     std::string from, to;  // panel cell "0".."15" or month "YYYY-MM"; empty: the data set's own range
     std::optional<TTaxMode> taxMode;  // none: the data set's default
     std::string out;  // file, or folder with --all; empty: the file remembered in the target settings
+    //! What to do with the chosen data set: write its file, check its books, show its figures; or
+    //! read back a file (no logon).
+    enum class Mode { Export, Check, Preview, Verify } mode = Mode::Export;
+    TFiguresFormat format = TFiguresFormat::Text;  // of --preview and --verify
+    std::string verifyFile;
 };
 
 //! Reads the options (without the program name). Throws EUsageError.

@@ -23,7 +23,6 @@ int RowOfGroup(const TGroupRange (&ranges)[N], const std::string& group) {
     return -1;
 }
 
-const std::string kRetainedEarningsGroup = "3340";
 
 using Terms = std::initializer_list<std::pair<int, int>>;  // (row, +1 or -1)
 

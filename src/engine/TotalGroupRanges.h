@@ -2,6 +2,10 @@
 
 namespace rendo {
 
+//! Second group code of retained earnings brought forward. The general calculation does not sum
+//! this account: its balance is the figure that balances the sheet.
+inline constexpr const char* kRetainedEarningsGroup = "3340";
+
 // An account group code range (both bounds excluded) and the total row that collects it.
 struct TGroupRange {
     const char* above;

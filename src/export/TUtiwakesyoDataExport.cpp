@@ -11,15 +11,15 @@ const char* const kCalculationFailed = "科目の集計処理に失敗しまし�
 
 }  // namespace
 
-void TUtiwakesyoDataExport::SetDataNode(TXmlSaveDoc& xml, const TExportConditions& conditions) {
+std::unique_ptr<TUtiwakesyoDataMake> TUtiwakesyoDataExport::Calculate(const TExportConditions& conditions) const {
     if (Engine == nullptr) throw EDataExportError(kCalculationFailed, "", 1);
     const int reported = Engine->ErrorsReported();
-    TUtiwakesyoDataMake make(Engine->Engine());
-    make.Range = conditions.Range;
-    make.TaxMode = conditions.TaxMode;
-    make.JigyouMask = conditions.DataKind == 3 ? 16 : 0;
+    auto make = std::make_unique<TUtiwakesyoDataMake>(Engine->Engine());
+    make->Range = conditions.Range;
+    make->TaxMode = conditions.TaxMode;
+    make->JigyouMask = conditions.DataKind == 3 ? 16 : 0;
     try {
-        make.Calculate();
+        make->Calculate();
     } catch (...) {
         // The user gets one plain message; database errors never come here, the engine reports them.
         throw EDataExportError(kCalculationFailed, "", 1);
@@ -27,7 +27,11 @@ void TUtiwakesyoDataExport::SetDataNode(TXmlSaveDoc& xml, const TExportCondition
     // After a database error the engine returns with the rows it had read; a file written from
     // them would hand the tax return balances that are silently wrong.
     if (Engine->ErrorsReported() != reported) throw EDataExportError(kCalculationFailed, "", 1);
-    make.WriteDataNode(xml);
+    return make;
+}
+
+void TUtiwakesyoDataExport::SetDataNode(TXmlSaveDoc& xml, const TExportConditions& conditions) {
+    Calculate(conditions)->WriteDataNode(xml);
 }
 
 }  // namespace rendo

@@ -1,6 +1,9 @@
 #pragma once
+#include <memory>
+
 #include "DataModuleEngine.h"
 #include "TComDataExport.h"
+#include "TUtiwakesyoDataMake.h"
 
 namespace rendo {
 
@@ -14,6 +17,10 @@ public:
     //! computation fails or the engine reported a database error on the way (also when no data set
     //! is open), 2 or 3 for a nameless account or sub-account.
     void SetDataNode(TXmlSaveDoc& xml, const TExportConditions& conditions) override;
+
+    //! The engine's tables for the conditions, exactly those the DATA section is written from.
+    //! Throws EDataExportError 1 as SetDataNode does.
+    std::unique_ptr<TUtiwakesyoDataMake> Calculate(const TExportConditions& conditions) const;
 
     //! The engine of the open company data set; set by whoever opened it, cleared when it is released.
     TDataModuleEngine* Engine = nullptr;

@@ -67,32 +67,45 @@ void TUtiwakesyoDataMake::Calculate() {
                                JigyouMask);
 }
 
+std::vector<TAccountFigure> CollectFigures(const TBalanceTable& balances, const TSortTable& sortKeys) {
+    std::vector<TAccountFigure> accounts;
+    for (const TQSORT& entry : sortKeys) {
+        const TBALANCE& row = balances.at(static_cast<size_t>(entry.BALINDEX));
+        const TKMKREC& kmk = row.KMKREC;
+        if (!kmk.KCODE.empty())
+            accounts.push_back({kmk.USERCODE, TrimKamokuName(kmk.KNAME), kmk.TAISHAKU, kmk.BSPL,
+                                SignedByTaishaku(kmk.TAISHAKU, row.CLOSEBAL), {}});
+        // Sub-accounts belong under an account element; a row before any account has none to go to.
+        if (row.HOJCNT == 0 || accounts.empty()) continue;
+        for (const THOJOUTIWAKE& sub : row.HOJLIST)
+            accounts.back().subs.push_back(
+                {sub.HCODE, TrimKamokuName(sub.HNAME), SignedByTaishaku(kmk.TAISHAKU, sub.CLOSEBAL)});
+    }
+    return accounts;
+}
+
+std::string YenText(Money amount) {
+    const std::string text = ZandakaText(amount);
+    return text.empty() ? "0" : text;
+}
+
 void TUtiwakesyoDataMake::WriteDataNode(TXmlSaveDoc& xml) const {
     const TXmlSaveDoc::Node data = xml.AddNode(nullptr, "DATA");
-    TXmlSaveDoc::Node account = nullptr;
     int accountCount = 0;
-    for (const TQSORT& entry : SortTable) {
-        const TBALANCE& row = BalanceTable.at(static_cast<size_t>(entry.BALINDEX));
-        const TKMKREC& kmk = row.KMKREC;
-        if (!kmk.KCODE.empty()) {
-            const std::string name = TrimKamokuName(kmk.KNAME);
-            if (name.empty()) throw EDataExportError("空の科目名が設定されています。", "科目ｺｰﾄﾞ:" + kmk.USERCODE, 2);
-            account = xml.AddNode(data, "KANJYOKAMOKU", "Count", std::to_string(++accountCount));
-            xml.AddTextNode(account, "KANJYOKAMOKU_CODE", kmk.USERCODE);
-            xml.AddTextNode(account, "KANJYOKAMOKU_NAME", name);
-            xml.AddTextNode(account, "KANJYOKAMOKU_ZANDAKA", ZandakaText(SignedByTaishaku(kmk.TAISHAKU, row.CLOSEBAL)));
-        }
-        // Sub-accounts belong under an account element; a row before any account has none to go to.
-        if (row.HOJCNT == 0 || account == nullptr) continue;
+    for (const TAccountFigure& figure : CollectFigures(BalanceTable, SortTable)) {
+        if (figure.name.empty()) throw EDataExportError("空の科目名が設定されています。", "科目ｺｰﾄﾞ:" + figure.code, 2);
+        const auto account = xml.AddNode(data, "KANJYOKAMOKU", "Count", std::to_string(++accountCount));
+        xml.AddTextNode(account, "KANJYOKAMOKU_CODE", figure.code);
+        xml.AddTextNode(account, "KANJYOKAMOKU_NAME", figure.name);
+        xml.AddTextNode(account, "KANJYOKAMOKU_ZANDAKA", ZandakaText(figure.balance));
         int subCount = 0;
-        for (const THOJOUTIWAKE& sub : row.HOJLIST) {
-            const std::string name = TrimKamokuName(sub.HNAME);
-            if (name.empty())
-                throw EDataExportError("空の補助名が設定されています。", "科目ｺｰﾄﾞ:" + kmk.USERCODE + "-" + sub.HCODE, 3);
+        for (const TSubFigure& sub : figure.subs) {
+            if (sub.name.empty())
+                throw EDataExportError("空の補助名が設定されています。", "科目ｺｰﾄﾞ:" + figure.code + "-" + sub.code, 3);
             const auto node = xml.AddNode(account, "HOJYOKAMOKU", "Count", std::to_string(++subCount));
-            xml.AddTextNode(node, "HOJYOKAMOKU_CODE", sub.HCODE);
-            xml.AddTextNode(node, "HOJYOKAMOKU_NAME", name);
-            xml.AddTextNode(node, "HOJYOKAMOKU_ZANDAKA", ZandakaText(SignedByTaishaku(kmk.TAISHAKU, sub.CLOSEBAL)));
+            xml.AddTextNode(node, "HOJYOKAMOKU_CODE", sub.code);
+            xml.AddTextNode(node, "HOJYOKAMOKU_NAME", sub.name);
+            xml.AddTextNode(node, "HOJYOKAMOKU_ZANDAKA", ZandakaText(sub.balance));
         }
     }
 }

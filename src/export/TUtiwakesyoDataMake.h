@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "BalanceEngine.h"
+#include "ExportFigures.h"
 #include "Money.h"
 #include "TXmlSaveDoc.h"
 #include "TZaimuDataLoad.h"

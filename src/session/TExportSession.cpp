@@ -11,6 +11,7 @@
 #include "DataModuleEngine.h"
 #include "DataCheck.h"
 #include "DataSetUse.h"
+#include "EDataExportError.h"
 #include "FrameHooks.h"
 #include "LogonOk.h"
 #include "MessageBox.h"
@@ -199,6 +200,24 @@ TOutcomeCode TExportSession::Export(const TExportConditions& conditions) {
     return outcome;
 }
 
+std::optional<TInspection> TExportSession::Inspect(const TExportConditions& conditions) {
+    TUtiwakesyoDataExport& ex = *exporter_;
+    TDataModuleEngine engine(*dm_);
+    ex.Engine = &engine;
+    std::optional<TInspection> inspection;
+    try {
+        const auto tables = ex.Calculate(conditions);
+        inspection = TInspection{CollectFigures(tables->BalanceTable, tables->SortTable),
+                                 CheckBooks(tables->BalanceTable, tables->SortTable, conditions.Range)};
+    } catch (const EDataExportError& e) {
+        Fail(std::string(e.what()) + "\r" + e.ErrorDetail() + "\r");
+    } catch (const std::exception& e) {
+        Fail(std::string(e.what()) + "\r");
+    }
+    ex.Engine = nullptr;
+    return inspection;
+}
+
 void TExportSession::CloseDataSet() {
     ReleaseCompany();
     AutoReturnSharedData(SelectedData().SharedAutoMode != 0);
@@ -208,17 +227,28 @@ void TExportSession::CloseDataSet() {
 TDataSetExport TExportSession::ExportDataSet(const std::string& workingPath, const TExportChoice& choice,
                                              const std::string& outFile) {
     if (!OpenDataSet(workingPath)) return {};
-    TPeriodRange range;
-    try {
-        range = ResolvePeriodRange(choice.from, choice.to, OpenInfo());
-    } catch (const EPeriodError& e) {
-        Fail(e.what());
-        CloseDataSet();
-        return {true, TOutcomeCode::Failed};
-    }
-    const TOutcomeCode outcome = Export(ConditionsFor(range, choice.taxMode, outFile));
+    const std::optional<TPeriodRange> range = RangeOf(choice);
+    const TOutcomeCode outcome = range ? Export(ConditionsFor(*range, choice.taxMode, outFile)) : TOutcomeCode::Failed;
     CloseDataSet();
     return {true, outcome};
+}
+
+std::optional<TInspection> TExportSession::InspectDataSet(const std::string& workingPath, const TExportChoice& choice) {
+    if (!OpenDataSet(workingPath)) return std::nullopt;
+    std::optional<TInspection> inspection;
+    if (const std::optional<TPeriodRange> range = RangeOf(choice))
+        inspection = Inspect(ConditionsFor(*range, choice.taxMode, {}));
+    CloseDataSet();
+    return inspection;
+}
+
+std::optional<TPeriodRange> TExportSession::RangeOf(const TExportChoice& choice) {
+    try {
+        return ResolvePeriodRange(choice.from, choice.to, OpenInfo());
+    } catch (const EPeriodError& e) {
+        Fail(e.what());
+        return std::nullopt;
+    }
 }
 
 std::string TExportSession::RememberedExportFile() const { return exporter_ ? exporter_->ExportFileName : std::string(); }

@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "BooksCheck.h"
 #include "DataSetCandidates.h"
+#include "ExportFigures.h"
 #include "ExportConditions.h"
 #include "OutcomeCode.h"
 #include "PeriodRange.h"
@@ -28,6 +30,12 @@ struct TExportChoice {
 struct TDataSetExport {
     bool opened = false;
     TOutcomeCode outcome = TOutcomeCode::Failed;
+};
+
+//! What an export would file, looked at before it is filed: its figures and the check of its books.
+struct TInspection {
+    std::vector<TAccountFigure> figures;
+    TBooksCheck check;
 };
 
 //! The road from start-up to a written file, the same for every program: start-up checks, logon,
@@ -66,11 +74,16 @@ public:
     //! The export run of the finish step on the open data set, with its closing message. The
     //! client and file become the remembered target settings.
     TOutcomeCode Export(const TExportConditions& conditions);
+    //! What exporting the open data set with `conditions` would file, and the check of its books;
+    //! writes nothing. None after a failure, which has been shown.
+    std::optional<TInspection> Inspect(const TExportConditions& conditions);
     //! Gives up the open data set: marked free, disconnected, shared data returned.
     void CloseDataSet();
 
     //! Open, export with the choice, close: one data set of a batch.
     TDataSetExport ExportDataSet(const std::string& workingPath, const TExportChoice& choice, const std::string& outFile);
+    //! Open, inspect with the choice, close. None when the data set did not open or the inspection failed.
+    std::optional<TInspection> InspectDataSet(const std::string& workingPath, const TExportChoice& choice);
 
     //! The file the wizard offers when none is given (the last one used), absolute.
     std::string RememberedExportFile() const;
@@ -83,6 +96,8 @@ public:
 
 private:
     void ReleaseCompany();
+    //! The range of the choice in the open data set's year; none (said why) when it does not fit.
+    std::optional<TPeriodRange> RangeOf(const TExportChoice& choice);
 
     std::string programFile_;
     std::unique_ptr<TUtiwakesyoDataExport> exporter_;

@@ -33,6 +33,17 @@ TEST(ExportOptionsTest, EveryOption) {
     EXPECT_TRUE(ParseExportOptions({"--operator", "11", "--list"}).list);
     EXPECT_EQ(ParseExportOptions({"--operator", "11", "--all", "--out", "/tmp/x"}).target, Target::All);
     EXPECT_TRUE(ParseExportOptions({"--help"}).help);
+    EXPECT_EQ(o.mode, TExportOptions::Mode::Export);
+
+    const TExportOptions check = ParseExportOptions({"--operator", "11", "--row", "2", "--check"});
+    EXPECT_EQ(check.mode, TExportOptions::Mode::Check);
+    const TExportOptions preview = ParseExportOptions({"--operator", "11", "--row", "2", "--preview", "--format", "json"});
+    EXPECT_EQ(preview.mode, TExportOptions::Mode::Preview);
+    EXPECT_EQ(preview.format, TFiguresFormat::Json);
+    const TExportOptions verify = ParseExportOptions({"--verify", "/tmp/a.xml", "--format", "csv"});
+    EXPECT_EQ(verify.mode, TExportOptions::Mode::Verify);
+    EXPECT_EQ(verify.verifyFile, "/tmp/a.xml");
+    EXPECT_EQ(verify.format, TFiguresFormat::Csv);
 }
 
 TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
@@ -58,6 +69,14 @@ TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
          "the password is never an argument: use --password-file FILE, RENDO_PASSWORD or the prompt"},
         {{"--operator", "11", "--row", "1", "--out"}, "--out needs a value"},
         {{"--operator", "11", "--row", "1", "extra"}, "unknown argument \"extra\""},
+        {{"--operator", "11", "--row", "1", "--check", "--preview"},
+         "--check, --preview and --verify each do one thing: give only one of them"},
+        {{"--operator", "11", "--all", "--out", "/x", "--check"},
+         "--check writes no file: it takes one data set (--row or --data) and no --out"},
+        {{"--operator", "11", "--row", "1", "--preview", "--out", "/x.xml"},
+         "--preview writes no file: it takes one data set (--row or --data) and no --out"},
+        {{"--operator", "11", "--row", "1", "--preview", "--format", "xml"}, "--format is text, csv or json, not \"xml\""},
+        {{"--verify", "/a.xml", "--row", "1"}, "--verify reads a file: it takes no data set, --list or --out"},
     };
     for (const auto& c : cases) {
         EXPECT_THROW_MESSAGE(ParseExportOptions(c.args), EUsageError, c.message);

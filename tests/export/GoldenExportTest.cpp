@@ -193,9 +193,102 @@ TEST_F(GoldenExportTest, FilesAreTheGoldenOnes) {
         ASSERT_EQ(run.status, 0) << run.err;
         EXPECT_NE(run.err.find("中間ファイルが作成されました。"), std::string::npos) << run.err;
         ExpectGolden(file, c.golden);
+        const TRun verify = Export({"--verify", file});
+        EXPECT_EQ(verify.status, 0) << verify.err;
     }
     EXPECT_EQ(LogonRows(), 0);
     EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
+}
+
+//! Rows of a CSV text (quoted fields with doubled quotes; CR LF line ends), as a spreadsheet reads it.
+std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows(1);
+    std::string field;
+    bool quoted = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') field += text[++i];
+            else if (c == '"') quoted = false;
+            else field += c;
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            rows.back().push_back(field), field.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            rows.back().push_back(field), field.clear();
+            rows.emplace_back();
+            ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (rows.back().empty()) rows.pop_back();
+    return rows;
+}
+
+//! Code, sub-account code, name and balance of every entry of an intermediate file, read with
+//! nothing but text search: one row per KANJYOKAMOKU and HOJYOKAMOKU, as the CSV has them.
+std::vector<std::vector<std::string>> FileRows(const std::string& bytes) {
+    const std::string text = FromCp932(bytes);
+    auto element = [&](const std::string& name, size_t& at) {
+        const std::string open = "<" + name + ">", close = "</" + name + ">";
+        const size_t from = text.find(open, at) + open.size();
+        at = text.find(close, from);
+        std::string value = text.substr(from, at - from);
+        for (const auto& [entity, c] : {std::pair<std::string, std::string>{"&amp;amp;", "&"}, {"&amp;lt;", "<"},
+                                        {"&amp;gt;", ">"}, {"&amp;quot;", "\""}, {"&amp;apos;", "'"}})
+            for (size_t k; (k = value.find(entity)) != std::string::npos;) value.replace(k, entity.size(), c);
+        return value.empty() && name.ends_with("ZANDAKA") ? std::string("0") : value;
+    };
+    std::vector<std::vector<std::string>> rows;
+    std::string account;
+    for (size_t at = 0; (at = text.find("_CODE>", at)) != std::string::npos;) {
+        const bool sub = text.compare(at - 11, 11, "HOJYOKAMOKU") == 0;
+        const std::string prefix = sub ? "HOJYOKAMOKU" : "KANJYOKAMOKU";
+        at = text.rfind("<", at);
+        const std::string code = element(prefix + "_CODE", at);
+        if (!sub) account = code;
+        const std::string name = element(prefix + "_NAME", at);
+        const std::string balance = element(prefix + "_ZANDAKA", at);
+        rows.push_back({account, sub ? code : "", name, balance});
+    }
+    return rows;
+}
+
+// What --preview shows is what the file holds, read back by a CSV reader and by --verify; --check
+// reports the sample corporation's books and writes nothing.
+TEST_F(GoldenExportTest, PreviewCheckAndVerifyAgreeWithTheFile) {
+    const std::string file = dir.File("year.xml");
+    ASSERT_EQ(Export(Full({"--row", "1", "--out", file})).status, 0);
+    const TRun preview = Export(Full({"--row", "1", "--preview", "--format", "csv"}));
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    ASSERT_TRUE(preview.out.starts_with("\xEF\xBB\xBF")) << "a byte order mark for the spreadsheet";
+    std::vector<std::vector<std::string>> csv = CsvRows(preview.out.substr(3));
+    ASSERT_FALSE(csv.empty());
+    EXPECT_EQ(csv.front(), (std::vector<std::string>{"科目コード", "補助コード", "名称", "残高"}));
+    csv.erase(csv.begin());
+    const std::vector<std::vector<std::string>> held = FileRows(Read(file));
+    EXPECT_GT(held.size(), 60u);
+    EXPECT_EQ(csv, held);
+
+    const TRun verify = Export({"--verify", file, "--format", "csv"});
+    EXPECT_EQ(verify.status, 0) << verify.err;
+    EXPECT_EQ(verify.out, preview.out);
+
+    const std::string before = Read(file);
+    const TRun check = Export(Full({"--row", "1", "--check"}));
+    EXPECT_LE(check.status, 1) << check.out << check.err;
+    EXPECT_TRUE(check.out.find("\n0 errors, ") != std::string::npos || check.out.starts_with("0 errors, ")) << check.out;
+    EXPECT_EQ(Read(file), before);
+    EXPECT_EQ(LogonRows(), 0);
+    EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
+
+    // A damaged file is refused with where the fault is.
+    WriteFileAtomically(dir.File("cut.xml"), before.substr(0, before.find("<DATA>")) + "</REPORT>\n");
+    const TRun refused = Export({"--verify", dir.File("cut.xml")});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("line 2: REPORT lacks DATA after BASIC"), std::string::npos) << refused.err;
 }
 
 TEST_F(GoldenExportTest, SameRunTwiceGivesTheSameBytesAndIsRemembered) {

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Money.h"
+#include "TBalance.h"
+
+namespace rendo {
+
+//! A sub-account as the intermediate file holds it.
+struct TSubFigure {
+    std::string code;
+    std::string name;  // trimmed; empty when the books give it no name
+    Money balance;     // as written: contra accounts negated
+};
+
+//! An account as the intermediate file holds it, with its sub-accounts.
+struct TAccountFigure {
+    std::string code;  // USERCODE
+    std::string name;  // trimmed; empty when the books give it no name
+    int32_t taishaku = 0;
+    std::string bspl;  // "B" or "P"; empty for figures read back from a file
+    Money balance;     // as written: contra accounts negated
+    std::vector<TSubFigure> subs;
+};
+
+//! The accounts of the DATA section in the order of the sort table, each with its sub-accounts.
+//! Sub-accounts of a row before any account have no element to go to and are left out, as in the file.
+std::vector<TAccountFigure> CollectFigures(const TBalanceTable& balances, const TSortTable& sortKeys);
+
+//! Whole yen as the file writes it, but "0" for nothing: for people, not for the importer.
+std::string YenText(Money amount);
+
+}  // namespace rendo

@@ -1,0 +1,117 @@
+#include "FiguresText.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace rendo {
+namespace {
+
+//! Columns a text takes in a terminal: East Asian wide characters take two.
+size_t DisplayWidth(const std::string& text) {
+    size_t width = 0;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t cp = length == 1 ? c : c & (0x7F >> length);
+        for (size_t k = 1; k < length && i + k < text.size(); ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
+        const bool halfWidthKana = cp >= 0xFF61 && cp <= 0xFF9F;
+        width += cp >= 0x1100 && !halfWidthKana ? 2 : 1;
+        i += length;
+    }
+    return width;
+}
+
+std::string Padded(const std::string& text, size_t width) {
+    const size_t used = DisplayWidth(text);
+    return text + std::string(used < width ? width - used : 0, ' ');
+}
+
+std::string CsvField(const std::string& text) {
+    // Readers trim blanks at the ends of a field unless it is quoted; a sub-account code may be " ".
+    const bool blankEnds = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+    if (text.find_first_of(",\"\r\n") == std::string::npos && !blankEnds) return text;
+    std::string out = "\"";
+    for (char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+std::string JsonString(const std::string& text) {
+    std::string out = "\"";
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string Table(const std::vector<TAccountFigure>& figures) {
+    size_t codeWidth = 4, nameWidth = 4, amountWidth = 4;
+    for (const TAccountFigure& a : figures) {
+        codeWidth = std::max(codeWidth, DisplayWidth(a.code));
+        nameWidth = std::max(nameWidth, DisplayWidth(a.name));
+        amountWidth = std::max(amountWidth, YenText(a.balance).size());
+        for (const TSubFigure& s : a.subs) {
+            codeWidth = std::max(codeWidth, DisplayWidth(s.code) + 2);
+            nameWidth = std::max(nameWidth, DisplayWidth(s.name) + 2);
+            amountWidth = std::max(amountWidth, YenText(s.balance).size());
+        }
+    }
+    auto line = [&](const std::string& code, const std::string& name, const std::string& amount) {
+        return Padded(code, codeWidth) + "  " + Padded(name, nameWidth) + "  " +
+               std::string(amountWidth - std::min(amountWidth, amount.size()), ' ') + amount + "\n";
+    };
+    std::string out = line("コード", "科目名", "残高");
+    for (const TAccountFigure& a : figures) {
+        out += line(a.code, a.name, YenText(a.balance));
+        for (const TSubFigure& s : a.subs) out += line("  " + s.code, "  " + s.name, YenText(s.balance));
+    }
+    return out;
+}
+
+std::string Csv(const std::vector<TAccountFigure>& figures) {
+    std::string out = "\xEF\xBB\xBF科目コード,補助コード,名称,残高\r\n";
+    for (const TAccountFigure& a : figures) {
+        out += CsvField(a.code) + ",," + CsvField(a.name) + "," + YenText(a.balance) + "\r\n";
+        for (const TSubFigure& s : a.subs)
+            out += CsvField(a.code) + "," + CsvField(s.code) + "," + CsvField(s.name) + "," + YenText(s.balance) + "\r\n";
+    }
+    return out;
+}
+
+std::string Json(const std::vector<TAccountFigure>& figures) {
+    std::string out = "{\"accounts\":[";
+    for (size_t i = 0; i < figures.size(); ++i) {
+        const TAccountFigure& a = figures[i];
+        out += std::string(i ? "," : "") + "\n {\"code\":" + JsonString(a.code) + ",\"name\":" + JsonString(a.name) +
+               ",\"balance\":" + YenText(a.balance) + ",\"subAccounts\":[";
+        for (size_t k = 0; k < a.subs.size(); ++k) {
+            const TSubFigure& s = a.subs[k];
+            out += std::string(k ? "," : "") + "{\"code\":" + JsonString(s.code) + ",\"name\":" + JsonString(s.name) +
+                   ",\"balance\":" + YenText(s.balance) + "}";
+        }
+        out += "]}";
+    }
+    return out + "\n]}\n";
+}
+
+}  // namespace
+
+std::string FormatFigures(const std::vector<TAccountFigure>& figures, TFiguresFormat format) {
+    switch (format) {
+        case TFiguresFormat::Csv: return Csv(figures);
+        case TFiguresFormat::Json: return Json(figures);
+        case TFiguresFormat::Text: break;
+    }
+    return Table(figures);
+}
+
+}  // namespace rendo

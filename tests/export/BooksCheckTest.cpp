@@ -1,0 +1,115 @@
+#include "BooksCheck.h"
+
+#include <gtest/gtest.h>
+
+#include "TotalGroupRanges.h"
+
+namespace rendo {
+namespace {
+
+// A small chart: cash and a customer's receivable on the debit side, capital, retained earnings
+// and sales on the credit side. Each account row carries its closing balance and the movements of
+// period 2, in its own direction.
+class BooksCheckTest : public ::testing::Test {
+protected:
+    BooksCheckTest() {
+        Account("111", "現金", 1, "B", "1110", 300);
+        TBALANCE& receivable = Account("122", "売掛金", 1, "B", "1130", 200);
+        receivable.HOJCNT = 1;
+        receivable.HOJLIST.push_back(Sub("001", "青葉商事", 200));
+        Account("311", "資本金", 3, "B", "3110", 400);
+        TBALANCE& retained = Account("333", "繰越利益剰余金", 3, "B", kRetainedEarningsGroup, 999);
+        retained.KAISIZAN = Yen(0);  // nothing booked on it: the calculation's figure is not looked at
+        Account("411", "売上高", 3, "P", "4110", 100);
+        // Period 2: sales of 100 paid in cash.
+        Row("111").KAR[2] = Yen(100);
+        Row("411").KAS[2] = Yen(100);
+    }
+
+    static Money Yen(int64_t yen) { return Money::FromUnits(yen); }
+    static THOJOUTIWAKE Sub(const std::string& code, const std::string& name, int64_t yen) {
+        THOJOUTIWAKE sub;
+        sub.HCODE = code;
+        sub.HNAME = name;
+        sub.CLOSEBAL = Yen(yen);
+        return sub;
+    }
+    TBALANCE& Account(const std::string& code, const std::string& name, int taishaku, const std::string& bspl,
+                      const std::string& group, int64_t closing) {
+        TBALANCE& row = balances.emplace_back();
+        row.KMKREC.KCODE = "0" + code;
+        row.KMKREC.USERCODE = code;
+        row.KMKREC.KNAME = name;
+        row.KMKREC.TAISHAKU = taishaku;
+        row.KMKREC.BSPL = bspl;
+        row.KMKREC.GROUPM2 = group;
+        row.CLOSEBAL = Yen(closing);
+        sortKeys.push_back({code, static_cast<int32_t>(balances.size() - 1)});
+        return row;
+    }
+    TBALANCE& Row(const std::string& code) {
+        for (TBALANCE& row : balances)
+            if (row.KMKREC.USERCODE == code) return row;
+        throw std::logic_error(code);
+    }
+    std::vector<std::string> Findings(TPeriodRange range = TPeriodRange(0, 15, 15)) {
+        std::vector<std::string> out;
+        for (const TBooksFinding& f : CheckBooks(balances, sortKeys, range).findings)
+            out.push_back((f.level == TBooksFinding::Level::Error ? "E " : "W ") + f.text);
+        return out;
+    }
+
+    TBalanceTable balances;
+    TSortTable sortKeys;
+};
+
+TEST_F(BooksCheckTest, SoundBooksAreClean) {
+    EXPECT_EQ(Findings(), std::vector<std::string>{});
+    EXPECT_EQ(CheckBooks(balances, sortKeys, TPeriodRange(0, 15, 15)).ExitNumber(), 0);
+}
+
+TEST_F(BooksCheckTest, EveryFaultIsFoundAtOnceWithWhereItIs) {
+    Row("111").KMKREC.KNAME = "　 ";
+    Row("122").HOJLIST[0].HNAME = "";
+    Row("311").KMKREC.KNAME = "";
+    Row("411").KAS[5] = Yen(70);  // a credit without its debit in period 5 (panel cell 4)
+    Row("111").CLOSEBAL = Yen(-20);  // the receivable makes up for it: the sheet still balances
+    Row("122").CLOSEBAL = Yen(520);
+    Row("122").HOJLIST[0].CLOSEBAL = Yen(-5);
+    EXPECT_EQ(Findings(), (std::vector<std::string>{
+                              "E account 111 has no name",
+                              "E sub-account 122-001 of 122 売掛金 has no name",
+                              "E account 311 has no name",
+                              "E period 5 (panel cell 4): debits 0 but credits 70, difference -70",
+                              "W account 111: balance -20 below zero",
+                              "W sub-account 122-001 of 122 売掛金: balance -5 below zero",
+                          }));
+    EXPECT_EQ(CheckBooks(balances, sortKeys, TPeriodRange(0, 15, 15)).ExitNumber(), 2);
+}
+
+TEST_F(BooksCheckTest, TheSheetIsJudgedWithWhatWasBookedOnRetainedEarnings) {
+    // 50 booked on retained earnings that the assets do not carry: the sheet is 50 short.
+    Row("333").KAISIZAN = Yen(50);
+    EXPECT_EQ(Findings(), (std::vector<std::string>{"E balance sheet at the end of period 16: assets 500 but liabilities "
+                                                    "and net assets 450 with the profit 100, difference -50"}));
+    // ... unless the assets have it too.
+    Row("111").CLOSEBAL = Yen(350);
+    EXPECT_EQ(Findings(), std::vector<std::string>{});
+}
+
+TEST_F(BooksCheckTest, OnlyThePeriodsOfTheRangeAreChecked) {
+    Row("411").KAS[5] = Yen(70);
+    EXPECT_EQ(Findings(TPeriodRange(0, 2, 15)), std::vector<std::string>{});  // periods 1-3
+    EXPECT_EQ(Findings(TPeriodRange(0, 4, 15)).size(), 1u);                 // periods 1-5
+}
+
+TEST_F(BooksCheckTest, WarningsAloneGiveOne) {
+    Row("111").CLOSEBAL = Yen(-100);
+    Row("311").CLOSEBAL = Yen(0);
+    const TBooksCheck check = CheckBooks(balances, sortKeys, TPeriodRange(0, 15, 15));
+    EXPECT_EQ(check.ExitNumber(), 1) << BooksCheckReport(check);
+    EXPECT_EQ(BooksCheckReport(check), "warning: account 111 現金: balance -100 below zero\n0 errors, 1 warnings\n");
+}
+
+}  // namespace
+}  // namespace rendo
