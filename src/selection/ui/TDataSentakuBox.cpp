@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
 
 #include "BusyWork.h"
@@ -56,6 +57,15 @@ QIcon LockIcon() {
     p.setBrush(QColor(200, 150, 30));
     p.drawRoundedRect(QRectF(2, 7, 12, 8), 1.5, 1.5);
     return QIcon(pixmap);
+}
+
+//! The width a column's texts need, with the cell's margins.
+int ContentWidth(const QTableWidget& grid, int column) {
+    int width = 0;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        if (const QTableWidgetItem* item = grid.item(row, column))
+            width = std::max(width, grid.fontMetrics().horizontalAdvance(item->text()));
+    return width + 2 * grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 8;
 }
 
 QToolButton* SpeedButton(const QString& text, const QString& hint, const char* name) {
@@ -152,6 +162,7 @@ TDataSentakuBox::TDataSentakuBox(QWidget* parent, const TDataSelectionParams& pa
     hint_->setObjectName("Hint");
     hint_->setFrameShape(QFrame::StyledPanel);
     hint_->setMinimumHeight(hint_->fontMetrics().height() + 8);
+    hint_->setText(grid_->statusTip());
     layout->addWidget(hint_);
 
     auto* keys = new QHBoxLayout;
@@ -223,6 +234,9 @@ void TDataSentakuBox::FillGrid() {
     }
     grid_->setRowCount(LineCount());
     for (int i = 0; i < LineCount(); ++i) PaintLine(i);
+    // The widths suit the accounting product's own screen font; a larger font widens a column
+    // rather than cutting its dates and names off.
+    for (int c = 0; c < colCount; ++c) grid_->setColumnWidth(c, std::max(kWidths[c], ContentWidth(*grid_, c)));
     if (LineCount() > 0) {
         // The selection the dialog was opened with is where the operator left off.
         int start = std::min(keep, LineCount() - 1);
@@ -478,7 +492,8 @@ void TDataSentakuBox::ReturnShared() {
 
 bool TDataSentakuBox::event(QEvent* event) {
     if (event->type() == QEvent::StatusTip) {
-        hint_->setText(static_cast<QStatusTipEvent*>(event)->tip());
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        hint_->setText(tip.isEmpty() ? grid_->statusTip() : tip);
         return true;
     }
     return QDialog::event(event);

@@ -112,7 +112,7 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(QWidget* parent, const TSyosaiLine& line)
     auto* keys = new QHBoxLayout;
     for (int f = 1; f <= 7; ++f) {
         // Only F7 could do something here (rebuilding the database), and that is not offered.
-        auto* key = new QPushButton(f == 1 ? "F1:ヘルプ" : QString("F%1:").arg(f));
+        auto* key = new QPushButton(QString("F%1:").arg(f));
         key->setEnabled(false);
         key->setAutoDefault(false);
         keys->addWidget(key);

@@ -73,7 +73,13 @@ TEST_F(TDataSentakuBoxTest, ListsTheDataSetsThatMeetTheConditions) {
         widths.push_back(box->Grid()->columnWidth(c));
     }
     EXPECT_EQ(headers, (QStringList{"No", "コード", "データ名  ", "会計年度", "会計期間", "データフォルダ", "バージョン", "共有"}));
-    EXPECT_EQ(widths, (std::vector<int>{40, 70, 248, 80, 180, 200, 90, 32}));
+    // At least the accounting product's widths, wider where the font needs it.
+    const std::vector<int> least{40, 70, 248, 80, 180, 200, 90, 32};
+    for (size_t c = 0; c < least.size(); ++c) {
+        EXPECT_GE(widths[c], least[c]) << c;
+        for (int i = 0; i < box->LineCount(); ++i)
+            EXPECT_GT(widths[c], box->Grid()->fontMetrics().horizontalAdvance(Cell(*box, i, static_cast<int>(c)))) << c;
+    }
     std::set<std::string> names;
     for (int i = 0; i < box->LineCount(); ++i) {
         names.insert(Cell(*box, i, 2).toStdString());
