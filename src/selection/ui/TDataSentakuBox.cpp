@@ -449,13 +449,7 @@ void TDataSentakuBox::TakeShared() {
             if (result != 1) TDataInfomation().SetShareStatus(main.Row.LocalPath, ssNotTaken);
         },
         &box);
-    if (result == 1) {
-        main.Row.KyoyuLock = 1;
-        for (auto& child : main.Children) child.KyoyuLock = 1;
-    }
-    for (int l = 0; l < LineCount(); ++l)
-        if (lines_[l].main == lines_[i].main) PaintLine(l);
-    UpdateButtons();
+    ShowTaken(lines_[i].main, result == 1 ? 1 : main.Row.KyoyuLock);
 }
 
 void TDataSentakuBox::ReturnShared() {
@@ -481,12 +475,14 @@ void TDataSentakuBox::ReturnShared() {
     TBusyBox box(this, "共有データ送信中", "共有データへ送信中…", false);
     int result = 0;
     Busy([&] { result = list_.ReturnSharedData(main, true); }, &box);
-    if (result == 1) {
-        main.Row.KyoyuLock = 0;
-        for (auto& child : main.Children) child.KyoyuLock = 0;
-    }
+    ShowTaken(lines_[i].main, result == 1 ? 0 : main.Row.KyoyuLock);
+}
+
+void TDataSentakuBox::ShowTaken(int main, int32_t kyoyuLock) {
+    rows_[main].Row.KyoyuLock = kyoyuLock;
+    for (auto& child : rows_[main].Children) child.KyoyuLock = kyoyuLock;
     for (int l = 0; l < LineCount(); ++l)
-        if (lines_[l].main == lines_[i].main) PaintLine(l);
+        if (lines_[l].main == main) PaintLine(l);
     UpdateButtons();
 }
 
