@@ -6,7 +6,6 @@
 #include <optional>
 
 #include "AppInfo.h"
-#include "ClientSettings.h"
 #include "ConnectionSettings.h"
 #include "DataModule.h"
 #include "DataSelectionScreen.h"

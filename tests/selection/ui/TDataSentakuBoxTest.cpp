@@ -11,7 +11,10 @@
 #include <set>
 
 #include "DataInfoFile.h"
+#include "DataSelectionScreen.h"
 #include "IniFile.h"
+#include "ProcessScreen.h"
+#include "ProcessStarter.h"
 #include "SampleInstallationFixture.h"
 #include "TDataSyosaiInfoBox.h"
 #include "WidgetDriver.h"
@@ -257,4 +260,48 @@ TEST_F(TDataSentakuBoxTest, DetailsOfALockedOrNamelessDataSetAreReadOnly) {
     nothing.show();
     EXPECT_TRUE(nothing.NameEdit()->isReadOnly());
     EXPECT_FALSE(nothing.OkButton()->isVisible());
+}
+
+TEST_F(TDataSentakuBoxTest, TheRefreshEmptiesTheRowOfADataSetThatHasGone) {
+    ExecSystem("UPDATE DATALIST SET ENTTEXT='消えたデータ', SHOUGOU='消えた', DATATYPE=1, CODETYPE=1, VER_MAJOR=9 "
+               "WHERE REC=100");
+    auto box = Open();
+    ASSERT_GE(LineOf(*box, 100), 0);
+    const int lines = box->LineCount();
+
+    boxes.Answer(MsgButton::No);
+    box->RefreshButton()->click();
+    EXPECT_EQ(box->LineCount(), lines);
+
+    boxes.Answer(MsgButton::Yes);
+    box->RefreshButton()->click();
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].text, "データリストの更新をおこないます。\rよろしいですか？");
+    EXPECT_EQ(boxes.Boxes()[1].kind, MsgKind::Confirmation);
+    EXPECT_EQ(LineOf(*box, 100), -1);
+    EXPECT_EQ(box->LineCount(), lines - 1);
+    EXPECT_TRUE(box->isEnabled());
+    TDataSentakuListCtl list;
+    TDataListRec row;
+    ASSERT_TRUE(list.GetDataListRecord(100, 0, row));
+    EXPECT_EQ(row.EntText, "");
+    EXPECT_EQ(row.DataPath, Folder(100));
+}
+
+TEST_F(TDataSentakuBoxTest, StartedByNameTheSelectionGivesItsResultToTheStarter) {
+    RegisterDataSelectionScreen();
+    WhenModalOpens([](QWidget* w) {
+        auto* box = qobject_cast<TDataSentakuBox*>(w);
+        ASSERT_TRUE(box);
+        box->Grid()->setCurrentCell(LineOf(*box, 2), 2);
+        QTest::keyClick(box->Grid(), Qt::Key_F12);
+    });
+    EXPECT_EQ(StartProcessScreen(kDataSelectionScreen, 1, "SyoriType=3\rJyokenSet=1\rDataType=-13\rDataVerMajor=9"), 1);
+    EXPECT_EQ(ConnectionSettings().SelectedDataPath, Folder(2));
+
+    EXPECT_EQ(StartProcessScreen(kDataSelectionScreen, 1, "SyoriType=9"), -1);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "処理タイプに範囲外の値が設定されました。");
+    EXPECT_EQ(boxes.Boxes()[1].text, "データ選択画面の初期化に失敗しました。\r処理を終了します。");
+    UnregisterProcessScreen(kDataSelectionScreen);
 }
