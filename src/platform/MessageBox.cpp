@@ -37,6 +37,13 @@ MsgButton ShowMessage(MsgKind kind, const std::string& text, const std::vector<M
     return MessageBoxes().Show(kind, text, buttons);
 }
 
+void IMessageBoxes::ShowFacts(MsgKind kind, const std::string& caption,
+                              const std::vector<std::pair<std::string, std::string>>& facts, const std::string& alert) {
+    std::string text;
+    for (const auto& [heading, value] : facts) text += (text.empty() ? "" : "\r") + heading + "\r" + value;
+    Show(kind, text + "\r\r" + alert, {MsgButton::Ok}, caption);
+}
+
 MsgButton ConsoleMessageBoxes::Show(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons,
                                     const std::string& caption) {
     std::string shown = text;

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace rendo {
@@ -18,6 +19,11 @@ public:
     //! Shows `text` ("\r" is a line break) and returns the button pressed.
     virtual MsgButton Show(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons,
                            const std::string& caption = {}) = 0;
+    //! A box of facts, each a heading with its value, followed by an alert that a window shows in
+    //! red; answered with OK. Implementations without colour show it as one text: every heading and
+    //! value on a line of its own, an empty line, then the alert.
+    virtual void ShowFacts(MsgKind kind, const std::string& caption,
+                           const std::vector<std::pair<std::string, std::string>>& facts, const std::string& alert);
 };
 
 //! The process-wide message boxes (a console implementation until one is installed).

@@ -8,10 +8,12 @@ namespace rendo {
 
 void ShowDataStateBox(const std::string& folder, int32_t operatorCode, const std::string& operatorName,
                       const std::string& message) {
-    const std::string text = "【データフォルダ】\r" + folder + "\r【オペレータ】\r" +
-                             std::to_string(OperatorNumber(operatorCode, ConnectionSettings().GroupId)) +
-                             "\r【オペレータ名】\r" + operatorName + "\r\r" + message;
-    MessageBoxes().Show(MsgKind::Warning, text, {MsgButton::Ok}, "選択データの状態");
+    MessageBoxes().ShowFacts(
+        MsgKind::Warning, "選択データの状態",
+        {{"【データフォルダ】", folder},
+         {"【オペレータ】", std::to_string(OperatorNumber(operatorCode, ConnectionSettings().GroupId))},
+         {"【オペレータ名】", operatorName}},
+        message);
 }
 
 }  // namespace rendo

@@ -1,0 +1,61 @@
+#include "DataSelectionScreen.h"
+
+#include <QApplication>
+#include <memory>
+
+#include "DataListConditions.h"
+#include "FrameHooks.h"
+#include "MessageBox.h"
+#include "ProcessScreen.h"
+#include "TDataSentakuBox.h"
+
+namespace rendo {
+namespace {
+
+class TDataSelectionScreen : public ProcessScreen {
+public:
+    void SetParams(const std::vector<std::string>& lines) override {
+        try {
+            params_ = ParseDataSelectionParams(lines);
+            // Only the plain selection is built; the other processing types have no window here.
+            ready_ = params_.SyoriType == 3;
+        } catch (const EDataSelectionParamError& e) {
+            ShowMessage(MsgKind::Error, e.what());
+            ready_ = false;
+        }
+    }
+
+    int RunScreen(int mode) override {
+        if (mode == 1 && FrameHooks().HostQuery && FrameHooks().HostQuery(kHostQueryOpenProcesses, {}) > 0) {
+            ShowMessage(MsgKind::Warning,
+                        "メニュー以外の処理が開いています。\r全ての処理を閉じてから処理を実行してください。");
+            return -1;
+        }
+        if (!ready_) {
+            ShowMessage(MsgKind::Error, "データ選択画面の初期化に失敗しました。\r処理を終了します。");
+            return -1;
+        }
+        if (mode != 1) {
+            auto* box = new TDataSentakuBox(QApplication::activeWindow(), params_);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->LoadList();
+            box->show();
+            return 1;
+        }
+        TDataSentakuBox box(QApplication::activeWindow(), params_);
+        box.LoadList();
+        return box.exec();
+    }
+
+private:
+    TDataSelectionParams params_;
+    bool ready_ = false;
+};
+
+}  // namespace
+
+void RegisterDataSelectionScreen() {
+    RegisterProcessScreen(kDataSelectionScreen, [] { return std::make_unique<TDataSelectionScreen>(); });
+}
+
+}  // namespace rendo

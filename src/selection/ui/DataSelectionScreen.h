@@ -1,0 +1,13 @@
+#pragma once
+
+namespace rendo {
+
+//! The name the data selection is started by.
+inline constexpr const char* kDataSelectionScreen = "QnDataSenkaku";
+//! The host query that asks how many processing windows besides the menu are open.
+inline constexpr int kHostQueryOpenProcesses = 1;
+
+//! Registers the data selection as a processing screen under kDataSelectionScreen.
+void RegisterDataSelectionScreen();
+
+}  // namespace rendo

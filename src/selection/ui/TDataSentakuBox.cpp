@@ -1,0 +1,544 @@
+#include "TDataSentakuBox.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <filesystem>
+
+#include "BusyWork.h"
+#include "CompanyFiles.h"
+#include "ConnectionSettings.h"
+#include "DataGridLine.h"
+#include "DataInfoFile.h"
+#include "DataModule.h"
+#include "IniFile.h"
+#include "MessageBox.h"
+#include "SelectedData.h"
+#include "SelectionStateCheck.h"
+#include "TDataInfomation.h"
+#include "TDataSyosaiInfoBox.h"
+#include "WorkFolders.h"
+#include "WorkingPath.h"
+
+namespace rendo {
+namespace {
+
+enum Column { colNo, colCode, colName, colNendo, colPeriod, colFolder, colVersion, colMarker, colCount };
+constexpr int kWidths[colCount] = {40, 70, 248, 80, 180, 200, 90, 32};
+
+const QColor kLineColours[2] = {QColor(255, 255, 255), QColor(234, 242, 255)};
+const QColor kDamaged(255, 150, 150);
+const QColor kGreyedText(150, 150, 150);
+
+//! The lock picture of the marker column: a padlock, drawn so that no image file has to ship.
+QIcon LockIcon() {
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(90, 90, 90), 2));
+    p.drawArc(QRectF(4, 1, 8, 10), 0, 180 * 16);
+    p.drawLine(QPointF(4, 6), QPointF(4, 8));
+    p.drawLine(QPointF(12, 6), QPointF(12, 8));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(200, 150, 30));
+    p.drawRoundedRect(QRectF(2, 7, 12, 8), 1.5, 1.5);
+    return QIcon(pixmap);
+}
+
+//! The width a column's texts need, with the cell's margins.
+int ContentWidth(const QTableWidget& grid, int column) {
+    int width = 0;
+    for (int row = 0; row < grid.rowCount(); ++row)
+        if (const QTableWidgetItem* item = grid.item(row, column))
+            width = std::max(width, grid.fontMetrics().horizontalAdvance(item->text()));
+    return width + 2 * grid.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &grid) + 8;
+}
+
+QToolButton* SpeedButton(const QString& text, const QString& hint, const char* name) {
+    auto* button = new QToolButton;
+    button->setText(text);
+    button->setObjectName(name);
+    button->setStatusTip(hint);
+    button->setToolTip(hint);
+    button->setAutoRaise(true);
+    button->setMinimumWidth(64);
+    return button;
+}
+
+//! The state a chosen data set must be in to be changed or chosen again, asked without a word to
+//! the user.
+bool StateAllowsWork(const std::string& path) {
+    try {
+        if (!HasCompanyDatabase(path)) return false;
+        const TConnectionSettings& cs = ConnectionSettings();
+        TDataInfomation info;
+        TDataInfomationRec rec;
+        info.ReadIniFile(cs.ServerName, path, rec);
+        return rec.Status == dsFree || ((cs.DataPlaceMode == 1 || cs.DataPlaceMode == 2) && rec.Status == dsInUse);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+TDataSentakuBox::TDataSentakuBox(QWidget* parent, const TDataSelectionParams& params)
+    : QDialog(parent), params_(params), placeMode_(ConnectionSettings().DataPlaceMode) {
+    setObjectName("TDataSentakuBox");
+    setWindowTitle(placeMode_ == 0 ? "データ選択" : "データ選択（サーバー）");
+    openedPath_ = ConnectionSettings().SelectedDataPath;
+    openedListPath_ = SelectedData().SelectedListPath;
+    list_.PlaceMode = placeMode_;
+
+    auto* layout = new QVBoxLayout(this);
+    auto* top = new QHBoxLayout;
+    return_ = SpeedButton("共有保管", "取得した共有データを共有サーバーへ保管します。", "ReturnShared");
+    take_ = SpeedButton("共有取得", "共有サーバーに保管されているデータを取得します。", "TakeShared");
+    auto* searchOff = SpeedButton("検索解除", "検索を解除します。", "SearchOff");
+    auto* search = SpeedButton("検索", "データを検索します。", "Search");
+    info_ = SpeedButton("情報", "選択しているデータの詳細情報を表示します。", "Info");
+    refresh_ = SpeedButton("更新", "データリストの情報を最新の状態に更新します。", "Refresh");
+    for (QToolButton* b : {return_, take_, searchOff, search, info_, refresh_}) top->addWidget(b);
+    // Searching belongs to the other processing types of this screen.
+    searchOff->setEnabled(false);
+    search->setEnabled(false);
+    top->addSpacing(16);
+    top->addWidget(new QLabel("データの場所:"));
+    place_ = new QComboBox;
+    place_->setObjectName("DataPlace");
+    place_->addItem("標準のデータの場所");
+    place_->setMinimumWidth(200);
+    place_->setStatusTip("表示するデータの場所を選択します。");
+    top->addWidget(place_);
+    auto* placeSettings = new QPushButton("設定");
+    placeSettings->setObjectName("PlaceSettings");
+    placeSettings->setVisible(false);  // the data place manager is not part of this program
+    top->addWidget(placeSettings);
+    top->addStretch();
+    autoShared_ = new QCheckBox("共有データの取得と保管を自動化する");
+    autoShared_->setObjectName("AutoShared");
+    autoShared_->setStatusTip("データを選択したときに共有データの取得と保管を自動でおこないます。");
+    autoShared_->setChecked(SelectedData().SharedAutoMode == 1);
+    top->addWidget(autoShared_);
+    if (placeMode_ != 0) {
+        return_->hide();
+        take_->hide();
+        autoShared_->hide();
+    }
+    layout->addLayout(top);
+
+    grid_ = new QTableWidget(0, colCount);
+    grid_->setObjectName("DataGrid");
+    grid_->setHorizontalHeaderLabels({"No", "コード", "データ名  ", "会計年度", "会計期間", "データフォルダ", "バージョン",
+                                      placeMode_ == 0 ? "共有" : "鍵"});
+    for (int c = 0; c < colCount; ++c) grid_->setColumnWidth(c, kWidths[c]);
+    grid_->horizontalHeader()->setStretchLastSection(false);
+    grid_->horizontalHeader()->setHighlightSections(false);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 8);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setWordWrap(false);
+    grid_->setStatusTip("処理するデータを選択します。");
+    grid_->installEventFilter(this);
+    layout->addWidget(grid_, 1);
+
+    hint_ = new QLabel;
+    hint_->setObjectName("Hint");
+    hint_->setFrameShape(QFrame::StyledPanel);
+    hint_->setMinimumHeight(hint_->fontMetrics().height() + 8);
+    hint_->setText(grid_->statusTip());
+    layout->addWidget(hint_);
+
+    auto* keys = new QHBoxLayout;
+    esc_ = new QPushButton("ESC:ｷｬﾝｾﾙ");
+    esc_->setObjectName("Esc");
+    esc_->setStatusTip("データ選択を中止します。");
+    keys->addWidget(esc_);
+    for (int f = 1; f <= 8; ++f) {
+        // No function in plain selection: only the key name is shown.
+        auto* key = new QPushButton(QString("F%1:").arg(f));
+        key->setEnabled(false);
+        keys->addWidget(key);
+    }
+    choose_ = new QPushButton("F12:選択");
+    choose_->setObjectName("F12");
+    choose_->setStatusTip("選択したデータで処理をおこないます。");
+    keys->addWidget(choose_);
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    layout->addLayout(keys);
+
+    connect(esc_, &QPushButton::clicked, this, &TDataSentakuBox::reject);
+    connect(choose_, &QPushButton::clicked, this, &TDataSentakuBox::Choose);
+    connect(info_, &QToolButton::clicked, this, &TDataSentakuBox::ShowInformation);
+    connect(refresh_, &QToolButton::clicked, this, &TDataSentakuBox::RefreshList);
+    connect(take_, &QToolButton::clicked, this, &TDataSentakuBox::TakeShared);
+    connect(return_, &QToolButton::clicked, this, &TDataSentakuBox::ReturnShared);
+    connect(autoShared_, &QCheckBox::toggled, this, [this](bool on) {
+        SelectedData().SharedAutoMode = on ? 1 : 0;
+        UpdateButtons();
+    });
+    connect(grid_, &QTableWidget::currentCellChanged, this, [this] { UpdateButtons(); });
+    connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { Choose(); });
+    resize(992, 564);
+}
+
+const TDataListRec& TDataSentakuBox::Line(int index) const {
+    const TLineRef& ref = lines_.at(index);
+    return ref.child < 0 ? rows_[ref.main].Row : rows_[ref.main].Children[ref.child];
+}
+
+TDataListRec& TDataSentakuBox::Rec(int index) { return const_cast<TDataListRec&>(Line(index)); }
+
+int TDataSentakuBox::Current() const {
+    const int row = grid_->currentRow();
+    return row >= 0 && row < LineCount() ? row : -1;
+}
+
+bool TDataSentakuBox::SharedNotTaken(const TDataListRec& row) const {
+    return placeMode_ == 0 && row.NetDrive == 1 && row.KyoyuLock == 0;
+}
+
+bool TDataSentakuBox::LoadList() {
+    bool read = false;
+    Busy([&] { read = list_.Execute(1); });
+    rows_ = params_.JyokenSet ? FilterDataList(list_.Rows, params_.Conditions) : list_.Rows;
+    FillGrid();
+    return read;
+}
+
+void TDataSentakuBox::FillGrid() {
+    const int keep = std::max(grid_->currentRow(), 0);
+    lines_.clear();
+    for (int m = 0; m < static_cast<int>(rows_.size()); ++m) {
+        lines_.push_back({m, -1});
+        for (int c = 0; c < static_cast<int>(rows_[m].Children.size()); ++c) lines_.push_back({m, c});
+    }
+    grid_->setRowCount(LineCount());
+    for (int i = 0; i < LineCount(); ++i) PaintLine(i);
+    // The widths suit the accounting product's own screen font; a larger font widens a column
+    // rather than cutting its dates and names off.
+    for (int c = 0; c < colCount; ++c) grid_->setColumnWidth(c, std::max(kWidths[c], ContentWidth(*grid_, c)));
+    if (LineCount() > 0) {
+        // The selection the dialog was opened with is where the operator left off.
+        int start = std::min(keep, LineCount() - 1);
+        for (int i = 0; i < LineCount() && !openedPath_.empty(); ++i)
+            if (Line(i).LocalPath == openedPath_) start = i;
+        grid_->setCurrentCell(start, colName);
+    }
+    UpdateButtons();
+}
+
+void TDataSentakuBox::PaintLine(int index) {
+    const TDataListRec& row = Line(index);
+    const TDataGridLine line = MakeDataGridLine(row, WorkFolders().DataDir);
+    const std::string texts[colCount] = {line.No,     line.Code,   line.Name,    line.Nendo,
+                                         line.Period, line.Folder, line.Version, {}};
+    const QColor background = line.Damaged ? kDamaged : kLineColours[index % 2];
+    for (int c = 0; c < colCount; ++c) {
+        auto* item = new QTableWidgetItem(QString::fromStdString(texts[c]));
+        item->setBackground(background);
+        if (line.Greyed) item->setForeground(kGreyedText);
+        if (c == colNo || c == colNendo) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid_->setItem(index, c, item);
+    }
+    QTableWidgetItem* marker = grid_->item(index, colMarker);
+    if (placeMode_ != 0 && row.DataLock != 0) {
+        marker->setIcon(LockIcon());
+        marker->setData(Qt::UserRole, "lock");
+    } else if (SharedNotTaken(row)) {
+        marker->setIcon(style()->standardIcon(QStyle::SP_DriveNetIcon));
+        marker->setData(Qt::UserRole, "shared");
+    }
+}
+
+bool TDataSentakuBox::CanChoose() const {
+    const int i = Current();
+    if (i < 0 || !grid_->isEnabled()) return false;
+    const TDataListRec& row = Line(i);
+    if (row.DataStatus != 0) return false;
+    return !(SharedNotTaken(row) && SelectedData().SharedAutoMode == 0);
+}
+
+void TDataSentakuBox::UpdateButtons() {
+    const bool can = CanChoose();
+    choose_->setText(can ? "F12:選択" : "F12:");
+    choose_->setEnabled(can);
+    const int i = Current();
+    const bool shared = i >= 0 && placeMode_ == 0 && Line(i).NetDrive == 1 && SelectedData().SharedAutoMode == 0;
+    take_->setEnabled(shared && Line(i).KyoyuLock == 0);
+    return_->setEnabled(shared && Line(i).KyoyuLock == 1);
+}
+
+bool TDataSentakuBox::Busy(const std::function<void()>& work, TBusyBox* box) {
+    busy_ = true;
+    bool ok = true;
+    try {
+        RunBusy(this, work, box);
+    } catch (const std::exception& e) {
+        ShowMessage(MsgKind::Error, e.what());
+        ok = false;
+    }
+    busy_ = false;
+    return ok;
+}
+
+void TDataSentakuBox::Choose() {
+    if (!CanChoose()) return;
+    const int i = Current();
+    bool chosen = false;
+    Busy([&] { chosen = ChooseDataLine(Rec(i)); });
+    if (chosen) {
+        done(1);
+        return;
+    }
+    PaintLine(i);  // the check may have found the data damaged
+    UpdateButtons();
+}
+
+void TDataSentakuBox::ShowInformation() {
+    if (!grid_->isEnabled()) {
+        ShowMessage(MsgKind::Information, "データリストが応答状態ではないので処理は行えません。");
+        return;
+    }
+    const int i = Current();
+    if (i < 0) return;
+    TDataListRec& row = Rec(i);
+    const TConnectionSettings& cs = ConnectionSettings();
+    const bool hasPeriod = row.Kishu != kZeroDate || row.Kimatu != kZeroDate;
+    if (hasPeriod && row.DataStatus == 0 && HasCompanyDatabase(row.LocalPath)) {
+        int sound = 1;
+        Busy([&] { sound = DM().RunDataCheck(cs.ServerName, row.LocalPath, 0, 0); });
+        if (sound == 0) {
+            row.DataStatus = 1;
+            PaintLine(i);
+        }
+    }
+    TDataSyosaiInfoBox details(this, {row.LocalPath, row.EntText, row.UpdateLock, SharedNotTaken(row)});
+    if (details.exec() != QDialog::Accepted) return;
+
+    TDataInfomation info;
+    TDataInfomationRec rec = details.Info();
+    rec.DataListName = details.Name();
+    rec.UpdateLock = details.UpdateLock();
+    if (StateAllowsWork(row.LocalPath)) Busy([&] { info.UpdateDataInfomation(cs.ServerName, row.LocalPath, rec); });
+    row.EntText = rec.DataListName;
+    row.DispName = row.RowNo == 0 ? row.EntText : ChildDisplayName(lines_[i].child + 1, row.EntText);
+    row.UpdateLock = rec.UpdateLock;
+    if (placeMode_ == 0 || placeMode_ > 2) {
+        IniFile file(DataInfoFile(row.LocalPath));
+        file.WriteString("DATAINFO", "DATALISTNAME", rec.DataListName);
+        file.WriteInteger("DATASTS", "UPDATE_LOCK", rec.UpdateLock);
+    }
+    if (details.ClearState()) {
+        info.SetStatus(row.LocalPath, dsFree);
+        row.DataLock = 0;
+    }
+    PaintLine(i);
+    UpdateButtons();
+}
+
+void TDataSentakuBox::RefreshList() {
+    if (!grid_->isEnabled()) {
+        ShowMessage(MsgKind::Information, "データリストが応答状態ではないので処理は行えません。");
+        return;
+    }
+    if (ShowMessage(MsgKind::Confirmation, "データリストの更新をおこないます。\rよろしいですか？",
+                    {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
+        return;
+    TBusyBox box(this, "更新中", "データリストの更新中…", true);
+    const TConnectionSettings& cs = ConnectionSettings();
+    std::vector<bool> damaged(lines_.size(), false);
+    // The mark tells of each line's own connection here; the chosen data's mark is put back after.
+    const int damagedMark = SelectedData().DataDamagedMark;
+    Busy(
+        [&] {
+            if (placeMode_ == 1 || placeMode_ == 2) list_.CloseExtraRowGaps();
+            for (int i = 0; i < LineCount() && !box.Cancelled(); ++i) {
+                box.SetText(QString("データリスト（%1行目）の更新中…").arg(i + 1));
+                TDataListRec& row = Rec(i);
+                if (row.DataStatus != 0) continue;
+                if (row.Gassan != 0 && row.Gassan != 1 && row.Gassan != 2 && row.Gassan != 10) continue;
+                if (HasCompanyDatabase(row.LocalPath)) {
+                    TDataInfomation info;
+                    if (placeMode_ == 0) {
+                        SelectedData().DataDamagedMark = 0;
+                        if (info.RefreshIniFile(cs.ServerName, row.LocalPath, TDataInfoSection::DataInfo))
+                            list_.UpdateListSummary(row.DataPath, ReadDataInfoFile(row.LocalPath));
+                        else if (SelectedData().DataDamagedMark == 1)
+                            damaged[i] = true;
+                    } else {
+                        TDataInfomationRec rec;
+                        info.ReadIniFile(cs.ServerName, row.LocalPath, rec);
+                        list_.UpdateListSummary(row.DataPath, rec);
+                    }
+                } else if (!row.EntText.empty()) {
+                    if (placeMode_ == 0 && row.NetDrive == 0) {
+                        std::error_code ec;
+                        std::filesystem::remove(DataInfoFile(row.LocalPath), ec);
+                    }
+                    if (row.RowNo == 0) {
+                        // The data set has gone: its row becomes a free row again.
+                        TDataListRec emptied;
+                        emptied.Rec = row.Rec;
+                        emptied.GroupId = row.GroupId;
+                        emptied.DataPath = row.DataPath;
+                        emptied.NetDrive = row.NetDrive;
+                        list_.InsertDataListRecord(emptied);
+                        for (const TDataListRec& child : rows_[lines_[i].main].Children)
+                            list_.DeleteDataListChildRecord(child.Rec, child.RowNo);
+                    } else {
+                        list_.DeleteDataListChildRecord(row.Rec, row.RowNo);
+                    }
+                }
+            }
+            list_.Execute(1);
+        },
+        &box);
+    SelectedData().DataDamagedMark = damagedMark;
+    // What the database said of each line, read afresh; damage found on the way stays marked.
+    std::vector<std::string> damagedPaths;
+    for (int i = 0; i < LineCount(); ++i)
+        if (damaged[i] || Line(i).DataStatus != 0) damagedPaths.push_back(Line(i).LocalPath);
+    rows_ = params_.JyokenSet ? FilterDataList(list_.Rows, params_.Conditions) : list_.Rows;
+    for (auto& main : rows_) {
+        for (const auto& path : damagedPaths) {
+            if (main.Row.LocalPath == path) main.Row.DataStatus = 1;
+            for (auto& child : main.Children)
+                if (child.LocalPath == path) child.DataStatus = 1;
+        }
+    }
+    FillGrid();
+}
+
+void TDataSentakuBox::TakeShared() {
+    const int i = Current();
+    if (i < 0 || !take_->isEnabled()) return;
+    if (ShowMessage(MsgKind::Confirmation, "共有データの取得を行います。よろしいですか？",
+                    {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
+        return;
+    TDataSentakuRec& main = rows_[lines_[i].main];
+    TBusyBox box(this, "共有データ受信中", "共有データから受信中…", false);
+    int result = 0;
+    Busy(
+        [&] {
+            try {
+                result = main.Row.NetDrive == 1 ? list_.TakeSharedData(main, true) : 0;
+            } catch (const ESharedDataError& e) {
+                result = 0;
+                ShowMessage(MsgKind::Warning, e.what());
+            }
+            if (result != 1) TDataInfomation().SetShareStatus(main.Row.LocalPath, ssNotTaken);
+        },
+        &box);
+    ShowTaken(lines_[i].main, result == 1 ? 1 : main.Row.KyoyuLock);
+}
+
+void TDataSentakuBox::ReturnShared() {
+    const int i = Current();
+    if (i < 0 || !return_->isEnabled()) return;
+    TDataSentakuRec& main = rows_[lines_[i].main];
+    const std::string& host = ConnectionSettings().ServerName;
+    bool damaged = false;
+    Busy([&] {
+        damaged = DM().RunDataCheck(host, main.Row.LocalPath, 0, 1) == 0;
+        for (const auto& child : main.Children) damaged = DM().RunDataCheck(host, child.LocalPath, 0, 1) == 0 || damaged;
+    });
+    if (damaged) {
+        ShowMessage(MsgKind::Warning,
+                    "合算・分散データに破損したデータが存在するため、共有データの保管を中止します。\r"
+                    "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\r"
+                    "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。");
+        return;
+    }
+    if (ShowMessage(MsgKind::Confirmation, "共有データの保管を行います。よろしいですか？",
+                    {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
+        return;
+    TBusyBox box(this, "共有データ送信中", "共有データへ送信中…", false);
+    int result = 0;
+    Busy([&] { result = list_.ReturnSharedData(main, true); }, &box);
+    ShowTaken(lines_[i].main, result == 1 ? 0 : main.Row.KyoyuLock);
+}
+
+void TDataSentakuBox::ShowTaken(int main, int32_t kyoyuLock) {
+    rows_[main].Row.KyoyuLock = kyoyuLock;
+    for (auto& child : rows_[main].Children) child.KyoyuLock = kyoyuLock;
+    for (int l = 0; l < LineCount(); ++l)
+        if (lines_[l].main == main) PaintLine(l);
+    UpdateButtons();
+}
+
+bool TDataSentakuBox::event(QEvent* event) {
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        hint_->setText(tip.isEmpty() ? grid_->statusTip() : tip);
+        return true;
+    }
+    return QDialog::event(event);
+}
+
+bool TDataSentakuBox::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F12) {
+            Choose();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TDataSentakuBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F12) {
+        Choose();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TDataSentakuBox::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    grid_->setFocus();
+}
+
+void TDataSentakuBox::reject() {
+    if (busy_) return;
+    // Giving up puts back the selection the dialog was opened with, if it can still be worked on.
+    if (!openedPath_.empty()) {
+        if (!HasCompanyDatabase(openedPath_)) {
+            ShowMessage(MsgKind::Information, "前回、選択したデータは削除されています。\r");
+        } else if (StateAllowsWork(openedPath_)) {
+            ConnectionSettings().SelectedDataPath = openedPath_;
+            SelectedData().SelectedListPath = openedListPath_;
+        }
+    }
+    QDialog::reject();
+}
+
+void TDataSentakuBox::done(int result) {
+    // The operator's last data folder and the shared-data switch are kept for the next start.
+    if (HasDM() && DM().IBDatabaseDEF.Connected()) DM().fnPutSysDef();
+    QDialog::done(result);
+}
+
+}  // namespace rendo

@@ -1,0 +1,65 @@
+#include "BusyWork.h"
+
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+using namespace rendo;
+using namespace std::chrono_literals;
+
+TEST(BusyWorkTest, TheWindowKeepsWorkingWhileItsOwnerTakesNoInput) {
+    QWidget owner;
+    owner.show();
+    std::atomic<bool> done{false};
+    int ticks = 0;
+    bool ownerEnabledDuringWork = true;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        ownerEnabledDuringWork = owner.isEnabled();
+    });
+    timer.start(5);
+    RunBusy(&owner, [&] {
+        EXPECT_TRUE(BusyWorkRunning());
+        // Long work: the main thread must go on handling events meanwhile.
+        const auto until = std::chrono::steady_clock::now() + 300ms;
+        while (std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+        done = true;
+    });
+    EXPECT_TRUE(done);
+    EXPECT_GT(ticks, 5);
+    EXPECT_FALSE(ownerEnabledDuringWork);
+    EXPECT_TRUE(owner.isEnabled());
+    EXPECT_FALSE(BusyWorkRunning());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(BusyWorkTest, AFailureOfTheWorkReachesTheCaller) {
+    QWidget owner;
+    EXPECT_THROW(RunBusy(&owner, [] { throw std::runtime_error("壊れた"); }), std::runtime_error);
+    EXPECT_TRUE(owner.isEnabled());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(BusyWorkTest, CancelStopsTheWorkBetweenItsSteps) {
+    QWidget owner;
+    owner.show();
+    TBusyBox box(&owner, "更新中", "データリストの更新中…", true);
+    QTimer::singleShot(50, [&] { box.findChild<QPushButton*>("busyCancel")->click(); });
+    int steps = 0;
+    RunBusy(&owner, [&] {
+        for (; steps < 1000 && !box.Cancelled(); ++steps) {
+            box.SetText(QString("データリスト（%1行目）の更新中…").arg(steps + 1));
+            std::this_thread::sleep_for(5ms);
+        }
+    }, &box);
+    EXPECT_TRUE(box.Cancelled());
+    EXPECT_LT(steps, 1000);
+    EXPECT_FALSE(box.isVisible());
+}

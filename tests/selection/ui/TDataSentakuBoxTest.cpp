@@ -1,0 +1,307 @@
+#include "TDataSentakuBox.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+#include <set>
+
+#include "DataInfoFile.h"
+#include "DataSelectionScreen.h"
+#include "IniFile.h"
+#include "ProcessScreen.h"
+#include "ProcessStarter.h"
+#include "SampleInstallationFixture.h"
+#include "TDataSyosaiInfoBox.h"
+#include "WidgetDriver.h"
+#include "WorkFolders.h"
+
+using namespace rendo;
+using namespace rendo::test;
+
+namespace {
+
+constexpr const char* kNoDatabase = "このフォルダには財務データがありません。\r";
+
+class TDataSentakuBoxTest : public SampleInstallationTest {
+protected:
+    void SetUp() override {
+        SampleInstallationTest::SetUp();
+        ASSERT_TRUE(LogOnFull());
+        // What the wizard asks for: corporations and medical corporations of this generation.
+        params = ParseDataSelectionParams(
+            {"SyoriType=3", "JyokenSet=1", "DataType=-13", "CodeType=0", "DataVerMajor=9", "FormStyle=2"});
+    }
+
+    //! Opens the dialog with its list, the line of data list row `rec` focused when it is listed.
+    std::unique_ptr<TDataSentakuBox> Open(int rec = 0) {
+        auto box = std::make_unique<TDataSentakuBox>(nullptr, params);
+        EXPECT_TRUE(box->LoadList());
+        box->show();
+        if (rec != 0) {
+            const int line = LineOf(*box, rec);
+            EXPECT_GE(line, 0) << "row " << rec << " is not listed";
+            box->Grid()->setCurrentCell(line, 2);
+        }
+        return box;
+    }
+    static int LineOf(const TDataSentakuBox& box, int rec) {
+        for (int i = 0; i < box.LineCount(); ++i)
+            if (box.Line(i).Rec == rec && box.Line(i).RowNo == 0) return i;
+        return -1;
+    }
+    static QString Cell(const TDataSentakuBox& box, int line, int column) {
+        return box.Grid()->item(line, column)->text();
+    }
+    static std::string Status(int rec) {
+        return IniFile(DataInfoFile(Folder(rec))).ReadString("DATASTS", "STATUS", "");
+    }
+
+    TDataSelectionParams params;
+};
+
+}  // namespace
+
+TEST_F(TDataSentakuBoxTest, ListsTheDataSetsThatMeetTheConditions) {
+    auto box = Open();
+    EXPECT_EQ(box->windowTitle(), "データ選択");
+    QStringList headers;
+    std::vector<int> widths;
+    for (int c = 0; c < box->Grid()->columnCount(); ++c) {
+        headers << box->Grid()->horizontalHeaderItem(c)->text();
+        widths.push_back(box->Grid()->columnWidth(c));
+    }
+    EXPECT_EQ(headers, (QStringList{"No", "コード", "データ名  ", "会計年度", "会計期間", "データフォルダ", "バージョン", "共有"}));
+    // At least the accounting product's widths, wider where the font needs it.
+    const std::vector<int> least{40, 70, 248, 80, 180, 200, 90, 32};
+    for (size_t c = 0; c < least.size(); ++c) {
+        EXPECT_GE(widths[c], least[c]) << c;
+        for (int i = 0; i < box->LineCount(); ++i)
+            EXPECT_GT(widths[c], box->Grid()->fontMetrics().horizontalAdvance(Cell(*box, i, static_cast<int>(c)))) << c;
+    }
+    std::set<std::string> names;
+    for (int i = 0; i < box->LineCount(); ++i) {
+        names.insert(Cell(*box, i, 2).toStdString());
+        EXPECT_NE(box->Line(i).DataType, 2) << "an individual is listed";
+    }
+    EXPECT_EQ(names, (std::set<std::string>{"サンプル商事", "みらい設立", "途中開始産業", "医療法人青葉会",
+                                            "　㈱記号&<>\"'①～　", "空白科目"}));
+    const int first = LineOf(*box, 1);
+    ASSERT_GE(first, 0);
+    EXPECT_EQ(Cell(*box, first, 0), "1");
+    EXPECT_EQ(Cell(*box, first, 3), QString("%1 期").arg(box->Line(first).Nendo));
+    EXPECT_EQ(Cell(*box, first, 5), QString::fromStdString("~" + Folder(1).substr(WorkFolders().DataDir.size())));
+    // Neighbouring lines differ in colour.
+    EXPECT_NE(box->Grid()->item(0, 0)->background().color(), box->Grid()->item(1, 0)->background().color());
+}
+
+TEST_F(TDataSentakuBoxTest, RowOneIsChosenByF12EnterAndDoubleClick) {
+    const std::function<void(TDataSentakuBox&)> ways[] = {
+        [](TDataSentakuBox& b) { QTest::keyClick(b.Grid(), Qt::Key_F12); },
+        [](TDataSentakuBox& b) { QTest::keyClick(b.Grid(), Qt::Key_Return); },
+        [](TDataSentakuBox& b) { b.ChooseButton()->click(); },
+        [](TDataSentakuBox& b) {
+            const QPoint at = b.Grid()->visualItemRect(b.Grid()->currentItem()).center();
+            QTest::mouseClick(b.Grid()->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(b.Grid()->viewport(), Qt::LeftButton, {}, at);
+        },
+    };
+    int way = 0;
+    for (const auto& choose : ways) {
+        ConnectionSettings().SelectedDataPath.clear();
+        SelectedData().SelectedListPath.clear();
+        auto box = Open(1);
+        EXPECT_EQ(box->ChooseButton()->text(), "F12:選択");
+        choose(*box);
+        EXPECT_EQ(box->result(), 1) << "way " << way;
+        EXPECT_FALSE(box->isVisible()) << "way " << way;
+        EXPECT_EQ(ConnectionSettings().SelectedDataPath, Folder(1)) << "way " << way;
+        EXPECT_EQ(SelectedData().SelectedListPath, Folder(1)) << "way " << way;
+        EXPECT_TRUE(boxes.Boxes().empty()) << "way " << way;
+        ++way;
+    }
+}
+
+TEST_F(TDataSentakuBoxTest, DamagedLinesAndFoldersWithoutADatabaseAreNotChosen) {
+    ExecSystem("UPDATE DATALIST SET DATA_STATUS=1 WHERE REC=2");
+    ExecSystem("UPDATE DATALIST SET ENTTEXT='消えたデータ', SHOUGOU='消えた', DATATYPE=1, CODETYPE=1, VER_MAJOR=9 "
+               "WHERE REC=100");
+    auto box = Open(2);
+    ExecSystem("UPDATE DATALIST SET DATA_STATUS=0 WHERE REC=2");
+    ExecSystem("UPDATE DATALIST SET ENTTEXT='', SHOUGOU='', DATATYPE=0, CODETYPE=0, VER_MAJOR=0 WHERE REC=100");
+
+    EXPECT_EQ(box->ChooseButton()->text(), "F12:");
+    EXPECT_FALSE(box->ChooseButton()->isEnabled());
+    QTest::keyClick(box->Grid(), Qt::Key_F12);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    box->Grid()->setCurrentCell(LineOf(*box, 100), 2);
+    EXPECT_EQ(box->ChooseButton()->text(), "F12:選択");
+    QTest::keyClick(box->Grid(), Qt::Key_F12);
+    EXPECT_TRUE(box->isVisible());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, kNoDatabase);
+    EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Warning);
+    EXPECT_TRUE(ConnectionSettings().SelectedDataPath.empty() || ConnectionSettings().SelectedDataPath == Folder(1));
+}
+
+TEST_F(TDataSentakuBoxTest, EscapeGivesBackThePreviousSelectionWhenItCanStillBeUsed) {
+    FileRestorer keep(DataInfoFile(Folder(1)));
+    struct Case {
+        const char* status;  // of the previous data set
+        bool restored;
+    } cases[] = {{"1", true}, {"2", false}};
+    for (const auto& c : cases) {
+        IniFile(DataInfoFile(Folder(1))).WriteString("DATASTS", "STATUS", c.status);
+        ConnectionSettings().SelectedDataPath = Folder(1);
+        SelectedData().SelectedListPath = Folder(1);
+        auto box = Open();
+        // Meanwhile the selection was given up (as the wizard does before it opens the dialog again).
+        ConnectionSettings().SelectedDataPath.clear();
+        SelectedData().SelectedListPath.clear();
+        QTest::keyClick(box.get(), Qt::Key_Escape);
+        EXPECT_FALSE(box->isVisible()) << c.status;
+        EXPECT_EQ(box->result(), QDialog::Rejected) << c.status;
+        EXPECT_EQ(ConnectionSettings().SelectedDataPath, c.restored ? Folder(1) : "") << c.status;
+        EXPECT_EQ(SelectedData().SelectedListPath, c.restored ? Folder(1) : "") << c.status;
+        EXPECT_TRUE(boxes.Boxes().empty()) << c.status;
+    }
+}
+
+TEST_F(TDataSentakuBoxTest, EscapeSaysWhenThePreviousDataSetHasBeenDeleted) {
+    TempDir gone;
+    ConnectionSettings().SelectedDataPath = gone.Path().string();
+    auto box = Open();
+    box->EscButton()->click();
+    EXPECT_FALSE(box->isVisible());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "前回、選択したデータは削除されています。\r");
+    EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Information);
+    EXPECT_EQ(ConnectionSettings().SelectedDataPath, gone.Path().string());
+}
+
+TEST_F(TDataSentakuBoxTest, DetailsOfAFreeDataSetRenameItAndAClearedStateIsWrittenBack) {
+    FileRestorer keep(DataInfoFile(Folder(3)));
+    auto box = Open(3);
+    const std::string name = box->Line(LineOf(*box, 3)).EntText;
+
+    // A free data set: the name can be changed, there is no state to clear.
+    WhenModalOpens([&](QWidget* w) {
+        auto* details = qobject_cast<TDataSyosaiInfoBox*>(w);
+        ASSERT_TRUE(details);
+        EXPECT_EQ(details->windowTitle(), "データの詳細情報");
+        EXPECT_FALSE(details->NameEdit()->isReadOnly());
+        EXPECT_EQ(details->NameEdit()->text().toStdString(), name);
+        EXPECT_EQ(details->focusWidget(), details->NameEdit());
+        EXPECT_FALSE(details->ClearBox()->isVisible());
+        EXPECT_TRUE(details->OkButton()->isVisible());
+        EXPECT_EQ(details->findChild<QLabel*>("State")->text(), "－");
+        // A blank name is refused with the offer of the company name.
+        boxes.Answer(MsgButton::Yes);
+        details->NameEdit()->setText("  ");
+        details->OkButton()->click();
+        EXPECT_TRUE(details->isVisible());
+        EXPECT_EQ(details->NameEdit()->text().toStdString(), details->Info().Shougou);
+        details->NameEdit()->setText("改名データ");
+        details->OkButton()->click();
+    });
+    box->InfoButton()->click();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "データリスト名が入力されていません。会社名を設定しますか？");
+    EXPECT_EQ(Cell(*box, LineOf(*box, 3), 2), "改名データ");
+    EXPECT_EQ(IniFile(DataInfoFile(Folder(3))).ReadString("DATAINFO", "DATALISTNAME", ""), "改名データ");
+
+    // In use by another operator: the full-rights operator may clear the state.
+    {
+        IniFile ini(DataInfoFile(Folder(3)));
+        ini.WriteString("DATASTS", "STATUS", "2");
+        ini.WriteString("DATASTS", "OPCODE", std::to_string(10000 * 10000 + 12));
+        ini.WriteString("DATASTS", "OPERATOR", "担当者");
+    }
+    WhenModalOpens([&](QWidget* w) {
+        auto* details = qobject_cast<TDataSyosaiInfoBox*>(w);
+        ASSERT_TRUE(details);
+        EXPECT_EQ(details->findChild<QLabel*>("State")->text(), "使用中");
+        ASSERT_TRUE(details->ClearBox()->isVisible());
+        EXPECT_FALSE(details->ClearBox()->isChecked());
+        details->NameEdit()->setText(QString::fromStdString(name));
+        details->ClearBox()->setChecked(true);
+        details->OkButton()->click();
+    });
+    box->InfoButton()->click();
+    EXPECT_EQ(Status(3), "1");
+    EXPECT_EQ(IniFile(DataInfoFile(Folder(3))).ReadString("DATASTS", "OPCODE", "<none>"), "<none>");
+}
+
+TEST_F(TDataSentakuBoxTest, DetailsOfALockedOrNamelessDataSetAreReadOnly) {
+    FileRestorer keep(DataInfoFile(Folder(1)));
+    dm->DeleteLogonInfo();  // the full-rights operator leaves before the restricted one comes
+    ASSERT_TRUE(LogOn(kSampleRestrictedOperator, SampleInstallation::Get().restrictedPassword));
+    {
+        IniFile ini(DataInfoFile(Folder(1)));
+        ini.WriteString("DATASTS", "STATUS", "3");
+        ini.WriteString("DATASTS", "OPCODE", std::to_string(10000 * 10000 + 11));
+    }
+    TDataSyosaiInfoBox locked(nullptr, {Folder(1), "サンプル商事", 0, false});
+    locked.show();
+    EXPECT_TRUE(locked.NameEdit()->isReadOnly());
+    EXPECT_FALSE(locked.ClearBox()->isVisible());  // neither full rights nor the holder
+    EXPECT_FALSE(locked.OkButton()->isVisible());
+    EXPECT_EQ(locked.focusWidget(), locked.CancelButton());
+    EXPECT_EQ(locked.findChild<QLabel*>("Siwake")->text(), "-件");
+
+    TempDir empty;
+    TDataSyosaiInfoBox nothing(nullptr, {empty.Path().string(), "", 0, false});
+    nothing.show();
+    EXPECT_TRUE(nothing.NameEdit()->isReadOnly());
+    EXPECT_FALSE(nothing.OkButton()->isVisible());
+}
+
+TEST_F(TDataSentakuBoxTest, TheRefreshEmptiesTheRowOfADataSetThatHasGone) {
+    ExecSystem("UPDATE DATALIST SET ENTTEXT='消えたデータ', SHOUGOU='消えた', DATATYPE=1, CODETYPE=1, VER_MAJOR=9 "
+               "WHERE REC=100");
+    auto box = Open();
+    ASSERT_GE(LineOf(*box, 100), 0);
+    const int lines = box->LineCount();
+
+    boxes.Answer(MsgButton::No);
+    box->RefreshButton()->click();
+    EXPECT_EQ(box->LineCount(), lines);
+
+    boxes.Answer(MsgButton::Yes);
+    box->RefreshButton()->click();
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].text, "データリストの更新をおこないます。\rよろしいですか？");
+    EXPECT_EQ(boxes.Boxes()[1].kind, MsgKind::Confirmation);
+    EXPECT_EQ(LineOf(*box, 100), -1);
+    EXPECT_EQ(box->LineCount(), lines - 1);
+    EXPECT_TRUE(box->isEnabled());
+    TDataSentakuListCtl list;
+    TDataListRec row;
+    ASSERT_TRUE(list.GetDataListRecord(100, 0, row));
+    EXPECT_EQ(row.EntText, "");
+    EXPECT_EQ(row.DataPath, Folder(100));
+}
+
+TEST_F(TDataSentakuBoxTest, StartedByNameTheSelectionGivesItsResultToTheStarter) {
+    RegisterDataSelectionScreen();
+    WhenModalOpens([](QWidget* w) {
+        auto* box = qobject_cast<TDataSentakuBox*>(w);
+        ASSERT_TRUE(box);
+        box->Grid()->setCurrentCell(LineOf(*box, 2), 2);
+        QTest::keyClick(box->Grid(), Qt::Key_F12);
+    });
+    EXPECT_EQ(StartProcessScreen(kDataSelectionScreen, 1, "SyoriType=3\rJyokenSet=1\rDataType=-13\rDataVerMajor=9"), 1);
+    EXPECT_EQ(ConnectionSettings().SelectedDataPath, Folder(2));
+
+    EXPECT_EQ(StartProcessScreen(kDataSelectionScreen, 1, "SyoriType=9"), -1);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "処理タイプに範囲外の値が設定されました。");
+    EXPECT_EQ(boxes.Boxes()[1].text, "データ選択画面の初期化に失敗しました。\r処理を終了します。");
+    UnregisterProcessScreen(kDataSelectionScreen);
+}

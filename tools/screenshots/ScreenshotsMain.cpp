@@ -1,0 +1,165 @@
+// rendo-screenshots OUTDIR: renders every window of the selection road on a fresh sample
+// installation with the Japanese font and saves each as a PNG. scripts/screenshots runs it offscreen.
+#include <QApplication>
+#include <QFont>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+
+#include "AppInfo.h"
+#include "BusyWork.h"
+#include "ConnectionSettings.h"
+#include "DataListConditions.h"
+#include "DataModule.h"
+#include "LogonOk.h"
+#include "QtMessageBoxes.h"
+#include "SampleInstallation.h"
+#include "SelectedData.h"
+#include "SharedSettings.h"
+#include "TAppIniCreateBox.h"
+#include "TComputerBrowser.h"
+#include "TDataInfomation.h"
+#include "TDataSentakuBox.h"
+#include "TDataSyosaiInfoBox.h"
+#include "TLogonBox.h"
+#include "WorkFolders.h"
+
+using namespace rendo;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path outDir;
+
+void Save(QWidget& w, const std::string& name) {
+    QApplication::processEvents();
+    const fs::path file = outDir / (name + ".png");
+    if (!w.grab().save(QString::fromStdString(file.string()))) throw std::runtime_error("cannot write " + file.string());
+    std::cout << file.string() << std::endl;
+}
+
+//! Saves the next modal window (a box shown with exec()) and closes it.
+void SaveModal(const std::string& name) {
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, name] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        Save(*modal, name);
+        modal->close();
+    });
+    timer->start();
+}
+
+void ReadEnvironment(const std::string& envFile) {
+    std::ifstream env(envFile);
+    for (std::string line; std::getline(env, line);) {
+        if (line.rfind("export ", 0) != 0) continue;
+        const auto eq = line.find('=');
+        std::string value = line.substr(eq + 1);
+        if (value.size() >= 2 && value.front() == '\'') value = value.substr(1, value.size() - 2);
+        ::setenv(line.substr(7, eq - 7).c_str(), value.c_str(), 1);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: rendo-screenshots OUTDIR\n";
+        return 2;
+    }
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("ロメダ連動コンポーネント");
+    QApplication::setFont(QFont("IPAPGothic", 10));
+    outDir = fs::absolute(argv[1]);
+    fs::create_directories(outDir);
+    QtMessageBoxes windows;
+    ScopedMessageBoxes scoped(windows);
+
+    const fs::path programFile = fs::path(QCoreApplication::applicationDirPath().toStdString()) / "romeda-rendo";
+    const fs::path root = fs::temp_directory_path() / ("rendo-screenshots-" + std::to_string(::getpid()));
+    int status = 0;
+    try {
+        TSampleInstallationOptions options;
+        options.root = root.string();
+        options.seed = 5;
+        options.programDir = programFile.parent_path().string();
+        options.operatorPassword = "screenshot-Pass1";
+        ReadEnvironment(CreateSampleInstallation(options).envFile);
+        if (ReadAppInfo(programFile.string(), AppInfo()) != 1) throw std::runtime_error("AppInfo.ini not found");
+        CopyAppInfoToSharedSettings(AppInfo(), SharedSettings());
+        SharedSettings().ApplicationName = "ロメダ連動コンポーネント";
+        InitFolders(programFile.string());
+        TDM dm;
+
+        {
+            TLogonBox logon(nullptr, {});
+            logon.show();
+            logon.CodeEdit()->setText("11");
+            logon.PasswordEdit()->setText("screenshot");
+            Save(logon, "logon");
+        }
+        {
+            ConnectionSettings().DataPlaceMode = 1;
+            TAppIniCreateBox settings;
+            settings.show();
+            settings.ComputerName()->setText("fileserver");
+            Save(settings, "server-settings");
+            TComputerBrowser browser(nullptr, {"fileserver", "accounts", "localhost"});
+            browser.show();
+            Save(browser, "computer-browser");
+            ConnectionSettings().DataPlaceMode = 0;
+        }
+        TLogonEntry entry;
+        entry.OperatorCodeText = std::to_string(kSampleFullOperator);
+        entry.Password = options.operatorPassword;
+        if (LogonOk(entry).Result != TLogonResult::LoggedOn) throw std::runtime_error("logon failed");
+        dm.fnGetSysDef();
+        {
+            const TDataSelectionParams params = ParseDataSelectionParams(
+                {"SyoriType=3", "JyokenSet=1", "DataType=-13", "CodeType=0", "DataVerMajor=9", "FormStyle=2"});
+            TDataSentakuBox selection(nullptr, params);
+            selection.LoadList();
+            selection.show();
+            selection.Grid()->setCurrentCell(0, 2);
+            Save(selection, "data-selection");
+
+            TDataSyosaiInfoBox details(&selection, {ConnectionSettings().SelectedDataPath, "サンプル商事", 0, false});
+            details.show();
+            Save(details, "data-details");
+
+            TBusyBox busy(&selection, "更新中", "データリスト（3行目）の更新中…", true);
+            busy.show();
+            Save(busy, "list-refresh");
+            busy.hide();
+        }
+        SaveModal("data-state");
+        MessageBoxes().ShowFacts(MsgKind::Warning, "選択データの状態",
+                                 {{"【データフォルダ】", ConnectionSettings().SelectedDataPath},
+                                  {"【オペレータ】", "12"},
+                                  {"【オペレータ名】", "担当者"}},
+                                 "このデータは、使用中のため処理が行えません。\r"
+                                 "前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。");
+        SaveModal("message-box");
+        ShowMessage(MsgKind::Confirmation, "データリストの更新をおこないます。\rよろしいですか？",
+                    {MsgButton::Yes, MsgButton::No});
+        dm.DeleteLogonInfo();
+        dm.IBDatabaseDEF.ForceClose();
+    } catch (const std::exception& e) {
+        std::cerr << "rendo-screenshots: " << e.what() << std::endl;
+        status = 1;
+    }
+    std::error_code ec;
+    fs::remove_all(root, ec);
+    return status;
+}
