@@ -1,6 +1,8 @@
 #include "TComDataExport.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string_view>
 
@@ -179,11 +181,22 @@ void TComDataExport::SetBasicNode(TXmlSaveDoc& xml, const TExportConditions& c) 
     }
 }
 
+void RefuseForeignTarget(const std::string& fileName) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(fileName, ec))) return;
+    std::ifstream in(fileName, std::ios::binary);
+    char head[5] = {};
+    in.read(head, sizeof head);
+    if (in.gcount() == 0 || std::string_view(head, static_cast<size_t>(in.gcount())) == "<?xml") return;
+    throw std::runtime_error("出力先のファイルは中間ファイルではないため、上書きできません。\r" + fileName);
+}
+
 void TComDataExport::SaveIntermediateFile(const TExportConditions& conditions) {
     TXmlSaveDoc xml("1.0", "Shift_JIS", "");
     SetSystemNode(xml);
     SetBasicNode(xml, conditions);
     SetDataNode(xml, conditions);
+    RefuseForeignTarget(conditions.ExportFile);
     xml.SaveToFile(conditions.ExportFile);
 }
 

@@ -83,4 +83,8 @@ private:
     bool settingsSaved_ = false;
 };
 
+//! Throws std::runtime_error when `fileName` is an existing file that is neither empty nor XML:
+//! a mistyped target must not replace a database, a document or anything else of the user's.
+void RefuseForeignTarget(const std::string& fileName);
+
 }  // namespace rendo

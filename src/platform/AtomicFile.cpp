@@ -25,13 +25,17 @@ std::string FolderOf(const std::string& path) {
 }  // namespace
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    // Only a regular file is replaced: renaming over a link, a device or a pipe would put a file
+    // where the user had something else, and the link's target would never get the new bytes.
+    struct stat st {};
+    const bool exists = lstat(path.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) throw std::runtime_error("通常のファイルではないため置き換えられません: " + path);
     std::string tmp = path + ".XXXXXX";
     int fd = mkstemp(tmp.data());
     if (fd < 0) Fail("ファイルを作成できません", path, errno);
     // Keep the permissions an existing file had; a new file gets the usual 0644 less umask.
-    struct stat st {};
     mode_t mode = 0666;
-    if (stat(path.c_str(), &st) == 0) {
+    if (exists) {
         mode = st.st_mode & 07777;
     } else {
         mode_t mask = umask(0);

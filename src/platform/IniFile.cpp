@@ -118,6 +118,15 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
 }
 
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
+    // A value is one line: a line break in a text from elsewhere (a company name in a database)
+    // would write a key of its own choosing into the file.
+    if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
+        std::string line = value;
+        for (char& c : line)
+            if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+        WriteString(section, key, line);
+        return;
+    }
     Section& s = Obtain(section);
     for (auto& l : s.lines) {
         if (!l.key.empty() && SameTextAscii(l.key, key)) {

@@ -291,6 +291,23 @@ TEST_F(GoldenExportTest, PreviewCheckAndVerifyAgreeWithTheFile) {
     EXPECT_NE(refused.err.find("line 2: REPORT lacks DATA after BASIC"), std::string::npos) << refused.err;
 }
 
+// --out naming a database (here a copy of the data set's own) or a link is refused; both stay as they were.
+TEST_F(GoldenExportTest, ATargetThatIsNotAnIntermediateFileIsLeftAlone) {
+    const std::string data = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/data";
+    const std::string database = dir.File("rwacc.fdb");
+    fs::copy_file(data + "/0002/rwacc.fdb", database);
+    const std::string before = Read(database);
+    fs::create_symlink(database, dir.File("link.xml"));
+    for (const std::string& target : {database, dir.File("link.xml")}) {
+        const TRun run = Export(Full({"--row", "2", "--out", target}));
+        EXPECT_EQ(run.status, 2) << target << run.err;
+        EXPECT_EQ(run.err.find("中間ファイルが作成されました"), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(Read(database) == before);
+    EXPECT_TRUE(fs::is_symlink(dir.File("link.xml")));
+    EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
+}
+
 TEST_F(GoldenExportTest, SameRunTwiceGivesTheSameBytesAndIsRemembered) {
     const std::string first = dir.File("first.xml"), second = dir.File("second.xml");
     ASSERT_EQ(Export(Full({"--row", "1", "--out", first})).status, 0);

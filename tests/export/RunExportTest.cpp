@@ -145,6 +145,22 @@ TEST_F(RunExportTest, FailuresLeaveTheExistingFileUntouched) {
     }
 }
 
+// A mistyped target must not take the place of a database or a document: only an earlier
+// intermediate file or an empty file is replaced.
+TEST_F(RunExportTest, AFileThatIsNotAnIntermediateFileIsNeverReplaced) {
+    WriteFileAtomically(conditions.ExportFile, std::string("\x01\x00\x39\x30 database pages", 20));
+    EXPECT_EQ(Run(), TOutcomeCode::Failed);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "出力先のファイルは中間ファイルではないため、上書きできません。\r" + conditions.ExportFile + "\r");
+    EXPECT_EQ(FileText(), std::string("\x01\x00\x39\x30 database pages", 20));
+
+    boxes.Clear();
+    WriteFileAtomically(conditions.ExportFile, "");
+    EXPECT_EQ(Run(), TOutcomeCode::Created);
+    EXPECT_EQ(Run(), TOutcomeCode::Created);  // and the file it wrote, again
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
 TEST_F(RunExportTest, FolderThatIsNotThereIsAFailureNamingTheFile) {
     conditions.ExportFile = dir.File("no-such-folder/UG13.xml");
     EXPECT_EQ(Run(), TOutcomeCode::Failed);

@@ -1,5 +1,9 @@
 #include "IniFile.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "AtomicFile.h"
@@ -65,4 +69,36 @@ TEST(AtomicFile, FailedWriteLeavesOldFile) {
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(path, bytes));
     EXPECT_EQ(bytes, "old");
+}
+
+TEST(IniFile, AValueWithALineBreakStaysOneLine) {
+    test::TempDir dir;
+    const std::string path = dir.File("Romeda.ini");
+    {
+        IniFile ini(path);
+        ini.WriteString("UTIWAKESYO", "KOMONSAKI", "ミライ\r\nEXPORTFILE=/tmp/elsewhere.xml");
+        ini.WriteString("UTIWAKESYO", "NOTE", std::string("a\0b", 3));
+    }
+    const IniFile ini(path);
+    EXPECT_EQ(ini.ReadString("UTIWAKESYO", "KOMONSAKI", ""), "ミライ  EXPORTFILE=/tmp/elsewhere.xml");
+    EXPECT_EQ(ini.ReadString("UTIWAKESYO", "EXPORTFILE", "none"), "none");
+    EXPECT_EQ(ini.ReadString("UTIWAKESYO", "NOTE", ""), "a b");
+}
+
+// Only a regular file is replaced; whatever else stands at the path stays as it was.
+TEST(AtomicFile, RefusesToReplaceWhatIsNotARegularFile) {
+    test::TempDir dir;
+    WriteFileAtomically(dir.File("target.txt"), "kept");
+    std::filesystem::create_symlink(dir.File("target.txt"), dir.File("link.xml"));
+    ASSERT_EQ(mkfifo(dir.File("pipe.xml").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.File("folder.xml"));
+    for (const char* name : {"link.xml", "pipe.xml", "folder.xml"}) {
+        EXPECT_THROW(WriteFileAtomically(dir.File(name), "new"), std::runtime_error) << name;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.xml")));
+    EXPECT_TRUE(std::filesystem::is_fifo(dir.File("pipe.xml")));
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(dir.File("target.txt"), bytes));
+    EXPECT_EQ(bytes, "kept");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 4);  // no temporary file left
 }
