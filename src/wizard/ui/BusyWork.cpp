@@ -57,13 +57,14 @@ void RunBusy(const std::function<void()>& work) {
     if (error) std::rethrow_exception(error);
 }
 
-TProgressView ProgressViewOf(TxAnimeProgressDialog& dialog, QWidget* owner, const QString& aviFile) {
+TProgressView ProgressViewOf(TxAnimeProgressDialog& dialog, QWidget* owner) {
     TProgressView view;
-    view.Open = [&dialog, owner, aviFile](const std::string& caption, const std::string& info) {
+    view.Open = [&dialog, owner](const std::string& caption, const std::string& info) {
         OnWindowThread([&] {
             dialog.Caption = QString::fromStdString(caption);
             dialog.InfoLabel = QString::fromStdString(info);
-            dialog.AviFile = aviFile;
+            dialog.CommonAVI = true;
+            dialog.AviFile.clear();
             dialog.CancelBtnShow = false;
             dialog.Open(owner);
         });

@@ -6,7 +6,6 @@
 
 #include "ProgressView.h"
 
-class QString;
 class QWidget;
 
 namespace rendo {
@@ -30,7 +29,8 @@ Result RunBusyFor(const std::function<Result()>& work) {
 //! Runs `call` on the window thread and waits for it: for work running under RunBusy.
 void OnWindowThread(const std::function<void()>& call);
 
-//! A progress view that shows `dialog` over `owner`, safe to use from work under RunBusy.
-TProgressView ProgressViewOf(TxAnimeProgressDialog& dialog, QWidget* owner, const QString& aviFile);
+//! A progress view that shows `dialog` over `owner` with the standard busy indicator and no cancel
+//! button, safe to use from work under RunBusy.
+TProgressView ProgressViewOf(TxAnimeProgressDialog& dialog, QWidget* owner);
 
 }  // namespace rendo

@@ -356,8 +356,6 @@ std::string TForm1::TargetCode() const { return session_->Exporter().TargetCode;
 
 bool TForm1::PageInWizard(const char* name) const { return wizard_->Page(name) != nullptr; }
 
-QString TForm1::AviFile() const { return Q((std::filesystem::path(programFile_).parent_path() / "progress.avi").string()); }
-
 void TForm1::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     if (shownOnce_ || !created_) return;
@@ -399,7 +397,7 @@ void TForm1::ReleaseDatabases() {
     if (released_ || !session_) return;
     released_ = true;
     if (!created_) return;
-    const TProgressView view = isVisible() ? ProgressViewOf(*progress_, this, AviFile()) : TProgressView{};
+    const TProgressView view = isVisible() ? ProgressViewOf(*progress_, this) : TProgressView{};
     RunBusy([&] { session_->Release(view); });
 }
 
@@ -568,7 +566,9 @@ void TForm1::Finish() {
     if (!conditions_) return;
     progress_->Caption = QStringLiteral("連動データの作成中");
     progress_->InfoLabel = QStringLiteral("連動データの作成中です…");
-    progress_->AviFile = AviFile();
+    // The program's busy indicator takes the place of the animation file.
+    progress_->CommonAVI = true;
+    progress_->AviFile.clear();
     progress_->CancelBtnShow = false;
     progress_->Open(this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -594,7 +594,7 @@ void TForm1::Finish() {
 }
 
 void TForm1::OpenDataClick() {
-    const TProgressView view = ProgressViewOf(*progress_, this, AviFile());
+    const TProgressView view = ProgressViewOf(*progress_, this);
     if (session_->CompanyConnected()) RunBusy([&] { session_->GiveUpDataSet(view); });
     const TUtiwakesyoDataExport& ex = session_->Exporter();
     const int r = OpenDataSelection(DataSelectionParams(ex.DataSelectionKind, ex.GenerationNumberText), true, [&] {

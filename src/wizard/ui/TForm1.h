@@ -110,7 +110,6 @@ private:
     void ReleaseDatabases();
     bool PageInWizard(const char* name) const;
     std::string TargetCode() const;
-    QString AviFile() const;
 
     std::string programFile_;
     TWizardScreens screens_;

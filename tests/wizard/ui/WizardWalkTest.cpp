@@ -155,7 +155,8 @@ TEST_F(WizardWalkTest, StandAloneWalkWritesWhatRendoExportWrites) {
         bool progressSeen = false;
         QTimer::singleShot(0, form.get(), [&] {
             TxAnimeProgressDialog* progress = form->Progress();
-            progressSeen = progress->IsOpen() && !form->isEnabled() && progress->Form()->windowTitle() == "連動データの作成中";
+            progressSeen = progress->IsOpen() && !form->isEnabled() && progress->Form()->windowTitle() == "連動データの作成中" &&
+                           progress->Form()->findChild<QWidget*>("Animate")->isVisible();
             if (progress->IsOpen()) Shot(progress->Form(), "wizard-progress");
         });
         test::Next(*form);
