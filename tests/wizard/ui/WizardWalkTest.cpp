@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "AtomicFile.h"
+#include "CallerSocket.h"
 #include "FrameHooks.h"
 #include "SampleInstallationFixture.h"
 #include "ScopedEnv.h"
@@ -270,6 +271,22 @@ TEST_F(WizardWalkTest, CalledModeLeavesOutTheFilePageAndTellsTheCaller) {
     ASSERT_NE(wizard.find(called), std::string::npos);
     wizard.replace(wizard.find(called), called.size(), "<FUNCTIONID>1</FUNCTIONID>");
     EXPECT_TRUE(wizard == Bytes(exported));
+}
+
+TEST_F(WizardWalkTest, FailedStartUpStillGivesTheCallerItsWindowBackWithTwo) {
+    test::ScopedEnv runtime("RENDO_RUNTIME_DIR", dir.File("run"));
+    std::filesystem::create_directories(dir.File("run"));
+    test::CallerSocket caller(555);
+    {
+        // No application information beside this program.
+        TForm1 form(dir.File("romeda-rendo"), {"555,32769,3," + dir.File("out.xml")}, walk.Screens());
+        EXPECT_FALSE(form.Created());
+        EXPECT_EQ(caller.Next(), "ENABLE 0");
+    }
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"アプリケーションの設定ファイル(AppInfo.ini)が見つかりませんでした。\rアプリケーションを強制終了します。"});
+    EXPECT_EQ(caller.Next(), "FOREGROUND");
+    EXPECT_EQ(caller.Next(), "ENABLE 1");
+    EXPECT_EQ(caller.Next(), "POST 32769 3 2");
 }
 
 TEST_F(WizardWalkTest, CalledModeWithTooManyArgumentsNeverStarts) {
