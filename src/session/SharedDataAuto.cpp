@@ -13,7 +13,7 @@
 
 namespace rendo {
 
-int AutoTakeSharedData(bool automatic) {
+int AutoTakeSharedData(bool automatic, const TProgressView& progress) {
     const TConnectionSettings& cs = ConnectionSettings();
     if (cs.DataPlaceMode != 0) return 1;
     TDataSentakuListCtl list;
@@ -30,12 +30,16 @@ int AutoTakeSharedData(bool automatic) {
     }
     TDataSentakuRec row;
     int result = 0;
-    try {
-        list.ReadSharedRow(cs.SelectedDataPath, row);
-        result = list.TakeSharedData(row, true);
-    } catch (const std::exception& e) {
-        ShowMessage(MsgKind::Warning, e.what());
-        return 0;
+    {
+        TProgressScope busy(progress, "共有データ受信中", "共有データから受信中…");
+        try {
+            list.ReadSharedRow(cs.SelectedDataPath, row);
+            result = list.TakeSharedData(row, true);
+        } catch (const std::exception& e) {
+            busy.StopAnimation();
+            ShowMessage(MsgKind::Warning, e.what());
+            return 0;
+        }
     }
     if (result != 0 && result != 1) return result;
     std::error_code ec;
@@ -49,7 +53,7 @@ int AutoTakeSharedData(bool automatic) {
     return 0;
 }
 
-int AutoReturnSharedData(bool automatic) {
+int AutoReturnSharedData(bool automatic, const TProgressView& progress) {
     const TConnectionSettings& cs = ConnectionSettings();
     if (cs.DataPlaceMode != 0 || cs.SelectedDataPath.empty()) return 1;
     if (SelectedData().DataDamagedMark == 1) return 0;
@@ -62,6 +66,7 @@ int AutoReturnSharedData(bool automatic) {
         return 0;
     }
     if (netDrive != 1 || kyoyuLock != 1) return 1;
+    TProgressScope busy(progress, "共有データ送信中", "共有データへ送信中…");
     try {
         TDataSentakuRec row;
         list.ReadSharedRow(cs.SelectedDataPath, row);
@@ -69,6 +74,7 @@ int AutoReturnSharedData(bool automatic) {
         for (const TDataListRec& child : row.Children)
             damaged = DM().RunDataCheck(cs.ServerName, child.LocalPath, 0, 1) == 0 || damaged;
         if (damaged) {
+            busy.StopAnimation();
             MessageBoxes().Show(MsgKind::Information,
                                 "合算・分散データに破損したデータが存在するため、共有データの自動保管を中止します。\r"
                                 "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。",
@@ -77,6 +83,7 @@ int AutoReturnSharedData(bool automatic) {
         }
         return list.ReturnSharedData(row, true);
     } catch (const std::exception& e) {
+        busy.StopAnimation();
         ShowMessage(MsgKind::Warning, e.what());
         return 0;
     }

@@ -44,7 +44,9 @@ TExportSession::~TExportSession() {
     if (dataCheckInstalled_) FrameHooks().DataCheck = nullptr;
 }
 
-bool TExportSession::StartUp() {
+bool TExportSession::StartUp() { return CreateExportObject("", 0) && Initialise(); }
+
+bool TExportSession::CreateExportObject(const std::string& exportFile, int32_t callerValue) {
     const int read = ReadAppInfo(programFile_, AppInfo());
     if (read != 1) {
         Fail(read == 0    ? "アプリケーションの設定ファイル(AppInfo.ini)が見つかりませんでした。\rアプリケーションを強制終了します。"
@@ -54,9 +56,8 @@ bool TExportSession::StartUp() {
     }
     CopyAppInfoToSharedSettings(AppInfo(), SharedSettings());
 
-    const std::string initFailed = "アプリケーションの初期化に失敗しました。\r" + SharedSettings().ApplicationName + "を終了します。";
     try {
-        exporter_ = std::make_unique<TUtiwakesyoDataExport>(programFile_, "", 0, AppInfo());
+        exporter_ = std::make_unique<TUtiwakesyoDataExport>(programFile_, exportFile, callerValue, AppInfo());
     } catch (const std::exception& e) {
         Fail(std::string("起動情報の初期化に失敗しました。アプリケーションを強制終了します。\r") + e.what());
         return false;
@@ -73,7 +74,12 @@ bool TExportSession::StartUp() {
     }
     startClientName_ = exporter_->ClientName;
     startExportFile_ = exporter_->ExportFileName;
+    return true;
+}
 
+bool TExportSession::Initialise() {
+    // Filled from the application name, which nobody has set yet at this point.
+    const std::string initFailed = "アプリケーションの初期化に失敗しました。\r" + SharedSettings().ApplicationName + "を終了します。";
     try {
         InitFolders(programFile_);
         dm_ = std::make_unique<TDM>();
@@ -115,18 +121,27 @@ bool TExportSession::LogOn(const std::string& operatorCode, const std::string& p
     entry.Password = password;
     entry.ApplicationName = kApplicationName;
     if (LogonOk(entry).Result != TLogonResult::LoggedOn) {
-        dm_->IBDatabaseDEF.ForceClose();
+        AbandonLogon();
         return false;
     }
+    if (!AcceptLogon()) return false;
+    // The operator's last data folder is the wizard's starting point; a batch names its data sets.
+    cs.SelectedDataPath.clear();
+    return true;
+}
+
+bool TExportSession::AcceptLogon() {
     loggedOn_ = true;
     if (!dm_->fnGetSysDef()) {
         Release();
         return false;
     }
     dm_->LoadGengo();
-    // The operator's last data folder is the wizard's starting point; a batch names its data sets.
-    cs.SelectedDataPath.clear();
     return true;
+}
+
+void TExportSession::AbandonLogon() {
+    if (dm_) dm_->IBDatabaseDEF.ForceClose();
 }
 
 bool TExportSession::ReadDataList(std::vector<TExportCandidate>& out) {
@@ -144,7 +159,6 @@ bool TExportSession::ReadDataList(std::vector<TExportCandidate>& out) {
 }
 
 bool TExportSession::OpenDataSet(const std::string& workingPath) {
-    TConnectionSettings& cs = ConnectionSettings();
     TSelectedData& selected = SelectedData();
     CloseDataSet();
     selected.DataDamagedMark = 0;
@@ -152,28 +166,44 @@ bool TExportSession::OpenDataSet(const std::string& workingPath) {
 
     // What the data selection accepts, then what the wizard does with the choice.
     if (CheckDataSelectable(workingPath) != TSelectState::Selectable) return false;
-    TDataSentakuListCtl list;
-    std::string sharePath;
-    int32_t kyoyuLock = 0, netDrive = 0;
-    if (!list.ConvLocalPathToSharePath(workingPath, sharePath, kyoyuLock, netDrive)) {
-        ShowMessage(MsgKind::Confirmation, "共有データパスの変換に失敗しました。\rデータ選択画面を開き、選択しなおしますか？\r",
-                    {MsgButton::Ok, MsgButton::Cancel});
-        return false;
-    }
-    cs.SelectedDataPath = workingPath;
-    selected.SelectedListPath = sharePath;
-    if (AutoTakeSharedData(selected.SharedAutoMode != 0) != 1) {
-        CloseDataSet();
-        return false;
-    }
-    bool connected = false;
-    const TOpenResult opened = OpenSelectedData(exporter_->MinimumVersion, connected);
-    companyConnected_ = connected;
-    if (opened != TOpenResult::Opened) {
+    ConnectionSettings().SelectedDataPath = workingPath;
+    if (OpenChosenDataSet() != TOpenResult::Opened) {
         CloseDataSet();
         return false;
     }
     return true;
+}
+
+TOpenResult TExportSession::OpenChosenDataSet(const TProgressView& progress) {
+    TConnectionSettings& cs = ConnectionSettings();
+    TSelectedData& selected = SelectedData();
+    TDataSentakuListCtl list;
+    std::string sharePath;
+    int32_t kyoyuLock = 0, netDrive = 0;
+    if (!list.ConvLocalPathToSharePath(cs.SelectedDataPath, sharePath, kyoyuLock, netDrive)) {
+        if (ShowMessage(MsgKind::Confirmation, "共有データパスの変換に失敗しました。\rデータ選択画面を開き、選択しなおしますか？\r",
+                        {MsgButton::Ok, MsgButton::Cancel}) == MsgButton::Ok)
+            return TOpenResult::ChooseAgain;
+        cs.SelectedDataPath.clear();
+        return TOpenResult::Cancelled;
+    }
+    selected.SelectedListPath = sharePath;
+    if (AutoTakeSharedData(selected.SharedAutoMode != 0, progress) != 1) return TOpenResult::ChooseAgain;
+    TOpenResult opened;
+    {
+        TProgressScope busy(progress, "接続中", "会計データに接続中です…");
+        bool connected = false;
+        opened = OpenSelectedData(exporter_->MinimumVersion, connected);
+        companyConnected_ = connected;
+    }
+    if (opened == TOpenResult::ChooseAgain) AutoReturnSharedData(selected.SharedAutoMode != 0, progress);
+    return opened;
+}
+
+void TExportSession::GiveUpDataSet(const TProgressView& progress) {
+    if (!companyConnected_) return;
+    ReleaseCompany();
+    AutoReturnSharedData(SelectedData().SharedAutoMode != 0, progress);
 }
 
 const TACCINF& TExportSession::OpenInfo() const { return SelectedData().AccInf; }
@@ -186,6 +216,12 @@ TExportConditions TExportSession::ConditionsFor(TPeriodRange range, std::optiona
 }
 
 TOutcomeCode TExportSession::Export(const TExportConditions& conditions) {
+    const TOutcomeCode outcome = Build(conditions);
+    ReportExportResult(outcome, true);
+    return outcome;
+}
+
+TOutcomeCode TExportSession::Build(const TExportConditions& conditions, const std::function<void()>& stopAnimation) {
     TUtiwakesyoDataExport& ex = *exporter_;
     ex.ClientName = conditions.ClientName;
     ex.ExportFileName = conditions.ExportFile;
@@ -193,10 +229,9 @@ TOutcomeCode TExportSession::Export(const TExportConditions& conditions) {
     {
         TDataModuleEngine engine(*dm_);
         ex.Engine = &engine;
-        outcome = RunExport(ex, conditions);
+        outcome = RunExport(ex, conditions, stopAnimation);
         ex.Engine = nullptr;
     }
-    ReportExportResult(outcome, true);
     return outcome;
 }
 
@@ -272,7 +307,7 @@ void TExportSession::ReleaseCompany() {
     companyConnected_ = false;
 }
 
-void TExportSession::Release() {
+void TExportSession::Release(const TProgressView& progress) {
     ReleaseCompany();
     if (!loggedOn_ || !dm_) return;
     loggedOn_ = false;
@@ -280,7 +315,7 @@ void TExportSession::Release() {
     try {
         if (!dm_->IBDatabaseDEF.Connected()) dm_->fnAccDefConnected(cs.ServerName, true);
         dm_->DeleteLogonInfo();
-        AutoReturnSharedData(SelectedData().SharedAutoMode != 0);
+        AutoReturnSharedData(SelectedData().SharedAutoMode != 0, progress);
         dm_->IBDatabaseDEF.Disconnect();
     } catch (const std::exception& e) {
         Fail(e.what());

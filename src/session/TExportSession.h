@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -8,8 +10,10 @@
 #include "DataSetCandidates.h"
 #include "ExportFigures.h"
 #include "ExportConditions.h"
+#include "OpenSelectedData.h"
 #include "OutcomeCode.h"
 #include "PeriodRange.h"
+#include "ProgressView.h"
 #include "TAccInf.h"
 #include "TaxMode.h"
 
@@ -54,9 +58,19 @@ public:
     //! product version, working folders, data module, the data check of the shared frame. False
     //! when the program has to end.
     bool StartUp();
+    //! The first half of StartUp: application information, the export object for the caller's
+    //! `exportFile` and `callerValue` (empty and 0 without a caller), product version.
+    bool CreateExportObject(const std::string& exportFile, int32_t callerValue);
+    //! The second half of StartUp: working folders, data module, the data check.
+    bool Initialise();
     //! Logs the operator on to the system database (on this computer, or on `server`) and loads the
     //! operator's settings. False when the logon was refused.
     bool LogOn(const std::string& operatorCode, const std::string& password, const std::string& server);
+    //! After a logon accepted elsewhere (the wizard's logon window): the operator's settings and the
+    //! era table. False when the settings cannot be read; the logon row is then removed again.
+    bool AcceptLogon();
+    //! After a refused or cancelled logon: the system database is let go.
+    void AbandonLogon();
 
     //! The named data sets of the data list with their sub-data sets, in the list's order.
     bool ReadDataList(std::vector<TExportCandidate>& out);
@@ -65,6 +79,15 @@ public:
     //! data taken, connected and marked in use, basic information, permission, data version. A
     //! data set open before is released first. False when it was refused (and said why).
     bool OpenDataSet(const std::string& workingPath);
+    //! One attempt at opening the data set of SelectedDataPath, as the wizard makes after its data
+    //! selection: mapped to its data list row (the user is asked when it cannot be), shared data
+    //! taken, connected and marked in use, basic information, permission, data version. A data set
+    //! refused on the way has its shared data returned again, except when the user gave up.
+    TOpenResult OpenChosenDataSet(const TProgressView& progress = {});
+    //! Lets the open data set go (marked free, disconnected, shared data returned) but keeps
+    //! SelectedDataPath, from which the next selection starts.
+    void GiveUpDataSet(const TProgressView& progress = {});
+    bool CompanyConnected() const { return companyConnected_; }
     //! The basic information of the open data set.
     const TACCINF& OpenInfo() const;
     //! The conditions of exporting the open data set over `range` with `taxMode` (none: the data
@@ -77,6 +100,8 @@ public:
     //! What exporting the open data set with `conditions` would file, and the check of its books;
     //! writes nothing. None after a failure, which has been shown.
     std::optional<TInspection> Inspect(const TExportConditions& conditions);
+    //! The export run without its closing message (the wizard closes its progress window first).
+    TOutcomeCode Build(const TExportConditions& conditions, const std::function<void()>& stopAnimation = {});
     //! Gives up the open data set: marked free, disconnected, shared data returned.
     void CloseDataSet();
 
@@ -92,7 +117,10 @@ public:
     void KeepRememberedTarget();
 
     //! Releases the company data set, removes the logon row and disconnects; safe to call again.
-    void Release();
+    void Release(const TProgressView& progress = {});
+
+    //! The export object; only after CreateExportObject succeeded.
+    TUtiwakesyoDataExport& Exporter() { return *exporter_; }
 
 private:
     void ReleaseCompany();

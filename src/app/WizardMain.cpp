@@ -1,0 +1,74 @@
+// romeda-rendo: the wizard the users start from the desktop, or the tax-filing product with one
+// argument "window,message,value,file".
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+
+#include "DataSelectionScreen.h"
+#include "MessageBox.h"
+#include "ProcessStarter.h"
+#include "QtMessageBoxes.h"
+#include "SingleInstance.h"
+#include "TAppIniCreateBox.h"
+#include "TForm1.h"
+#include "TLogonBox.h"
+
+namespace {
+
+//! The shared frame's screens the wizard starts: the logon window (with the data server settings
+//! behind its button) and, through the named-process starter, the data selection screen.
+rendo::TWizardScreens WizardScreens() {
+    using namespace rendo;
+    RegisterDataSelectionScreen();
+    TWizardScreens screens;
+    screens.Logon = [](QWidget* owner) {
+        TLogonBox logon(owner, [](QWidget* settingsOwner) {
+            TAppIniCreateBox settings(settingsOwner);
+            settings.exec();
+        });
+        return logon.exec() == QDialog::Accepted;
+    };
+    screens.StartProcess = StartProcessScreen;
+    return screens;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace rendo;
+    QApplication app(argc, argv);
+    QtMessageBoxes windows;
+    ScopedMessageBoxes boxes(windows);
+    std::vector<std::string> arguments;
+    for (const QString& a : app.arguments().mid(1)) arguments.push_back(a.toStdString());
+
+    std::optional<NamedMutex> instance;
+    try {
+        instance = CheckSingleInstance();
+    } catch (const std::exception& e) {
+        ShowMessage(MsgKind::Error, e.what());
+        return 2;
+    }
+    if (!instance) return 0;
+
+    QApplication::setApplicationDisplayName(QStringLiteral("連動ﾃﾞｰﾀの作成"));
+    std::error_code ec;
+    std::string programFile = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+    if (ec) programFile = std::filesystem::absolute(argv[0]).string();
+
+    int status = 0;
+    {
+        TForm1 form(programFile, arguments, WizardScreens());
+        if (!form.Created()) return OutcomeNumber(form.Outcome());
+        if (!form.Initialise()) return OutcomeNumber(form.Outcome());
+        QApplication::processEvents();
+        form.show();
+        app.exec();
+        status = OutcomeNumber(form.Outcome());
+    }
+    return status;
+}

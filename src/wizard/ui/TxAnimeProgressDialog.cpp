@@ -1,0 +1,144 @@
+#include "TxAnimeProgressDialog.h"
+
+#include <chrono>
+#include <exception>
+#include <thread>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include "TBusyIndicator.h"
+
+namespace rendo {
+namespace {
+
+//! Lets the window paint before the caller's work starts.
+void SettleWindow(int ms) {
+    QElapsedTimer t;
+    t.start();
+    do {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    } while (t.elapsed() < ms);
+}
+
+}  // namespace
+
+TxAnimeProgressDialog::TxAnimeProgressDialog(QObject* parent) : QObject(parent) {}
+
+TxAnimeProgressDialog::~TxAnimeProgressDialog() { Close(); }
+
+void TxAnimeProgressDialog::Open(QWidget* owner) {
+    Close();
+    cancelRequested_ = false;
+    owner_ = owner;
+    form_ = new QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QDialog* f = form_;
+    f->setObjectName("TxProgressForm");
+    f->setWindowTitle(Caption);
+    if (owner) f->setFont(owner->font());
+    // Sizes are given for the owner's font; a larger font scales the window with it.
+    const double scale = owner ? qMax(1.0, QFontMetrics(f->font()).height() / double(QFontMetrics(owner->font()).height())) : 1.0;
+    auto s = [scale](int v) { return int(v * scale + 0.5); };
+    f->setFixedSize(s(380), s(100));
+
+    indicator_ = new TBusyIndicator(f);
+    indicator_->setObjectName("Animate");
+    indicator_->setGeometry(s(20), s(16), s(32), s(32));
+    const bool hasAnimation = CommonAVI || (!AviFile.isEmpty() && QFile::exists(AviFile));
+    if (!hasAnimation) AviFile.clear();
+    indicator_->setVisible(hasAnimation);
+
+    label_ = new QLabel(InfoLabel, f);
+    label_->setObjectName("InfoLabel");
+    const int lineHeight = QFontMetrics(f->font()).height();
+    if (LabelPosition == TxLabelPosition::xlpRight)
+        label_->setGeometry(s(60), s(24), s(300), lineHeight);
+    else
+        label_->setGeometry(s(20), s(52), s(300), lineHeight);
+
+    if (CancelBtnShow) {
+        auto* cancel = new QPushButton(QStringLiteral("キャンセル"), f);
+        cancel->setObjectName("CancelButton");
+        cancel->setGeometry(s(152), s(67), s(76), s(23));
+        connect(cancel, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
+    } else {
+        const int half = f->height() / 2;
+        label_->move(label_->x(), LabelPosition == TxLabelPosition::xlpRight ? half - s(8) : half + s(20));
+        indicator_->move(indicator_->x(), half - s(20));
+    }
+    if (hasAnimation) {
+        AnimeActive = true;
+        indicator_->Start();
+    }
+
+    if (OnShow) {
+        std::exception_ptr error;
+        QTimer::singleShot(0, f, [&] {
+            try {
+                OnShow();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            f->accept();
+        });
+        f->exec();
+        if (error) std::rethrow_exception(error);
+        return;
+    }
+    const QRect area = owner && owner->isVisible() && !owner->geometry().isEmpty() ? owner->frameGeometry()
+                                                                                   : QApplication::primaryScreen()->geometry();
+    f->move(area.center() - QPoint(f->width() / 2, f->height() / 2));
+    if (owner) {
+        owner->setEnabled(false);
+        // The progress window belongs to the disabled owner but must stay usable.
+        f->setEnabled(true);
+    } else {
+        f->setWindowFlag(Qt::WindowStaysOnTopHint);
+    }
+    f->show();
+    SettleWindow(50);
+}
+
+int TxAnimeProgressDialog::Close() {
+    if (owner_) owner_->setEnabled(true);
+    if (form_) {
+        if (OnClose) OnClose();
+        delete form_;
+    }
+    form_ = nullptr;
+    label_ = nullptr;
+    indicator_ = nullptr;
+    AnimeActive = false;
+    return 0;
+}
+
+void TxAnimeProgressDialog::SetCaption(const QString& text) {
+    Caption = text;
+    if (form_) form_->setWindowTitle(text);
+}
+
+void TxAnimeProgressDialog::SetInfoLabel(const QString& text) {
+    InfoLabel = text;
+    if (!label_) return;
+    label_->setText(text);
+    form_->repaint();
+    SettleWindow(1);
+}
+
+void TxAnimeProgressDialog::SetAnimeActive(bool on) {
+    AnimeActive = on;
+    if (!indicator_) return;
+    if (on && indicator_->isVisible())
+        indicator_->Start();
+    else
+        indicator_->Stop();
+}
+
+}  // namespace rendo

@@ -1,0 +1,57 @@
+#pragma once
+#include <functional>
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+
+class QLabel;
+class QPushButton;
+
+namespace rendo {
+
+class TBusyIndicator;
+
+enum class TxLabelPosition { xlpRight, xlpBottom };
+
+//! The small window shown while the wizard works without the user: a moving busy indicator and one
+//! line of text, its owner disabled until it closes. Reused for every phase; the window itself is
+//! made anew at every Open and freed at every Close.
+class TxAnimeProgressDialog : public QObject {
+    Q_OBJECT
+public:
+    explicit TxAnimeProgressDialog(QObject* parent = nullptr);
+    //! Enables the owner again when the window is still open.
+    ~TxAnimeProgressDialog() override;
+
+    QString Caption;
+    QString InfoLabel;
+    TxLabelPosition LabelPosition = TxLabelPosition::xlpRight;
+    bool CommonAVI = false;  // play the standard indicator even without a file
+    QString AviFile;         // the indicator is shown when this file exists
+    bool AnimeActive = false;
+    bool CancelBtnShow = true;
+    //! When set, the window is shown modally and this runs inside it; what it throws is thrown again by Open.
+    std::function<void()> OnShow;
+    std::function<void()> OnClose;
+
+    void Open(QWidget* owner);
+    int Close();
+    bool IsOpen() const { return form_ != nullptr; }
+    QDialog* Form() const { return form_; }
+    QWidget* ParentHandle() const { return owner_; }
+    bool CancelRequested() const { return cancelRequested_; }
+
+    void SetCaption(const QString& text);
+    void SetInfoLabel(const QString& text);
+    void SetAnimeActive(bool on);
+
+private:
+    QPointer<QDialog> form_;
+    QPointer<QWidget> owner_;
+    QLabel* label_ = nullptr;
+    TBusyIndicator* indicator_ = nullptr;
+    bool cancelRequested_ = false;
+};
+
+}  // namespace rendo

@@ -1,0 +1,90 @@
+// The passes of the data selection step, with the data selection screen played by the test through
+// the named-process starter and each attempt at opening scripted.
+#include <gtest/gtest.h>
+
+#include "ConnectionSettings.h"
+#include "DataSelectionStep.h"
+#include "FrameHooks.h"
+#include "SelectedData.h"
+
+using namespace rendo;
+
+namespace {
+
+class DataSelectionStepTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ConnectionSettings() = TConnectionSettings{};
+        SelectedData() = TSelectedData{};
+        FrameHooks().StartProcess = [this](const std::string& name, int mode, const std::string& params) {
+            screens.push_back(name + " " + std::to_string(mode) + " " + params);
+            const auto [path, result] = choices.at(screens.size() - 1);
+            if (result == 1) ConnectionSettings().SelectedDataPath = path;
+            return result;
+        };
+    }
+    void TearDown() override { FrameHooks() = TFrameHooks{}; }
+
+    std::function<TOpenResult()> Opens(std::vector<TOpenResult> results) {
+        return [this, results] {
+            opened.push_back(ConnectionSettings().SelectedDataPath);
+            return results.at(opened.size() - 1);
+        };
+    }
+
+    std::vector<std::pair<std::string, int>> choices;  // what the screen chooses each time, its result
+    std::vector<std::string> screens;
+    std::vector<std::string> opened;
+};
+
+}  // namespace
+
+TEST_F(DataSelectionStepTest, ParametersByDataSelectionKind) {
+    EXPECT_EQ(DataSelectionParams(1, "9"), "SyoriType=3\rJyokenSet=1\rDataType=-13\rCodeType=0\rDataVerMajor=9");
+    EXPECT_EQ(DataSelectionParams(2, "9"), "SyoriType=3\rJyokenSet=1\rDataType=2\rCodeType=0\rDataVerMajor=9");
+    EXPECT_EQ(DataSelectionParams(3, "9"), "SyoriType=3\rJyokenSet=1\rDataVerMajor=9");
+}
+
+TEST_F(DataSelectionStepTest, ChosenAndOpened) {
+    choices = {{"/d/0001", 1}};
+    EXPECT_EQ(OpenDataSelection("P", true, Opens({TOpenResult::Opened})), 1);
+    EXPECT_EQ(screens, std::vector<std::string>{"QnDataSenkaku 1 P"});
+    EXPECT_EQ(opened, std::vector<std::string>{"/d/0001"});
+}
+
+TEST_F(DataSelectionStepTest, FirstCancelReopensTheDataSetOfBefore) {
+    ConnectionSettings().SelectedDataPath = "/d/0002";
+    choices = {{"", 2}};
+    EXPECT_EQ(OpenDataSelection("P", true, Opens({TOpenResult::Opened})), 0);
+    EXPECT_EQ(opened, std::vector<std::string>{"/d/0002"});
+}
+
+TEST_F(DataSelectionStepTest, RefusedDataSetBringsTheScreenBackAndALaterCancelPutsBackThePrevious) {
+    ConnectionSettings().SelectedDataPath = "/d/0002";
+    choices = {{"/d/0003", 1}, {"", 2}};
+    EXPECT_EQ(OpenDataSelection("P", true, Opens({TOpenResult::ChooseAgain, TOpenResult::Opened})), 0);
+    EXPECT_EQ(screens.size(), 2u);
+    EXPECT_EQ(opened, (std::vector<std::string>{"/d/0003", "/d/0002"}));
+    EXPECT_EQ(SelectedData().PreviousDataPath, "/d/0002");
+}
+
+TEST_F(DataSelectionStepTest, GivingUpLeavesNothingSelected) {
+    choices = {{"/d/0003", 1}};
+    const auto giveUp = [] {
+        ConnectionSettings().SelectedDataPath.clear();
+        return TOpenResult::Cancelled;
+    };
+    EXPECT_EQ(OpenDataSelection("P", true, giveUp), 0);
+    EXPECT_EQ(ConnectionSettings().SelectedDataPath, "");
+    // Nothing chosen before and the screen cancelled: nothing is opened.
+    screens.clear();
+    choices = {{"", 2}};
+    EXPECT_EQ(OpenDataSelection("P", true, Opens({})), 0);
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(DataSelectionStepTest, WithoutTheScreenTheSelectedDataSetOpensDirectly) {
+    ConnectionSettings().SelectedDataPath = "/d/0004";
+    EXPECT_EQ(OpenDataSelection("P", false, Opens({TOpenResult::Opened})), 1);
+    EXPECT_TRUE(screens.empty());
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The walk through the wizard that a user makes, with the logon window and the data selection
+// screen played by the test: the logon stand-in logs the sample operator on through the real logon,
+// the data selection stand-in chooses one data list row as the screen would.
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+
+#include "ConnectionSettings.h"
+#include "LogonOk.h"
+#include "TForm1.h"
+#include "TxWizard.h"
+
+namespace rendo::test {
+
+struct TWizardWalk {
+    int32_t operatorCode = 0;
+    std::string password;
+    int row = 1;  // the data list row the data selection chooses; 0: the screen is cancelled
+    int logons = 0;
+    std::vector<std::string> screenCalls;
+
+    TWizardScreens Screens() {
+        TWizardScreens s;
+        s.Logon = [this](QWidget*) {
+            ++logons;
+            TLogonEntry entry;
+            entry.OperatorCodeText = std::to_string(operatorCode);
+            entry.Password = password;
+            return LogonOk(entry).Result == TLogonResult::LoggedOn;
+        };
+        s.StartProcess = [this](const std::string& name, int mode, const std::string& params) {
+            screenCalls.push_back(name + " " + std::to_string(mode) + " " + params);
+            if (row == 0) return 2;
+            char folder[8];
+            std::snprintf(folder, sizeof folder, "%.4d", row);
+            ConnectionSettings().SelectedDataPath = ConnectionSettings().SysDir + "/" + folder;
+            return 1;
+        };
+        return s;
+    }
+};
+
+//! Lets the window work until `done` or a few seconds passed.
+inline bool WaitFor(const std::function<bool()>& done) {
+    for (int i = 0; i < 500 && !done(); ++i) QTest::qWait(10);
+    return done();
+}
+
+//! Presses "次へ" and lets the window settle.
+inline void Next(TForm1& form) {
+    form.NextButton()->click();
+    QApplication::processEvents();
+}
+
+}  // namespace rendo::test

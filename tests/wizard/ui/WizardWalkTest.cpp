@@ -1,0 +1,299 @@
+// The whole wizard offscreen against a sample installation: the file it writes must be the one
+// rendo-export writes for the same choices, byte for byte.
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include "AtomicFile.h"
+#include "CallerSocket.h"
+#include "FrameHooks.h"
+#include "SampleInstallationFixture.h"
+#include "ScopedEnv.h"
+#include "SpecialFolders.h"
+#include "TxAnimeProgressDialog.h"
+#include "TxKikanPanel16.h"
+#include "WizardWalk.h"
+
+extern char** environ;
+
+namespace rendo {
+namespace {
+
+struct TRun {
+    int status = -1;
+    std::string out, err;
+};
+
+TRun RunProgram(std::vector<std::string> args, const std::string& dir) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    const std::string outFile = dir + "/run.out", errFile = dir + "/run.err";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = 0;
+    TRun run;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    ReadWholeFile(outFile, run.out);
+    ReadWholeFile(errFile, run.err);
+    return run;
+}
+
+std::string Bytes(const std::string& path) {
+    std::string bytes;
+    return ReadWholeFile(path, bytes) ? bytes : "(missing)";
+}
+
+//! With RENDO_SCREENSHOT_DIR set (scripts/screenshots), keeps a picture of the widget as it is now.
+void Shot(QWidget* widget, const char* name) {
+    if (const char* folder = std::getenv("RENDO_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(widget->grab().save(QString::fromUtf8(folder) + "/" + name + ".png"));
+    }
+}
+
+std::vector<std::string> BoxTexts(const ScriptedMessageBoxes& boxes) {
+    std::vector<std::string> texts;
+    for (const auto& b : boxes.Boxes()) texts.push_back(b.text);
+    return texts;
+}
+
+class WizardWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        inst = &test::SampleInstallation::Get();
+        ConnectionSettings() = TConnectionSettings{};
+        SelectedData() = TSelectedData{};
+        walk.operatorCode = kSampleFullOperator;
+        walk.password = inst->fullPassword;
+    }
+
+    //! A wizard stand-alone or called, logged on and showing "page1".
+    std::unique_ptr<TForm1> Start(std::vector<std::string> args = {}) {
+        auto form = std::make_unique<TForm1>(inst->ProgramFile(), args, walk.Screens());
+        EXPECT_TRUE(form->Created());
+        EXPECT_TRUE(form->Initialise());
+        form->show();
+        EXPECT_TRUE(test::WaitFor([&] { return walk.logons == 1; }));
+        return form;
+    }
+
+    test::SampleInstallation* inst = nullptr;
+    test::TempDir dir;
+    test::TWizardWalk walk;
+    ScriptedMessageBoxes boxes;
+    ScopedMessageBoxes scopedBoxes{boxes};
+};
+
+}  // namespace
+
+TEST_F(WizardWalkTest, StandAloneWalkWritesWhatRendoExportWrites) {
+    const std::string file = dir.File("wizard.xml");
+    std::vector<std::string> summary;
+    {
+        auto form = Start();
+        EXPECT_EQ(form->PageText("Label1b")->text().split('\n').last(), "作成を始めるには[次へ]をクリックしてください。");
+        EXPECT_TRUE(form->PageText("Label1a")->text().endsWith("\n中間ファイルを作成します。"));
+        Shot(form.get(), "wizard-page1-welcome");
+        test::Next(*form);
+        EXPECT_EQ(form->Wizard()->CurrentPageName(), "page2");
+        // Nothing chosen yet.
+        test::Next(*form);
+        EXPECT_EQ(form->Wizard()->CurrentPageName(), "page2");
+        EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"会計データの選択が行われていません。\r「データ選択を開く」ボタンを押して選択して下さい。"});
+        boxes.Clear();
+
+        form->OpenDataButton()->click();
+        ASSERT_EQ(walk.screenCalls, std::vector<std::string>{"QnDataSenkaku 1 SyoriType=3\rJyokenSet=1\rDataType=-13\rCodeType=0\rDataVerMajor=9"});
+        ASSERT_GT(form->DataGrid()->rowCount(), 1) << ::testing::PrintToString(BoxTexts(boxes));
+        EXPECT_EQ(form->DataGrid()->item(2, 0)->text(), "会社名");
+        Shot(form.get(), "wizard-page2-data");
+        const TACCINF& a = SelectedData().AccInf;
+        test::Next(*form);
+        ASSERT_EQ(form->Wizard()->CurrentPageName(), "page3");
+        EXPECT_EQ(form->Panel()->Stno(), a.StartCell);
+        EXPECT_EQ(form->Panel()->Edno(), a.EndCell);
+
+        // The mouse picks the eleventh cell, the keyboard moves back to the first half's adjustment cell.
+        TxKikanPanel16* panel = form->Panel();
+        QTest::mouseClick(panel, Qt::LeftButton, {}, panel->CellRect(9).center());
+        EXPECT_EQ(std::make_pair(panel->Stno(), panel->Edno()), std::make_pair(a.StartCell, 9));
+        panel->setFocus();
+        QTest::keyClick(panel, Qt::Key_Left);
+        QTest::keyClick(panel, Qt::Key_Left);
+        QTest::keyClick(panel, Qt::Key_Return);
+        EXPECT_EQ(std::make_pair(panel->Stno(), panel->Edno()), std::make_pair(a.StartCell, 7));
+        form->TaxExcluded()->click();
+        Shot(form.get(), "wizard-page3-conditions");
+        test::Next(*form);
+        ASSERT_EQ(form->Wizard()->CurrentPageName(), "page4");
+
+        form->FileEdit()->setText(QString::fromStdString(file));
+        Shot(form.get(), "wizard-page4-file");
+        test::Next(*form);
+        ASSERT_EQ(form->Wizard()->CurrentPageName(), "page5");
+        EXPECT_EQ(form->NextButton()->text(), "完了(&F)");
+        for (const QString& line : form->Summary()->toPlainText().split('\n')) summary.push_back(line.toStdString());
+        EXPECT_TRUE(boxes.Boxes().empty()) << ::testing::PrintToString(BoxTexts(boxes));
+        Shot(form.get(), "wizard-page5-summary");
+
+        // The progress window is open while the file is built: it says so and keeps the wizard disabled.
+        bool progressSeen = false;
+        QTimer::singleShot(0, form.get(), [&] {
+            TxAnimeProgressDialog* progress = form->Progress();
+            progressSeen = progress->IsOpen() && !form->isEnabled() && progress->Form()->windowTitle() == "連動データの作成中" &&
+                           progress->Form()->findChild<QWidget*>("Animate")->isVisible();
+            if (progress->IsOpen()) Shot(progress->Form(), "wizard-progress");
+        });
+        test::Next(*form);
+        EXPECT_TRUE(test::WaitFor([&] { return !form->isVisible(); }));
+        EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"中間ファイルが作成されました。\r"});
+        EXPECT_EQ(form->Outcome(), TOutcomeCode::Created);
+        EXPECT_TRUE(progressSeen);
+        EXPECT_TRUE(form->isEnabled());
+    }
+    EXPECT_EQ(summary, (std::vector<std::string>{"【連動元情報】", " 会社名        : " + SelectedData().AccInf.SHOUGOU,
+                                                 " 会計年度      : 12 期", " 会計期間      : 2024年 4月 1日 ～ 2025年 3月31日", "",
+                                                 "【計算条件】", " 計算対象期間  : 2024年 4月 ～ 24年 9月",
+                                                 " 消費税計算区分: 税抜き", "", "【中間ﾌｧｲﾙ】", " " + file}));
+
+    const std::string exported = dir.File("export.xml");
+    test::ScopedEnv password("RENDO_PASSWORD", inst->fullPassword);
+    const TRun run = RunProgram({std::string(RENDO_BIN_DIR) + "/rendo-export", "--operator", std::to_string(kSampleFullOperator), "--row", "1",
+                          "--from", "0", "--to", "7", "--tax", "excl", "--out", exported},
+                         dir.Path().string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(Bytes(file) == Bytes(exported)) << "the wizard's file differs from rendo-export's";
+}
+
+TEST_F(WizardWalkTest, CancelAsksTheCloseBoxDoesNot) {
+    auto form = Start();
+    boxes.Answer(MsgButton::No);
+    form->CancelButton()->click();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"[キャンセル]ボタンが押されました。\r連動データの作成ウィザードを終了してもよろしいですか？\r"});
+    EXPECT_EQ(form->Outcome(), TOutcomeCode::Failed);
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(form->Outcome(), TOutcomeCode::Cancelled);
+}
+
+TEST_F(WizardWalkTest, OutputFilePageRefusesMissingNamesAndTheRootFolder) {
+    auto form = Start();
+    test::Next(*form);
+    form->OpenDataButton()->click();
+    test::Next(*form);
+    test::Next(*form);
+    ASSERT_EQ(form->Wizard()->CurrentPageName(), "page4");
+    const std::string missing = "中間ﾌｧｲﾙが指定されていません。\r指定してから[次へ]をｸﾘｯｸしてください。\r";
+    const std::string root = "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(/)直下にﾌｧｲﾙは指定できません。\r別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。\r";
+    const struct {
+        const char* text;
+        std::string box;
+    } cases[] = {{"", missing}, {"/tmp/folder/", missing}, {"/data.xml", root}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        boxes.Clear();
+        form->FileEdit()->setText(c.text);
+        test::Next(*form);
+        EXPECT_EQ(form->Wizard()->CurrentPageName(), "page4");
+        EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{c.box});
+        EXPECT_EQ(form->NextButton()->text(), "次へ(&N) >");
+    }
+    // A name without a folder lands in the document folder, as the summary says.
+    boxes.Clear();
+    form->FileEdit()->setText("data.xml");
+    test::Next(*form);
+    ASSERT_EQ(form->Wizard()->CurrentPageName(), "page5");
+    EXPECT_EQ(form->Conditions()->ExportFile, DocumentsFolder() + "/data.xml");
+    // Back from the summary: the next button reads "next" again; back to the first page hides "back".
+    form->BackButton()->click();
+    EXPECT_EQ(form->NextButton()->text(), "次へ(&N) >");
+    for (int i = 0; i < 3; ++i) form->BackButton()->click();
+    EXPECT_EQ(form->Wizard()->CurrentPageName(), "page1");
+    EXPECT_TRUE(form->BackButton()->isHidden());
+}
+
+TEST_F(WizardWalkTest, FailedLogonEndsTheWizardWithOutcomeTwo) {
+    walk.password = "wrong";
+    auto form = std::make_unique<TForm1>(inst->ProgramFile(), std::vector<std::string>{}, walk.Screens());
+    ASSERT_TRUE(form->Initialise());
+    form->show();
+    EXPECT_TRUE(test::WaitFor([&] { return form->Ended(); }));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->Outcome(), TOutcomeCode::Failed);
+    form.reset();
+    EXPECT_FALSE(static_cast<bool>(FrameHooks().StartProcess));
+}
+
+TEST_F(WizardWalkTest, CalledModeLeavesOutTheFilePageAndTellsTheCaller) {
+    test::ScopedEnv runtime("RENDO_RUNTIME_DIR", dir.File("run"));
+    test::ScopedEnv password("RENDO_PASSWORD", inst->fullPassword);
+    const std::string file = dir.File("called.xml");
+    const struct {
+        const char* walk;
+        std::string file;
+        int outcome;
+    } cases[] = {{"finish", file, 0}, {"cancel", file, 1}, {"finish", dir.File("no-such-folder") + "/x/called.xml", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.walk + std::string(" ") + c.file);
+        test::ScopedEnv mode("RENDO_WALK", c.walk);
+        const TRun run = RunProgram({RENDO_CALLER_TOOL, "-w", "4321", "-v", "7", RENDO_WALK_PROBE, c.file}, dir.Path().string());
+        EXPECT_EQ(run.out, "ENABLE 0\nFOREGROUND\nENABLE 1\nPOST 32769 7 " + std::to_string(c.outcome) + "\n") << run.err;
+        EXPECT_EQ(run.status, c.outcome) << run.err;
+    }
+    ASSERT_NE(Bytes(file), "(missing)");
+    test::ScopedEnv password2("RENDO_PASSWORD", inst->fullPassword);
+    const std::string exported = dir.File("export.xml");
+    const TRun run = RunProgram({std::string(RENDO_BIN_DIR) + "/rendo-export", "--operator", std::to_string(kSampleFullOperator), "--row", "1",
+                          "--out", exported},
+                         dir.Path().string());
+    ASSERT_EQ(run.status, 0) << run.err;
+    // The caller's value is the file's function number; rendo-export has no caller and writes 1.
+    std::string wizard = Bytes(file);
+    const std::string called = "<FUNCTIONID>7</FUNCTIONID>";
+    ASSERT_NE(wizard.find(called), std::string::npos);
+    wizard.replace(wizard.find(called), called.size(), "<FUNCTIONID>1</FUNCTIONID>");
+    EXPECT_TRUE(wizard == Bytes(exported));
+}
+
+TEST_F(WizardWalkTest, FailedStartUpStillGivesTheCallerItsWindowBackWithTwo) {
+    test::ScopedEnv runtime("RENDO_RUNTIME_DIR", dir.File("run"));
+    std::filesystem::create_directories(dir.File("run"));
+    test::CallerSocket caller(555);
+    {
+        // No application information beside this program.
+        TForm1 form(dir.File("romeda-rendo"), {"555,32769,3," + dir.File("out.xml")}, walk.Screens());
+        EXPECT_FALSE(form.Created());
+        EXPECT_EQ(caller.Next(), "ENABLE 0");
+    }
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"アプリケーションの設定ファイル(AppInfo.ini)が見つかりませんでした。\rアプリケーションを強制終了します。"});
+    EXPECT_EQ(caller.Next(), "FOREGROUND");
+    EXPECT_EQ(caller.Next(), "ENABLE 1");
+    EXPECT_EQ(caller.Next(), "POST 32769 3 2");
+}
+
+TEST_F(WizardWalkTest, CalledModeWithTooManyArgumentsNeverStarts) {
+    TForm1 form(inst->ProgramFile(), {"1,2,3,/tmp/a.xml", "extra"}, walk.Screens());
+    EXPECT_FALSE(form.Created());
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"不正な引数が渡されました。\r\rアプリケーションを強制終了します。"});
+}
+
+}  // namespace rendo
