@@ -1,4 +1,4 @@
-// The figures of the golden files of a whole year, held against the books of the same sample
+// The figures of the golden files, from the year's start to the end of their range, held against the books of the same sample
 // data sets (seed 1, as tests/export/make-golden-installation makes them) worked out here from
 // the opening balances and the journal alone: every account's and sub-account's closing balance.
 #include <gtest/gtest.h>
@@ -55,7 +55,7 @@ std::map<std::string, int64_t> FileFigures(const std::string& golden) {
 //! The same figures from the books: closing balances of the year in the account's direction,
 //! contra accounts as deductions, tax moved to the tax accounts when it is excluded, and a
 //! corporation's retained earnings as what its balance sheet leaves for them.
-std::map<std::string, int64_t> BookFigures(size_t row, bool taxExcluded) {
+std::map<std::string, int64_t> BookFigures(size_t row, bool taxExcluded, int lastPeriod) {
     const std::vector<TSampleDataSet> sets = SampleDataSets(1, false, {1, 2});
     const TSampleDataSet& set = sets.at(row - 1);
     std::map<std::string, const TSampleAccount*> byKcode, byName;
@@ -67,7 +67,7 @@ std::map<std::string, int64_t> BookFigures(size_t row, bool taxExcluded) {
     }
     TJournalSource source = MakeJournal(set.company, set.chart, SampleJournalSeed(1, static_cast<int32_t>(row)),
                                         set.journalLines);
-    for (TSampleEntry e; source(e);)
+    for (TSampleEntry e; source(e) && e.period <= lastPeriod;)
         for (const TSampleLine& l : e.lines) {
             const int64_t sign = l.side == 1 ? 1 : -1;
             const int64_t tax = taxExcluded ? l.tax : 0;
@@ -94,20 +94,24 @@ std::map<std::string, int64_t> BookFigures(size_t row, bool taxExcluded) {
     return figures;
 }
 
-TEST(GoldenFiguresTest, WholeYearFilesShowTheBooks) {
+TEST(GoldenFiguresTest, FilesShowTheBooks) {
     const struct {
         const char* golden;
         size_t row;
         bool taxExcluded;
+        int lastPeriod;
     } cases[] = {
-        {"ug13-0001-year.xml", 1, false}, {"ug13-0001-year-excl.xml", 1, true}, {"ug13-0002-year.xml", 2, false},
-        {"ug13-0003-year.xml", 3, false}, {"ug13-0008-year.xml", 8, false},     {"ug13-0008-year-excl.xml", 8, true},
-        {"ug13-0010-year.xml", 10, false},
+        {"ug13-0001-year.xml", 1, false, 16},   {"ug13-0001-year-excl.xml", 1, true, 16},
+        {"ug13-0001-2024-06.xml", 1, false, 3}, {"ug13-0001-q1.xml", 1, false, 4},
+        {"ug13-0002-year.xml", 2, false, 8},    {"ug13-0002-closing.xml", 2, false, 8},
+        {"ug13-0003-year.xml", 3, false, 16},   {"ug13-0003-q1.xml", 3, false, 8},
+        {"ug13-0008-year.xml", 8, false, 16},   {"ug13-0008-year-excl.xml", 8, true, 16},
+        {"ug13-0010-year.xml", 10, false, 16},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         const std::map<std::string, int64_t> file = FileFigures(c.golden);
-        const std::map<std::string, int64_t> books = BookFigures(c.row, c.taxExcluded);
+        const std::map<std::string, int64_t> books = BookFigures(c.row, c.taxExcluded, c.lastPeriod);
         ASSERT_GT(file.size(), 40u);
         for (const auto& [code, amount] : file)
             EXPECT_EQ(amount, books.count(code) ? books.at(code) : 0) << code;
