@@ -236,7 +236,7 @@ struct TSampleYear::TState {
         for (const TPostingRule& r : chart->adjustments)
             entries += r.weight * Scale();
         if (closing)
-            entries += 5;
+            entries += 5;  // stock out and in, allowance back and anew, income tax
         return entries * 2;
     }
     int64_t Scale() const { return std::max<int64_t>(1, target / 1500); }

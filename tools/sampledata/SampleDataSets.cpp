@@ -48,15 +48,15 @@ std::vector<TSampleAmounts> Founding(const TSampleDataSet& set, TSampleRandom& r
     const std::string scode = HeadBranch(c);
     std::vector<TSampleAmounts> rows;
     int64_t bank = 0;
-    TSampleAmounts* firstCredit = nullptr;
+    size_t firstCredit = 0;  // index + 1 of the first credit-side row, 0 when there is none
     for (const TFoundingAmount& f : set.chart.founding) {
         const TSampleAccount& a = books.Account(f.usercode);
         const int64_t yen = random.Between(f.minYen / 100, f.maxYen / 100) * 100;
         rows.push_back({a.kcode, " ", scode, "", {yen * kYen}});
         const bool debit = a.dac == 1 || a.dac == 4;
         bank += debit ? -yen * kYen : yen * kYen;
-        if (!debit && firstCredit == nullptr)
-            firstCredit = &rows.back();
+        if (!debit && firstCredit == 0)
+            firstCredit = rows.size();
     }
     const TSampleAccount& bankAccount = books.Account(set.chart.cash.back());
     std::string hcode = " ";
@@ -66,8 +66,8 @@ std::vector<TSampleAmounts> Founding(const TSampleDataSet& set, TSampleRandom& r
             break;
         }
     const int64_t least = 3000000 * kYen;
-    if (bank < least && firstCredit != nullptr) {
-        firstCredit->values[0] += least - bank;
+    if (bank < least && firstCredit != 0) {
+        rows[firstCredit - 1].values[0] += least - bank;
         bank = least;
     }
     rows.push_back({bankAccount.kcode, hcode, scode, "", {bank}});
