@@ -71,7 +71,7 @@ TEST(SampleJournalTest, TheYearHasExactlyTheLinesAskedFor)
     std::vector<TSampleDataSet> sets = SampleDataSets(9, false, {1, 2});
     for (size_t index : {0, 1, 2, 5, 7}) {
         TSampleDataSet& set = sets.at(index);
-        for (int64_t lines : {set.journalLines, set.journalLines + 1, int64_t{2345}}) {
+        for (int64_t lines : {set.journalLines, set.journalLines + 1, int64_t{2345}, int64_t{30001}}) {
             TJournalSource source = MakeJournal(set.company, set.chart, 9, lines);
             int64_t counted = 0;
             for (TSampleEntry e; source(e);) counted += static_cast<int64_t>(e.lines.size());

@@ -135,43 +135,47 @@ struct TSampleYear::TState {
         return (l.side == 1) != (a.dac == 1 || a.dac == 4);
     }
 
+    //! What a settlement moves: its share of what is owed on the drawn-down side, no more than
+    //! the other side can give up; 0 when nothing is owed there.
+    int64_t Owed(const TPostingRule& rule, const TSampleLine& d, const TSampleLine& c)
+    {
+        int64_t owed = -1;
+        int64_t cap = std::numeric_limits<int64_t>::max();
+        for (const TSampleLine* l : {&d, &c}) {
+            const TSampleAccount& a = books.AccountOfKcode(l->kcode);
+            if (a.bspl != 'B' || !Reduces(*l, a))
+                continue;
+            const int64_t balance = books.Balance({l->kcode, l->hcode, l->scode, l->bcode});
+            if (owed < 0)
+                owed = balance;
+            cap = std::min(cap, balance);
+        }
+        if (owed <= 0 || cap <= 0)
+            return 0;
+        const int64_t amount = std::min(WholeYen(owed * random.Between(rule.minYen, rule.maxYen) / 100), WholeYen(cap));
+        return amount < 1000 * kYen ? WholeYen(cap) : amount;
+    }
+
     //! The entry of a rule on `date`; false when a settlement finds nothing owed where it looked.
     bool Book(const TPostingRule& rule, year_month_day date, int period, TSampleEntry& e)
     {
         const TSampleAccount& debit = Account(rule.debit);
         const TSampleAccount& credit = Account(rule.credit);
+        TSampleLine d, c;
+        int64_t amount = 0;
         std::string scode;
-        if (!Branch(rule.jigyou, scode))
-            return false;
+        // A settlement looks at a few customers (or suppliers) before it gives up.
+        for (int attempt = 0; amount <= 0; ++attempt) {
+            if (attempt == (rule.settle ? 8 : 1) || !Branch(rule.jigyou, scode))
+                return false;
+            d = Line(1, debit, SubAccount(debit), scode, 0);
+            c = Line(2, credit, SubAccount(credit), scode, 0);
+            amount = rule.settle ? Owed(rule, d, c) : random.Between(rule.minYen, rule.maxYen) * kYen;
+        }
         e.date = date;
         e.period = period;
         e.tekiyou = rule.tekiyou;
         e.lines.clear();
-        TSampleLine d = Line(1, debit, SubAccount(debit), scode, 0);
-        TSampleLine c = Line(2, credit, SubAccount(credit), scode, 0);
-
-        int64_t amount = random.Between(rule.minYen, rule.maxYen) * kYen;
-        if (rule.settle) {
-            // What is owed on the drawn-down side, and no more than the other side can give up.
-            int64_t owed = -1;
-            int64_t cap = std::numeric_limits<int64_t>::max();
-            for (const TSampleLine* l : {&d, &c}) {
-                const TSampleAccount& a = books.AccountOfKcode(l->kcode);
-                if (a.bspl != 'B' || !Reduces(*l, a))
-                    continue;
-                const int64_t balance = books.Balance({l->kcode, l->hcode, l->scode, l->bcode});
-                if (owed < 0)
-                    owed = balance;
-                cap = std::min(cap, balance);
-            }
-            if (owed <= 0 || cap <= 0)
-                return false;
-            amount = std::min(WholeYen(owed * random.Between(rule.minYen, rule.maxYen) / 100), WholeYen(cap));
-            if (amount < 1000 * kYen)
-                amount = WholeYen(cap);
-            if (amount <= 0)
-                return false;
-        }
         d.amount = amount;
         int64_t creditAmount = amount;
         TSampleLine w;
@@ -334,6 +338,9 @@ struct TSampleYear::TState {
     //! of lines once the closing period (counted on a copy of the books) is booked.
     void FillYear(int index)
     {
+        // The closing period is booked later with the very draws it is counted with here, so
+        // that it has exactly the counted lines (the sales below change nothing it looks at).
+        const TSampleRandom closingDraws = random;
         TState dry = *this;
         dry.queue.clear();
         const int64_t before = dry.lines;
@@ -360,6 +367,7 @@ struct TSampleYear::TState {
             rest -= static_cast<int64_t>(e.lines.size());
             Emit(e);
         }
+        random = closingDraws;
     }
 
     void Closing(const std::string& debit, const std::string& credit, int64_t amount, const char* text,

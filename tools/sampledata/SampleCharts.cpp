@@ -237,7 +237,9 @@ TSampleChart CorporateChart(bool manufacturing)
                                                       {"541", "216", 20000, 200000, 2, 2, "外注加工"},
                                                       {"551", "113", 10000, 80000, 2, 2, "工場電力"},
                                                   });
+    // Prepaid rent is written back before the new one is set aside.
     chart.adjustments = {
+        Settlement("618", "141", 100, 100, 1, "前払家賃振戻"),
         {"141", "618", 10000, 100000, 0, 1, "前払家賃振替"},
         {"620", "216", 5000, 50000, 0, 1, "租税公課"},
     };
@@ -253,7 +255,6 @@ TSampleChart CorporateChart(bool manufacturing)
     chart.closing.taxExpense = "831";
     chart.closing.taxPayable = "217";
     chart.cash = {"111", "112", "113"};  // the time deposit is not for paying bills
-    chart.settled = {"122", "212"};
     chart.funding = "215";
     chart.fundingText = "短期借入";
     chart.retained = "333";
@@ -346,7 +347,6 @@ TSampleChart IndividualChart(int codeType)
     }
     chart.depreciation = {{"624", "154", {"151"}, 5}};
     chart.cash = {"111", "113"};
-    chart.settled = {"122", "216"};
     chart.funding = "291";
     chart.fundingText = "事業主より資金補充";
     chart.retained = "311";
@@ -450,7 +450,6 @@ TSampleChart MedicalChart()
     chart.closing.taxExpense = "911";
     chart.closing.taxPayable = "216";
     chart.cash = {"101", "102"};
-    chart.settled = {"111", "211"};
     chart.funding = "221";
     chart.fundingText = "長期借入";
     chart.retained = "341";
@@ -510,8 +509,8 @@ void GrowChart(TSampleChart& chart, int accountCount, int subAccountCount)
         remainingSubs -= subs;
     }
     chart.pools.push_back({"@expense", expensePool});
-    chart.monthly.push_back({"@expense", "113", 1000, 100000, 2, 60, "諸経費"});
-    chart.monthly.push_back({"@expense", "216", 1000, 100000, 2, 30, "諸経費"});
+    chart.monthly.push_back({"@expense", "113", 1000, 30000, 2, 60, "諸経費"});
+    chart.monthly.push_back({"@expense", "216", 1000, 30000, 2, 30, "諸経費"});
     Number(chart);
 }
 

@@ -80,7 +80,6 @@ struct TSampleChart {
     std::map<int, std::string> fixedAccounts;
 
     std::vector<std::string> cash;     // cash first, the main bank account last: never below zero
-    std::vector<std::string> settled;  // receivables and payables kept per customer or supplier
     std::string funding;               // what tops up a bank (or cash) that runs low
     std::string fundingText;
     std::string retained;              // where a year's profit is carried at the turn of the year
