@@ -24,7 +24,10 @@ struct TAccounts {
     std::map<std::string, std::string> kcodeOf;
 
     explicit TAccounts(const TSampleCompany& c) {
-        for (const TSampleAccount& a : c.accounts) byKcode[a.kcode] = &a, kcodeOf[a.usercode] = a.kcode;
+        for (const TSampleAccount& a : c.accounts) {
+            byKcode[a.kcode] = &a;
+            kcodeOf[a.usercode] = a.kcode;
+        }
     }
     const TSampleAccount& operator[](const std::string& kcode) const { return *byKcode.at(kcode); }
     //! Debit balances count plus, credit balances minus: a trial balance sums to zero.
@@ -35,7 +38,8 @@ struct TAccounts {
 
 //! Assets less liabilities and the net assets other than retained earnings: the retained
 //! earnings that the balance sheet implies (the year's profit included).
-int64_t ImpliedRetained(const TAccounts& accounts, const std::map<TKey, int64_t>& balances, const std::string& retained) {
+int64_t ImpliedRetained(const TAccounts& accounts, const std::map<TKey, int64_t>& balances,
+                        const std::string& retained) {
     int64_t implied = 0;
     for (const auto& [key, balance] : balances) {
         const TSampleAccount& a = accounts[std::get<0>(key)];
@@ -111,7 +115,8 @@ TEST(SampleBooksTest, EveryDataSetKeepsBooksThatBalanceAtEveryPeriodEnd) {
                 EXPECT_EQ(a.bspl, 'P') << a.usercode;
                 const int64_t yen = l.amount / kYen;
                 reduced = reduced || l.tax == yen * 8 / 108 * kYen;
-                EXPECT_TRUE(l.tax == yen * 10 / 110 * kYen || l.tax == yen * 8 / 108 * kYen) << a.usercode << " " << l.amount;
+                EXPECT_TRUE(l.tax == yen * 10 / 110 * kYen || l.tax == yen * 8 / 108 * kYen)
+                    << a.usercode << " " << l.amount;
             }
         }
         CheckPeriodEnd(set, accounts, balances, period);

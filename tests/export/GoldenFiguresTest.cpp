@@ -1,10 +1,11 @@
-// The figures of the golden files, from the year's start to the end of their range, held against the books of the same sample
-// data sets (seed 1, as tests/export/make-golden-installation makes them) worked out here from
-// the opening balances and the journal alone: every account's and sub-account's closing balance.
+// The figures of the golden files, from the year's start to the end of their range, held against
+// the books of the same sample data sets (seed 1, as tests/export/make-golden-installation makes
+// them) worked out here from the opening balances and the journal alone: every account's and
+// sub-account's closing balance.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -59,7 +60,10 @@ std::map<std::string, int64_t> BookFigures(size_t row, bool taxExcluded, int las
     const std::vector<TSampleDataSet> sets = SampleDataSets(1, false, {1, 2});
     const TSampleDataSet& set = sets.at(row - 1);
     std::map<std::string, const TSampleAccount*> byKcode, byName;
-    for (const TSampleAccount& a : set.company.accounts) byKcode[a.kcode] = &a, byName[a.name] = &a;
+    for (const TSampleAccount& a : set.company.accounts) {
+        byKcode[a.kcode] = &a;
+        byName[a.name] = &a;
+    }
     std::map<std::pair<std::string, std::string>, int64_t> balances;  // (kcode, hcode), debit positive
     for (const TSampleAmounts& o : set.company.openings) {
         const int dac = byKcode.at(o.kcode)->dac;
@@ -76,6 +80,8 @@ std::map<std::string, int64_t> BookFigures(size_t row, bool taxExcluded, int las
                 balances[{byName.at(l.zeikubun == 1 ? "仮受消費税" : "仮払消費税")->kcode, " "}] += sign * tax;
         }
 
+    std::set<std::string> withSubs;
+    for (const TSampleSubAccount& s : set.company.subAccounts) withSubs.insert(s.kcode);
     std::map<std::string, int64_t> figures;
     int64_t impliedRetained = 0;
     for (const auto& [key, debit] : balances) {
@@ -84,10 +90,7 @@ std::map<std::string, int64_t> BookFigures(size_t row, bool taxExcluded, int las
         // group the account sits in.
         const int64_t written = (a.dac == 1 || a.dac == 2 ? debit : -debit) / kYen;
         figures[a.usercode] += written;
-        if (key.second != " " || set.company.subAccounts.end() !=
-                                     std::find_if(set.company.subAccounts.begin(), set.company.subAccounts.end(),
-                                                  [&](const TSampleSubAccount& s) { return s.kcode == a.kcode; }))
-            figures[a.usercode + "-" + key.second] += written;
+        if (withSubs.count(a.kcode)) figures[a.usercode + "-" + key.second] += written;
         if (a.bspl == 'B' && a.usercode != set.chart.retained) impliedRetained += debit / kYen;
     }
     if (set.company.dataType == 1) figures[set.chart.retained] = impliedRetained;

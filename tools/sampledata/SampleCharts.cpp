@@ -352,7 +352,9 @@ TSampleChart IndividualChart(int codeType)
     chart.retained = "311";
     chart.ownerDrawings = "191";
     chart.ownerContributions = "291";
-    chart.founding = {{"111", 100000, 300000}, {"151", codeType == 2 ? 20000000 : 3000000, codeType == 2 ? 40000000 : 8000000},
+    const bool landlord = codeType == 2;
+    chart.founding = {{"111", 100000, 300000},
+                      {"151", landlord ? 20000000 : 3000000, landlord ? 40000000 : 8000000},
                       {"311", 5000000, 10000000}};
     Number(chart);
     return chart;
