@@ -339,10 +339,13 @@ struct TSampleYear::TState {
     void FillYear(int index)
     {
         // The closing period is booked later with the very draws it is counted with here, so
-        // that it has exactly the counted lines (the sales below change nothing it looks at).
+        // that it has exactly the counted lines (the sales below change its amounts, not how
+        // many entries it makes).
         const TSampleRandom closingDraws = random;
+        std::deque<TSampleEntry> waiting = std::move(queue);
+        queue.clear();
         TState dry = *this;
-        dry.queue.clear();
+        queue = std::move(waiting);
         const int64_t before = dry.lines;
         dry.Adjust(index);
         int64_t rest = target - lines - (dry.lines - before);
