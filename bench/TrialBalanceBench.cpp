@@ -114,7 +114,7 @@ int main(int argc, char** argv)
         {
             TFbDatabase db("bench");
             CreateCompanyDatabase(db, copy, set.company.chart, TDbLogin{});
-            lines = WriteSampleCompany(db, set.company, MakeJournal(set.company, set.chart, 1, 410));
+            lines = WriteSampleCompany(db, set.company, MakeJournal(set.company, set.chart, 1, 10000));
         }
 
         const TTiming big = TimeTrialBalance(large, runs);

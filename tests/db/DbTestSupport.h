@@ -72,7 +72,7 @@ struct TSampleCompanyDb {
         std::vector<TSampleDataSet> sets = SampleDataSets(seed, false, {100000011, 100000012});
         set = std::move(sets.at(index));
         CreateCompanyDatabase(db, dir.File("rwacc.fdb"), set.company.chart, TDbLogin{});
-        journal = WriteSampleCompany(db, set.company, MakeJournal(set.company, set.chart, seed, set.entriesPerMonth));
+        journal = WriteSampleCompany(db, set.company, MakeJournal(set.company, set.chart, seed, set.journalLines));
     }
 };
 

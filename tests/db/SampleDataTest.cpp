@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <memory>
+#include <set>
 #include <fstream>
 #include <sstream>
 
@@ -12,6 +14,18 @@
 
 namespace rendo::test {
 namespace {
+
+//! The opening balances as a journal source of one-line entries, to digest them alike.
+TJournalSource Rows(const std::vector<TSampleAmounts>& rows)
+{
+    auto at = std::make_shared<size_t>(0);
+    return [rows, at](TSampleEntry& e) {
+        if (*at == rows.size()) return false;
+        const TSampleAmounts& r = rows[(*at)++];
+        e.lines = {TSampleLine{1, r.kcode, r.hcode, r.scode, r.bcode, r.values.at(0), 0, 0}};
+        return true;
+    };
+}
 
 std::string Digest(TJournalSource source)
 {
@@ -29,12 +43,15 @@ std::string Digest(TJournalSource source)
 TEST(SampleJournalTest, SameSeedSameJournalAndEveryEntryBalances)
 {
     const std::vector<TSampleDataSet> sets = SampleDataSets(42, false, {100000011, 100000012});
-    for (const TSampleDataSet& set : sets) {
-        const std::string a = Digest(MakeJournal(set.company, set.chart, 42, set.entriesPerMonth));
-        EXPECT_EQ(a, Digest(MakeJournal(set.company, set.chart, 42, set.entriesPerMonth))) << set.company.shougou;
-        EXPECT_NE(a, Digest(MakeJournal(set.company, set.chart, 43, set.entriesPerMonth))) << set.company.shougou;
+    const std::vector<TSampleDataSet> again = SampleDataSets(42, false, {100000011, 100000012});
+    for (size_t i = 0; i < sets.size(); ++i) {
+        const TSampleDataSet& set = sets[i];
+        const std::string a = Digest(MakeJournal(set.company, set.chart, 42, set.journalLines));
+        EXPECT_EQ(a, Digest(MakeJournal(again[i].company, again[i].chart, 42, set.journalLines))) << set.company.shougou;
+        EXPECT_NE(a, Digest(MakeJournal(set.company, set.chart, 43, set.journalLines))) << set.company.shougou;
+        EXPECT_EQ(Digest(Rows(set.company.openings)), Digest(Rows(again[i].company.openings))) << set.company.shougou;
 
-        TJournalSource source = MakeJournal(set.company, set.chart, 42, set.entriesPerMonth);
+        TJournalSource source = MakeJournal(set.company, set.chart, 42, set.journalLines);
         TSampleEntry e;
         std::set<int> periods;
         while (source(e)) {
@@ -48,17 +65,18 @@ TEST(SampleJournalTest, SameSeedSameJournalAndEveryEntryBalances)
     }
 }
 
-TEST(SampleJournalTest, OpeningBalancesBalance)
+// The exact number of lines, whatever its parity and whatever rules the chart has.
+TEST(SampleJournalTest, TheYearHasExactlyTheLinesAskedFor)
 {
-    for (const TSampleDataSet& set : SampleDataSets(5, false, {1, 2})) {
-        int64_t sum = 0;
-        for (const TSampleAmounts& o : set.company.openings) {
-            int dac = 0;
-            for (const TSampleAccount& a : set.company.accounts)
-                if (a.kcode == o.kcode) dac = a.dac;
-            sum += (dac == 1 || dac == 4 ? 1 : -1) * (dac == 2 || dac == 4 ? -1 : 1) * o.values[0];
+    std::vector<TSampleDataSet> sets = SampleDataSets(9, false, {1, 2});
+    for (size_t index : {0, 1, 2, 5, 7}) {
+        TSampleDataSet& set = sets.at(index);
+        for (int64_t lines : {set.journalLines, set.journalLines + 1, int64_t{2345}, int64_t{30001}}) {
+            TJournalSource source = MakeJournal(set.company, set.chart, 9, lines);
+            int64_t counted = 0;
+            for (TSampleEntry e; source(e);) counted += static_cast<int64_t>(e.lines.size());
+            EXPECT_EQ(counted, lines) << set.company.shougou;
         }
-        EXPECT_EQ(sum, 0) << set.company.shougou;
     }
 }
 

@@ -366,18 +366,36 @@ TEST_F(TrialBalanceTest, ClosingFormCarriesThePreviousYearThatEndsInThisYearsOpe
     q.SetSQL("SELECT * FROM SP_SISANHYO_KESSAN( :TAX , :ZENTAX ) ");
     q.ParamByName("TAX").SetInteger(0);
     q.ParamByName("ZENTAX").SetInteger(-1);
+    // The retained earnings are the exception: they start the year with the previous year's profit.
     int balanceSheetAccounts = 0;
+    int64_t previousProfit = 0, retainedEnd = 0, retainedOpening = 0;
     for (q.Open(); !q.Eof(); q.Next()) {
-        if (q.FieldByName("BSPL").AsString() != "B" || q.FieldByName("GROUPM1").AsString() == "9900")
+        if (q.FieldByName("GROUPM1").AsString() == "9900")
             continue;
         int64_t end = q.FieldByName("KISHU1").AsMoney();
         for (int i = 15; i >= 0; --i)
             end += q.FieldByName(std::string("ZANM") + (i < 10 ? "0" : "") + std::to_string(i)).AsMoney();
+        const bool accountRow = q.FieldByName("HCODE").AsString().empty();
+        const int dac = q.FieldByName("TAISHAKU").AsInteger();
+        if (q.FieldByName("BSPL").AsString() != "B") {
+            if (accountRow)
+                previousProfit += dac == 2 || dac == 3 ? end : -end;
+            continue;
+        }
+        if (q.FieldByName("GROUPM2").AsString() == "3340") {
+            if (accountRow) {
+                retainedEnd += end;
+                retainedOpening += q.FieldByName("KAISIZAN").AsMoney();
+            }
+            continue;
+        }
         EXPECT_EQ(end, q.FieldByName("KAISIZAN").AsMoney()) << q.FieldByName("USERCODE").AsString();
         EXPECT_EQ(q.FieldByName("KISHU0").AsMoney(), q.FieldByName("KAISIZAN").AsMoney());
         ++balanceSheetAccounts;
     }
     EXPECT_GT(balanceSheetAccounts, 10);
+    EXPECT_NE(previousProfit, 0);
+    EXPECT_EQ(retainedEnd + previousProfit, retainedOpening);
 }
 
 TEST_F(TrialBalanceTest, PastYearsAndBudgetsComeBackPerAccount)

@@ -89,6 +89,20 @@ void Number(TSampleChart& chart)
 
 }  // namespace
 
+TPostingRule Settlement(std::string debit, std::string credit, int minPercent, int maxPercent, int weight,
+                        std::string text)
+{
+    TPostingRule rule(std::move(debit), std::move(credit), minPercent, maxPercent, 0, weight, std::move(text));
+    rule.settle = true;
+    return rule;
+}
+
+TPostingRule Reduced(TPostingRule rule)
+{
+    rule.taxRate = 8;
+    return rule;
+}
+
 std::string InternalCode(const std::string& usercode)
 {
     return "K" + Code(std::stoi(usercode), 5);
@@ -159,10 +173,12 @@ TSampleChart CorporateChart(bool manufacturing)
         {"620", "租税公課", "6100", "6110", 1, 0},
         {"621", "支払手数料", "6100", "6110", 1, 2},
         {"622", "雑費", "6100", "6110", 1, 2},
+        {"623", "貸倒引当金繰入額", "6100", "6110", 1, 0},
         {"711", "受取利息", "7100", "7110", 3, 0},
         {"712", "雑収入", "7100", "7110", 3, 1},
         {"721", "支払利息", "7200", "7210", 1, 0},
         {"811", "固定資産売却益", "8100", "8110", 3, 0},
+        {"812", "貸倒引当金戻入額", "8100", "8110", 3, 0},
         {"821", "固定資産除却損", "8200", "8210", 1, 0},
         {"831", "法人税、住民税及び事業税", "8300", "8310", 1, 0},
         {"991", "諸口", "9900", "9900", 1, 0},
@@ -179,20 +195,26 @@ TSampleChart CorporateChart(bool manufacturing)
     chart.monthly = {
         {"122", "411", 30000, 900000, 1, 30, "売上"},
         {"111", "411", 1000, 50000, 1, 10, "現金売上"},
-        {"412", "122", 1000, 20000, 1, 2, "売上値引"},
-        {"113", "122", 30000, 800000, 0, 25, "売掛金回収"},
-        {"121", "122", 50000, 500000, 0, 3, "手形受取"},
-        {"113", "121", 50000, 500000, 0, 2, "手形期日入金"},
+        Settlement("113", "122", 40, 100, 25, "売掛金回収"),
+        Settlement("121", "122", 30, 100, 3, "手形受取"),
+        Settlement("113", "121", 50, 100, 2, "手形期日入金"),
+        {"113", "213", 50000, 300000, 0, 1, "手形割引"},
+        Settlement("213", "121", 50, 100, 1, "割引手形決済"),
+        Settlement("212", "214", 20, 60, 1, "手形裏書譲渡"),
+        Settlement("214", "121", 50, 100, 1, "裏書手形決済"),
         {"512", "212", 20000, 600000, 2, 20, "仕入"},
-        {"212", "113", 20000, 500000, 0, 18, "買掛金支払"},
+        Settlement("212", "113", 40, 100, 18, "買掛金支払"),
         {"614", "111", 500, 30000, 2, 8, "交通費"},
         {"615", "113", 3000, 40000, 2, 3, "通信費"},
         {"616", "111", 300, 20000, 2, 6, "消耗品購入"},
         {"617", "113", 5000, 60000, 2, 3, "電気・ガス・水道"},
         {"618", "113", 100000, 300000, 2, 1, "家賃"},
         {"621", "216", 500, 15000, 2, 2, "振込手数料"},
+        Settlement("216", "113", 50, 100, 3, "未払金支払"),
         {"622", "111", 200, 10000, 2, 2, "雑費"},
+        Reduced({"622", "111", 1000, 5000, 2, 2, "新聞購読料"}),
         {"612", "113", 200000, 400000, 0, 4, "給与支給", 0, "218"},
+        Settlement("218", "113", 80, 100, 1, "源泉所得税納付"),
         {"611", "113", 300000, 600000, 0, 1, "役員報酬"},
         {"613", "113", 30000, 90000, 0, 1, "社会保険料"},
         {"113", "111", 50000, 300000, 0, 2, "預入"},
@@ -200,7 +222,14 @@ TSampleChart CorporateChart(bool manufacturing)
         {"113", "712", 1000, 30000, 1, 1, "雑収入"},
         {"113", "711", 1, 500, 0, 1, "受取利息"},
         {"721", "113", 1000, 30000, 0, 1, "借入金利息"},
+        Settlement("217", "113", 100, 100, 1, "法人税等納付"),
+        Settlement("215", "113", 20, 50, 1, "短期借入金返済"),
+        Settlement("221", "113", 1, 2, 1, "長期借入金返済"),
     };
+    // A sales deduction takes back part of what a customer owes, with its share of the tax.
+    TPostingRule deduction = Settlement("412", "122", 1, 3, 2, "売上値引");
+    deduction.taxOn = 1;
+    chart.monthly.insert(chart.monthly.begin() + 2, deduction);
     if (manufacturing)
         chart.monthly.insert(chart.monthly.end(), {
                                                       {"521", "212", 10000, 300000, 2, 6, "材料仕入"},
@@ -208,11 +237,32 @@ TSampleChart CorporateChart(bool manufacturing)
                                                       {"541", "216", 20000, 200000, 2, 2, "外注加工"},
                                                       {"551", "113", 10000, 80000, 2, 2, "工場電力"},
                                                   });
+    // Prepaid rent is written back before the new one is set aside.
     chart.adjustments = {
-        {"619", "154", 50000, 300000, 0, 2, "減価償却"},
+        Settlement("618", "141", 100, 100, 1, "前払家賃振戻"),
         {"141", "618", 10000, 100000, 0, 1, "前払家賃振替"},
         {"620", "216", 5000, 50000, 0, 1, "租税公課"},
     };
+    chart.depreciation = {{"619", "154", {"151", "152", "153"}, 10}};
+    chart.closing.allowance = "123";
+    chart.closing.allowanceExpense = "623";
+    chart.closing.allowanceReversal = "812";
+    chart.closing.receivables = {"121", "122"};
+    chart.closing.stock = "131";
+    chart.closing.openingStock = "511";
+    chart.closing.closingStock = "513";
+    chart.closing.purchases = "512";
+    chart.closing.taxExpense = "831";
+    chart.closing.taxPayable = "217";
+    chart.cash = {"111", "112", "113"};  // the time deposit is not for paying bills
+    chart.funding = "215";
+    chart.fundingText = "短期借入";
+    chart.retained = "333";
+    chart.founding = {{"111", 300000, 800000},     {"112", 1000000, 3000000},   {"114", 2000000, 5000000},
+                      {"131", 1000000, 3000000},   {"151", 10000000, 30000000}, {"152", 2000000, 4000000},
+                      {"153", 1000000, 3000000},   {"161", 500000, 1500000},    {"171", 1000000, 3000000},
+                      {"172", 1000000, 2000000},   {"221", 15000000, 30000000}, {"311", 10000000, 10000000},
+                      {"321", 0, 5000000}};
     Number(chart);
     return chart;
 }
@@ -278,7 +328,7 @@ TSampleChart IndividualChart(int codeType)
                            {8, "元入金"}};
     chart.monthly = {
         {"122", "411", 20000, 400000, codeType == 3 ? 0 : 1, 10, "売上"},
-        {"113", "122", 20000, 300000, 0, 8, "入金"},
+        Settlement("113", "122", 40, 100, 8, "入金"),
         {"611", "113", 5000, 150000, codeType == 3 || codeType == 1 ? 0 : 2, 4, "経費"},
         {"612", "111", 1000, 50000, 2, 4, "経費"},
         {"621", "113", 3000, 30000, 2, 2, "光熱費"},
@@ -288,9 +338,24 @@ TSampleChart IndividualChart(int codeType)
         {"191", "113", 50000, 200000, 0, 2, "生活費"},
         {"113", "291", 10000, 100000, 0, 1, "資金補充"},
     };
-    if (codeType != 2)
-        chart.monthly.push_back({codeType == 4 ? "511" : "511", "216", 5000, 200000, 2, 5, "仕入"});
-    chart.adjustments = {{"624", "154", 30000, 200000, 0, 1, "減価償却"}};
+    // Farm produce is food: sold at the reduced rate.
+    if (codeType == 4)
+        chart.monthly.front() = Reduced(chart.monthly.front());
+    if (codeType != 2) {
+        chart.monthly.push_back({"511", "216", 5000, 200000, 2, 5, "仕入"});
+        chart.monthly.push_back(Settlement("216", "113", 40, 100, 4, "未払金支払"));
+    }
+    chart.depreciation = {{"624", "154", {"151"}, 5}};
+    chart.cash = {"111", "113"};
+    chart.funding = "291";
+    chart.fundingText = "事業主より資金補充";
+    chart.retained = "311";
+    chart.ownerDrawings = "191";
+    chart.ownerContributions = "291";
+    const bool landlord = codeType == 2;
+    chart.founding = {{"111", 100000, 300000},
+                      {"151", landlord ? 20000000 : 3000000, landlord ? 40000000 : 8000000},
+                      {"311", 5000000, 10000000}};
     Number(chart);
     return chart;
 }
@@ -315,6 +380,7 @@ TSampleChart MedicalChart()
         {"213", "預り金", "2130", "2130", 3, 0},
         {"214", "仮受消費税", "2140", "2140", 3, 0},
         {"215", "賞与引当金", "2150", "2150", 3, 0},
+        {"216", "未払法人税等", "2160", "2160", 3, 0},
         {"221", "長期借入金", "2210", "2210", 3, 0},
         {"311", "資本金", "3110", "3110", 3, 0},
         {"321", "資本剰余金", "3210", "3210", 3, 0},
@@ -361,22 +427,37 @@ TSampleChart MedicalChart()
         {"111", "431", 200000, 1200000, 0, 4, "入所サービス費", 2},
         {"111", "432", 50000, 400000, 0, 3, "通所サービス費", 2},
         {"102", "441", 30000, 300000, 1, 3, "訪問看護", 1},
-        {"102", "111", 100000, 3000000, 0, 20, "診療報酬入金"},
+        Settlement("102", "111", 40, 100, 20, "診療報酬入金"),
         {"511", "211", 50000, 800000, 2, 8, "医薬品購入"},
-        {"211", "102", 50000, 700000, 0, 7, "買掛金支払"},
+        Settlement("211", "102", 40, 100, 7, "買掛金支払"),
         {"521", "102", 300000, 900000, 0, 6, "給与支給", 0, "213"},
+        Settlement("213", "102", 80, 100, 1, "預り金納付"),
+        Settlement("215", "102", 30, 60, 1, "賞与支給"),
         {"531", "212", 30000, 300000, 2, 2, "給食委託"},
+        Settlement("212", "102", 50, 100, 2, "未払金支払"),
         {"542", "102", 100000, 400000, 2, 1, "家賃"},
         {"561", "102", 20000, 200000, 2, 2, "光熱費"},
         {"562", "102", 5000, 50000, 2, 1, "通信費"},
         {"563", "101", 1000, 50000, 2, 3, "消耗品"},
         {"551", "101", 5000, 60000, 2, 1, "研修参加費"},
+        {"101", "102", 100000, 300000, 0, 1, "引出"},
         {"721", "102", 10000, 80000, 0, 1, "借入金利息"},
+        Settlement("216", "102", 100, 100, 1, "法人税等納付"),
+        Settlement("221", "102", 1, 2, 1, "長期借入金返済"),
     };
     chart.adjustments = {
-        {"541", "153", 100000, 900000, 0, 2, "減価償却"},
         {"523", "215", 100000, 600000, 0, 1, "賞与引当金繰入"},
     };
+    chart.depreciation = {{"541", "153", {"151", "152"}, 8}};
+    chart.closing.taxExpense = "911";
+    chart.closing.taxPayable = "216";
+    chart.cash = {"101", "102"};
+    chart.funding = "221";
+    chart.fundingText = "長期借入";
+    chart.retained = "341";
+    chart.founding = {{"101", 300000, 1000000},     {"121", 1000000, 3000000},   {"151", 50000000, 80000000},
+                      {"152", 20000000, 40000000}, {"161", 1000000, 3000000},   {"171", 2000000, 5000000},
+                      {"221", 40000000, 60000000}, {"311", 20000000, 30000000}};
     Number(chart);
     return chart;
 }
@@ -430,8 +511,8 @@ void GrowChart(TSampleChart& chart, int accountCount, int subAccountCount)
         remainingSubs -= subs;
     }
     chart.pools.push_back({"@expense", expensePool});
-    chart.monthly.push_back({"@expense", "113", 1000, 200000, 2, 60, "諸経費"});
-    chart.monthly.push_back({"@expense", "216", 1000, 100000, 2, 30, "諸経費"});
+    chart.monthly.push_back({"@expense", "113", 1000, 30000, 2, 60, "諸経費"});
+    chart.monthly.push_back({"@expense", "216", 1000, 30000, 2, 30, "諸経費"});
     Number(chart);
 }
 

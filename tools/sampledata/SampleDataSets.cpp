@@ -3,6 +3,7 @@
 #include <map>
 
 #include "JournalGenerator.h"
+#include "SampleBooks.h"
 #include "SampleRandom.h"
 
 namespace rendo {
@@ -11,8 +12,7 @@ namespace {
 using namespace std::chrono;
 
 constexpr int64_t kYen = 10000;
-// About 1,000,000 journal lines over the twelve months and four adjustment periods.
-constexpr int kLargeEntriesPerMonth = 40449;
+constexpr int64_t kLargeJournalLines = 1000000;
 
 year_month_day Ymd(int y, unsigned m, unsigned d)
 {
@@ -39,99 +39,94 @@ void FiscalYear(TSampleCompany& c, year_month_day kishu, year_month_day kimatu, 
         c.zzKishu = year_month_day{kishu.year() - years{2}, kishu.month(), kishu.day()};
 }
 
-const TSampleAccount* FindAccount(const TSampleCompany& c, const std::string& usercode)
+//! The company's first balance sheet, at the head office: the chart's founding amounts, with the
+//! main bank account taking what balances them.
+std::vector<TSampleAmounts> Founding(const TSampleDataSet& set, TSampleRandom& random)
 {
-    for (const TSampleAccount& a : c.accounts)
-        if (a.usercode == usercode)
-            return &a;
-    return nullptr;
-}
-
-//! Where balances of the balance sheet are kept: the first branch (head office) when branches
-//! are kept, else the company as a whole.
-std::string HeadBranch(const TSampleCompany& c)
-{
-    return c.siten != 0 && !c.branches.empty() ? c.branches.front().scode : std::string();
-}
-
-std::vector<std::string> SubCodesOf(const TSampleCompany& c, const TSampleChart& chart, const TSampleAccount& a)
-{
-    std::vector<std::string> codes;
-    for (const TSampleSubAccount& s : c.subAccounts)
-        if (s.kcode == a.kcode)
-            codes.push_back(s.hcode);
-    bool blank = codes.empty();
-    for (const std::string& u : chart.blankAllowed)
-        blank = blank || u == a.usercode;
-    if (blank)
-        codes.insert(codes.begin(), " ");
-    return codes;
-}
-
-void Openings(TSampleDataSet& set, TSampleRandom& random)
-{
-    TSampleCompany& c = set.company;
+    const TSampleCompany& c = set.company;
+    const TSampleBooks books(c.accounts);
     const std::string scode = HeadBranch(c);
-    static const char* const kBalancing[] = {"333", "311", "341"};  // corporation, individual, medical
-    const std::string balancing = kBalancing[c.dataType - 1];
-    int64_t debitSide = 0;
-    int64_t creditSide = 0;
-    for (const TSampleAccount& a : c.accounts) {
-        if (a.bspl != 'B' || a.groupM1 == "9900" || a.usercode == balancing || a.name.find("消費税") != std::string::npos)
-            continue;
-        if (random.Chance(25))
-            continue;  // not every account has a balance brought forward
+    std::vector<TSampleAmounts> rows;
+    int64_t bank = 0;
+    size_t firstCredit = 0;  // index + 1 of the first credit-side row, 0 when there is none
+    for (const TFoundingAmount& f : set.chart.founding) {
+        const TSampleAccount& a = books.Account(f.usercode);
+        const int64_t yen = random.Between(f.minYen / 100, f.maxYen / 100) * 100;
+        rows.push_back({a.kcode, " ", scode, "", {yen * kYen}});
         const bool debit = a.dac == 1 || a.dac == 4;
-        const int64_t scale = debit ? 2000000 : 800000;
-        for (const std::string& hcode : SubCodesOf(c, set.chart, a)) {
-            const int64_t yen = random.Between(1, scale / 100) * 100;
-            c.openings.push_back({a.kcode, hcode, scode, "", {yen * kYen}});
-            (debit ? debitSide : creditSide) += (a.dac == 1 || a.dac == 3) ? yen : -yen;
-        }
+        bank += debit ? -yen * kYen : yen * kYen;
+        if (!debit && firstCredit == 0)
+            firstCredit = rows.size();
     }
-    const TSampleAccount* bal = FindAccount(c, balancing);
-    if (bal != nullptr && debitSide != creditSide)
-        c.openings.push_back({bal->kcode, " ", scode, "", {(debitSide - creditSide) * kYen}});
+    const TSampleAccount& bankAccount = books.Account(set.chart.cash.back());
+    std::string hcode = " ";
+    for (const TSampleSubAccount& s : c.subAccounts)
+        if (s.kcode == bankAccount.kcode) {
+            hcode = s.hcode;
+            break;
+        }
+    const int64_t least = 3000000 * kYen;
+    if (bank < least && firstCredit != 0) {
+        rows[firstCredit - 1].values[0] += least - bank;
+        bank = least;
+    }
+    rows.push_back({bankAccount.kcode, hcode, scode, "", {bank}});
+    return rows;
 }
 
-void History(TSampleDataSet& set, TSampleRandom& random)
+//! The opening balances: the founding sheet carried through the years before this one, which a
+//! data set `withHistory` keeps as its two previous years (opening balance and each period's
+//! net movement per account, sub-account, branch and department).
+void Openings(TSampleDataSet& set, uint64_t seed, bool withHistory)
+{
+    TSampleCompany& c = set.company;
+    TSampleRandom random(seed);
+    TSampleBooks books(c.accounts);
+    books.Open(Founding(set, random));
+    const int yearsBefore = std::min(c.nendo - 1, withHistory ? 2 : 1);
+    for (int back = yearsBefore; back >= 1; --back) {
+        TSampleCompany past = c;
+        past.kishu = year_month_day{c.kishu.year() - years{back}, c.kishu.month(), c.kishu.day()};
+        past.kimatu = year_month_day{sys_days{year_month_day{past.kishu.year() + years{1}, past.kishu.month(),
+                                                             past.kishu.day()}} - days{1}};
+        past.kaisino = 1;
+        past.kaisi = past.kishu;
+        std::map<TBookKey, std::vector<int64_t>> rows;
+        for (const auto& [key, balance] : books.Balances()) {
+            rows[key].resize(17, 0);
+            rows[key][0] = balance;
+        }
+        TSampleYear year(past, set.chart, seed + static_cast<uint64_t>(back), set.journalLines, books);
+        for (TSampleEntry e; year.Next(e);)
+            for (const TSampleLine& l : e.lines) {
+                std::vector<int64_t>& values = rows[{l.kcode, l.hcode, l.scode, l.bcode}];
+                values.resize(17, 0);
+                values[e.period] += year.Books().Delta(l);
+            }
+        books = year.Books();
+        books.CarryForward(set.chart, HeadBranch(c));
+        if (withHistory)
+            for (const auto& [key, values] : rows)
+                c.pastYears[c.nendo - back].push_back({key.kcode, key.hcode, key.scode, key.bcode, values});
+    }
+    c.openings = books.BalanceSheet();
+}
+
+void Budgets(TSampleDataSet& set, TSampleRandom& random)
 {
     TSampleCompany& c = set.company;
     const std::string scode = HeadBranch(c);
-    // Previous year ends where this one starts; the year before ends where the previous starts.
-    std::map<std::string, int64_t> opening;  // key kcode|hcode
-    for (const TSampleAmounts& o : c.openings)
-        opening[o.kcode + "|" + o.hcode] += o.values[0];
     for (const TSampleAccount& a : c.accounts) {
-        if (a.groupM1 == "9900")
+        if (a.bspl != 'P' || a.groupM1 == "9900")
             continue;
-        for (const std::string& hcode : SubCodesOf(c, set.chart, a)) {
-            int64_t closing = a.bspl == 'B' ? opening[a.kcode + "|" + hcode] : 0;
-            for (int back = 1; back <= 2; ++back) {
-                std::vector<int64_t> values(17, 0);
-                int64_t moved = 0;
-                for (int p = 1; p <= 16; ++p) {
-                    if (p % 4 == 0 && !random.Chance(30))
-                        continue;
-                    const int64_t yen = a.bspl == 'P' ? random.Between(0, 200000) : random.Between(-50000, 50000);
-                    values[p] = yen * kYen;
-                    moved += values[p];
-                }
-                values[0] = a.bspl == 'B' ? closing - moved : 0;
-                c.pastYears[c.nendo - back].push_back({a.kcode, hcode, scode, "", values});
-                closing = values[0];
-            }
+        std::vector<int64_t> values(45, 0);
+        for (int p = 0; p < 15; ++p) {
+            const int64_t yen = random.Between(10, 300) * 1000;
+            values[p] = yen * kYen;
+            values[15 + p] = yen * 11 / 10 * kYen;
+            values[30 + p] = yen * 9 / 10 * kYen;
         }
-        if (a.bspl == 'P') {
-            std::vector<int64_t> values(45, 0);
-            for (int p = 0; p < 15; ++p) {
-                const int64_t yen = random.Between(10, 300) * 1000;
-                values[p] = yen * kYen;
-                values[15 + p] = yen * 11 / 10 * kYen;
-                values[30 + p] = yen * 9 / 10 * kYen;
-            }
-            c.budgets.push_back({a.kcode, " ", scode, "", values});
-        }
+        c.budgets.push_back({a.kcode, " ", scode, "", values});
     }
 }
 
@@ -152,10 +147,11 @@ void CompleteDataSet(TSampleDataSet& set, uint64_t seed, bool withHistory)
         c.extera4.push_back({++line, a.name});
         c.extera3.push_back({line, a.name});
     }
-    TSampleRandom random(seed ^ 0x5A17);
-    Openings(set, random);
-    if (withHistory)
-        History(set, random);
+    Openings(set, seed ^ 0x5A17, withHistory);
+    if (withHistory) {
+        TSampleRandom random(seed ^ 0xB0D6);
+        Budgets(set, random);
+    }
 }
 
 std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSampleOperators& operators)
@@ -190,7 +186,7 @@ std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSam
         c.allocationPercent = {{"10", 500000}, {"20", 300000}, {"30", 200000}};
         c.departmentGroups = {{"A", "10"}, {"A", "20"}};
         c.permittedOperators = everyone;
-        s.entriesPerMonth = 40;
+        s.journalLines = 1000;
         add(std::move(s), true);
     }
     {  // A corporation in its first, short year: October to March.
@@ -202,7 +198,7 @@ std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSam
         c.scode1 = "C0002";
         FiscalYear(c, Ymd(2024, 10, 1), Ymd(2025, 3, 31), 1);
         c.permittedOperators = everyone;
-        s.entriesPerMonth = 15;
+        s.journalLines = 200;
         add(std::move(s), false);
     }
     {  // A corporation whose bookkeeping starts in the fourth month of the year.
@@ -216,7 +212,7 @@ std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSam
         c.kaisino = 4;
         c.kaisi = Ymd(2024, 7, 1);
         c.permittedOperators = fullOnly;
-        s.entriesPerMonth = 15;
+        s.journalLines = 300;
         add(std::move(s), false);
     }
     const char* const individuals[][3] = {{"山田商店", "山田 太郎", "ﾔﾏﾀﾞ ﾀﾛｳ"},
@@ -234,7 +230,7 @@ std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSam
         c.scode1 = "P000" + std::to_string(codeType);
         FiscalYear(c, Ymd(2024, 1, 1), Ymd(2024, 12, 31), 2024 - 2018);
         c.permittedOperators = fullOnly;
-        s.entriesPerMonth = 12;
+        s.journalLines = 300;
         add(std::move(s), false);
     }
     {  // A medical corporation with facilities of four business categories and a fund.
@@ -257,7 +253,7 @@ std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSam
         c.allocationPercent = {{"10", 600000}, {"20", 400000}};
         c.settings.push_back({"法人概要", "基金", "文字", "有"});
         c.permittedOperators = fullOnly;
-        s.entriesPerMonth = 30;
+        s.journalLines = 800;
         add(std::move(s), true);
     }
     {  // A data set of an older data version.
@@ -271,7 +267,7 @@ std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSam
         c.verMinor1 = 9;
         c.verMinor2 = 9;
         c.permittedOperators = fullOnly;
-        s.entriesPerMonth = 8;
+        s.journalLines = 200;
         add(std::move(s), false);
     }
     {  // Names that need escaping or that only CP932 (not plain Shift_JIS) can hold.
@@ -289,7 +285,7 @@ std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSam
         c.scode1 = "C&<>";
         FiscalYear(c, Ymd(2024, 4, 1), Ymd(2025, 3, 31), 3);
         c.permittedOperators = fullOnly;
-        s.entriesPerMonth = 10;
+        s.journalLines = 250;
         add(std::move(s), false);
     }
     {  // An account whose name is nothing but spaces.
@@ -304,10 +300,10 @@ std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSam
         c.scode1 = "C0999";
         FiscalYear(c, Ymd(2024, 4, 1), Ymd(2025, 3, 31), 4);
         c.permittedOperators = fullOnly;
-        s.entriesPerMonth = 10;
+        s.journalLines = 250;
         add(std::move(s), false);
     }
-    if (large) {  // 449 accounts, about 9,000 sub-accounts, about 1,000,000 journal lines.
+    if (large) {  // 449 accounts, about 9,000 sub-accounts, 1,000,000 journal lines.
         TSampleChart chart = CorporateChart(true);
         GrowChart(chart, 449, 9000);
         TSampleDataSet s = Make(std::move(chart), TCompanyChart::General);
@@ -323,7 +319,7 @@ std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSam
         c.departments = {{"00", "共通部門"}, {"10", "第一営業部"}, {"20", "第二営業部"}, {"30", "管理部"}};
         c.allocationPercent = {{"10", 400000}, {"20", 400000}, {"30", 200000}};
         c.permittedOperators = fullOnly;
-        s.entriesPerMonth = kLargeEntriesPerMonth;
+        s.journalLines = kLargeJournalLines;
         add(std::move(s), false);
     }
     return sets;

@@ -12,7 +12,7 @@ namespace rendo {
 struct TSampleDataSet {
     TSampleCompany company;
     TSampleChart chart;
-    int entriesPerMonth = 10;
+    int64_t journalLines = 250;  // of the current year, exactly
 };
 
 //! Operators the data sets grant rights to (full operator codes: group id * 10000 + code).
@@ -23,11 +23,12 @@ struct TSampleOperators {
 
 //! The data sets of a sample installation, in data-list order. The small size holds one data set
 //! of every kind the program meets; the large size adds a corporation with 449 accounts, about
-//! 9,000 sub-accounts and about 1,000,000 journal lines. Deterministic for a seed.
+//! 9,000 sub-accounts and exactly 1,000,000 journal lines. Deterministic for a seed.
 std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSampleOperators& operators);
 
-//! Completes a data set from its chart: masters, opening balances (balanced), and for a data set
-//! with `withHistory` the two previous years and budgets.
+//! Completes a data set from its chart: masters, the opening balances that the years before this
+//! one leave (from a founding balance sheet), and for a data set `withHistory` those two
+//! previous years and budgets.
 void CompleteDataSet(TSampleDataSet& set, uint64_t seed, bool withHistory);
 
 }  // namespace rendo

@@ -183,6 +183,11 @@ void WriteDataInformation(const fs::path& folder, const TSampleCompany& c, const
 
 }  // namespace
 
+uint64_t SampleJournalSeed(uint64_t seed, int32_t rec)
+{
+    return seed * 7919 + static_cast<uint64_t>(rec);
+}
+
 TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOptions& options)
 {
     auto say = [&](const std::string& line) {
@@ -284,7 +289,7 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
         TFbDatabase company("rendo-sampledata");
         CreateCompanyDatabase(company, (folder / info.Zaimu.DataFile).string(), set.company.chart, login);
         const TJournalCount journal = WriteSampleCompany(
-            company, set.company, MakeJournal(set.company, set.chart, options.seed * 7919 + rec, set.entriesPerMonth));
+            company, set.company, MakeJournal(set.company, set.chart, SampleJournalSeed(options.seed, rec), set.journalLines));
         FinishDatabase(company);
         WriteDataInformation(folder, set.company, journal);
 

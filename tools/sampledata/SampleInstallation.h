@@ -27,6 +27,9 @@ struct TSampleInstallationResult {
 inline constexpr int32_t kSampleFullOperator = 11;
 inline constexpr int32_t kSampleRestrictedOperator = 12;
 
+//! The seed of the journal of the data set in data-list row `rec` of an installation made with `seed`.
+uint64_t SampleJournalSeed(uint64_t seed, int32_t rec);
+
 //! Creates a whole sample installation in `options.root`, which must not exist or be empty:
 //! the environment overrides (registry file, application-data, documents, runtime and temporary
 //! folders), the working folders with the client settings file and "Romeda.ini", the system
