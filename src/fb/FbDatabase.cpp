@@ -81,9 +81,8 @@ void TFbDatabase::Connect() {
     std::vector<unsigned char> dpb = BuildDpb(false, 0, {});
     fb::Status st;
     try {
-        attachment_ = fb::Provider()->attachDatabase(&st, databaseName_.c_str(), static_cast<unsigned>(dpb.size()), dpb.data());
+        attachment_.Reset(fb::Provider()->attachDatabase(&st, databaseName_.c_str(), static_cast<unsigned>(dpb.size()), dpb.data()));
     } catch (const Firebird::FbException& e) {
-        attachment_ = nullptr;
         throw fb::MakeError(e);
     }
 }
@@ -93,9 +92,8 @@ void TFbDatabase::CreateDatabase(int pageSize, const std::string& defaultCharset
     std::vector<unsigned char> dpb = BuildDpb(true, pageSize, defaultCharset);
     fb::Status st;
     try {
-        attachment_ = fb::Provider()->createDatabase(&st, databaseName_.c_str(), static_cast<unsigned>(dpb.size()), dpb.data());
+        attachment_.Reset(fb::Provider()->createDatabase(&st, databaseName_.c_str(), static_cast<unsigned>(dpb.size()), dpb.data()));
     } catch (const Firebird::FbException& e) {
-        attachment_ = nullptr;
         throw fb::MakeError(e);
     }
 }
@@ -121,7 +119,7 @@ void TFbDatabase::Disconnect() {
     fb::Status st;
     try {
         attachment_->detach(&st);
-        attachment_ = nullptr;
+        attachment_.Disown();
     } catch (const Firebird::FbException& e) {
         throw fb::MakeError(e);
     }
@@ -133,11 +131,11 @@ void TFbDatabase::ForceClose() noexcept {
     fb::Status st;
     try {
         attachment_->detach(&st);
+        attachment_.Disown();
     } catch (...) {
-        // The server is gone; free our side of the attachment.
-        attachment_->release();
+        // The server is gone; our side of the attachment is freed below.
     }
-    attachment_ = nullptr;
+    attachment_.Reset();
 }
 
 void TFbDatabase::DropDatabase() {
@@ -146,7 +144,7 @@ void TFbDatabase::DropDatabase() {
     fb::Status st;
     try {
         attachment_->dropDatabase(&st);
-        attachment_ = nullptr;
+        attachment_.Disown();
     } catch (const Firebird::FbException& e) {
         throw fb::MakeError(e);
     }

@@ -36,6 +36,8 @@ unsigned Read2(const unsigned char* p) { return static_cast<unsigned>(p[0]) | (s
 
 }  // namespace
 
+TFbService::TFbService(std::string name) : name_(std::move(name)) {}
+
 TFbService::~TFbService() { Detach(); }
 
 void TFbService::Attach() {
@@ -55,9 +57,8 @@ void TFbService::Attach() {
     std::string manager = protocol_ == Protocol::TCP ? serverName_ + ":service_mgr" : "service_mgr";
     fb::Status st;
     try {
-        service_ = fb::Provider()->attachServiceManager(&st, manager.c_str(), static_cast<unsigned>(spb.size()), spb.data());
+        service_.Reset(fb::Provider()->attachServiceManager(&st, manager.c_str(), static_cast<unsigned>(spb.size()), spb.data()));
     } catch (const Firebird::FbException& e) {
-        service_ = nullptr;
         throw fb::MakeError(e);
     }
 }
@@ -67,10 +68,11 @@ void TFbService::Detach() noexcept {
     fb::Status st;
     try {
         service_->detach(&st);
+        service_.Disown();
     } catch (...) {
-        service_->release();
+        // The server is gone; our side of the service attachment is freed below.
     }
-    service_ = nullptr;
+    service_.Reset();
 }
 
 std::vector<std::string> TFbService::ValidateDatabase(const std::string& databaseFile) {

@@ -58,9 +58,8 @@ void TFbTransaction::StartTransaction() {
     std::vector<unsigned char> tpb = BuildTpb();
     fb::Status st;
     try {
-        transaction_ = database_->Attachment()->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());
+        transaction_.Reset(database_->Attachment()->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data()));
     } catch (const Firebird::FbException& e) {
-        transaction_ = nullptr;
         throw fb::MakeError(e);
     }
 }
@@ -77,7 +76,7 @@ void TFbTransaction::Commit() {
     fb::Status st;
     try {
         transaction_->commit(&st);
-        transaction_ = nullptr;
+        transaction_.Disown();
     } catch (const Firebird::FbException& e) {
         throw fb::MakeError(e);
     }
@@ -89,7 +88,7 @@ void TFbTransaction::Rollback() {
     fb::Status st;
     try {
         transaction_->rollback(&st);
-        transaction_ = nullptr;
+        transaction_.Disown();
     } catch (const Firebird::FbException& e) {
         throw fb::MakeError(e);
     }
@@ -108,8 +107,7 @@ void TFbTransaction::CommitRetaining() {
 void TFbTransaction::Abandon() noexcept {
     if (!transaction_) return;
     CloseCursors();
-    transaction_->release();
-    transaction_ = nullptr;
+    transaction_.Reset();
 }
 
 }  // namespace rendo
