@@ -116,38 +116,19 @@ void TFbDatabase::ReleaseDependents(bool rollback) noexcept {
 void TFbDatabase::Disconnect() {
     if (!attachment_) return;
     ReleaseDependents(true);
-    fb::Status st;
-    try {
-        attachment_->detach(&st);
-        attachment_.Disown();
-    } catch (const Firebird::FbException& e) {
-        throw fb::MakeError(e);
-    }
+    fb::End(attachment_, [](auto* a, auto* st) { a->detach(st); });
 }
 
 void TFbDatabase::ForceClose() noexcept {
     if (!attachment_) return;
     ReleaseDependents(true);
-    fb::Status st;
-    try {
-        attachment_->detach(&st);
-        attachment_.Disown();
-    } catch (...) {
-        // The server is gone; our side of the attachment is freed below.
-    }
-    attachment_.Reset();
+    fb::EndOrRelease(attachment_, [](auto* a, auto* st) { a->detach(st); });
 }
 
 void TFbDatabase::DropDatabase() {
     if (!attachment_) throw EFbClientError(name_ + ": not connected");
     ReleaseDependents(true);
-    fb::Status st;
-    try {
-        attachment_->dropDatabase(&st);
-        attachment_.Disown();
-    } catch (const Firebird::FbException& e) {
-        throw fb::MakeError(e);
-    }
+    fb::End(attachment_, [](auto* a, auto* st) { a->dropDatabase(st); });
 }
 
 }  // namespace rendo

@@ -269,14 +269,8 @@ void TFbQuery::Prepare() {
 void TFbQuery::Unprepare() noexcept { ReleaseHandles(true); }
 
 void TFbQuery::CloseCursor(bool talkToServer) noexcept {
-    if (cursor_ && talkToServer) {
-        fb::Status st;
-        try {
-            cursor_->close(&st);
-            cursor_.Disown();
-        } catch (...) {
-        }
-    }
+    if (talkToServer)
+        fb::EndOrRelease(cursor_, [](auto* c, auto* st) { c->close(st); });
     cursor_.Reset();
     open_ = false;
     eof_ = true;
@@ -286,14 +280,8 @@ void TFbQuery::ReleaseHandles(bool talkToServer) noexcept {
     CloseCursor(talkToServer);
     inMeta_.Reset();
     outMeta_.Reset();
-    if (statement_ && talkToServer && database_ && database_->Connected()) {
-        fb::Status st;
-        try {
-            statement_->free(&st);
-            statement_.Disown();
-        } catch (...) {
-        }
-    }
+    if (talkToServer && database_ && database_->Connected())
+        fb::EndOrRelease(statement_, [](auto* s, auto* st) { s->free(st); });
     statement_.Reset();
     fields_.clear();
     row_.clear();

@@ -5,8 +5,8 @@ namespace rendo::fb {
 
 //! Owns one reference to an interface of the client library and releases it when it goes.
 //! The calls that end an interface (detach, dropDatabase, commit, rollback, close, free) free it
-//! themselves when they succeed: call Disown() after them, so that a failed call leaves the
-//! interface owned and released here.
+//! themselves when they succeed: Disown() after them (End and EndOrRelease of FbClient.h do), so
+//! that a failed call leaves the interface owned and released here.
 //! Only the destructor and Reset need the interface's full type, so headers can hold a Ref of a
 //! type they merely declare as long as the owning class's constructors and destructor are not
 //! defined in the header.

@@ -64,15 +64,7 @@ void TFbService::Attach() {
 }
 
 void TFbService::Detach() noexcept {
-    if (!service_) return;
-    fb::Status st;
-    try {
-        service_->detach(&st);
-        service_.Disown();
-    } catch (...) {
-        // The server is gone; our side of the service attachment is freed below.
-    }
-    service_.Reset();
+    fb::EndOrRelease(service_, [](auto* s, auto* st) { s->detach(st); });
 }
 
 std::vector<std::string> TFbService::ValidateDatabase(const std::string& databaseFile) {

@@ -73,25 +73,13 @@ void TFbTransaction::CloseCursors() noexcept {
 void TFbTransaction::Commit() {
     if (!Active()) throw EFbClientError(name_ + ": transaction not active");
     CloseCursors();
-    fb::Status st;
-    try {
-        transaction_->commit(&st);
-        transaction_.Disown();
-    } catch (const Firebird::FbException& e) {
-        throw fb::MakeError(e);
-    }
+    fb::End(transaction_, [](auto* t, auto* st) { t->commit(st); });
 }
 
 void TFbTransaction::Rollback() {
     if (!Active()) throw EFbClientError(name_ + ": transaction not active");
     CloseCursors();
-    fb::Status st;
-    try {
-        transaction_->rollback(&st);
-        transaction_.Disown();
-    } catch (const Firebird::FbException& e) {
-        throw fb::MakeError(e);
-    }
+    fb::End(transaction_, [](auto* t, auto* st) { t->rollback(st); });
 }
 
 void TFbTransaction::CommitRetaining() {
