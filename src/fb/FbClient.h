@@ -52,10 +52,8 @@ void End(Ref<T>& ref, EndCall end) {
 template <class T, class EndCall>
 void EndOrRelease(Ref<T>& ref, EndCall end) noexcept {
     if (!ref) return;
-    Status st;
     try {
-        end(ref.Get(), st.get());
-        ref.Disown();
+        End(ref, end);
     } catch (...) {
     }
     ref.Reset();
