@@ -49,11 +49,15 @@ void End(Ref<T>& ref, EndCall end) {
 
 //! Ends a held interface as End does, but never fails: when the call fails, as it does once the
 //! server is gone, our own reference is released instead. Either way it is no longer held.
+//! It builds no error from the failure: it also runs from destructors of objects that outlive
+//! main, when the text converters an error needs may already be gone.
 template <class T, class EndCall>
 void EndOrRelease(Ref<T>& ref, EndCall end) noexcept {
     if (!ref) return;
+    Status st;
     try {
-        End(ref, end);
+        end(ref.Get(), st.get());
+        ref.Disown();
     } catch (...) {
     }
     ref.Reset();
