@@ -23,6 +23,7 @@ def write(relative, text):
     # The same bytes whatever the locale of the run.
     with open(path, 'w', encoding='utf-8', newline='\n') as f:
         f.write(text)
+
 P = range(1, 17)
 KAR = [f"KAR{n:02d}" for n in P]
 KAS = [f"KAS{n:02d}" for n in P]
