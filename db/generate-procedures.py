@@ -6,11 +6,24 @@ Their rows carry an opening balance and a debit and a credit for each of the six
 the same expression appears 33 times in a procedure; this script writes them out. Edit it and run
 it (python3 db/generate-procedures.py), then commit the SQL files with it. The build embeds the SQL
 files, not this script.
+
+With a folder argument it writes the files below that folder instead (company/..., medical/...),
+which is how a test compares its output with the committed files.
 """
 import os
+import sys
 import textwrap
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = sys.argv[1] if len(sys.argv) > 1 else HERE
+
+def write(relative, text):
+    path = os.path.join(OUT, relative)
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    # The same bytes whatever the locale of the run.
+    with open(path, 'w', encoding='utf-8', newline='\n') as f:
+        f.write(text)
+
 P = range(1, 17)
 KAR = [f"KAR{n:02d}" for n in P]
 KAS = [f"KAS{n:02d}" for n in P]
@@ -466,7 +479,7 @@ END^
 
 SET TERM ; ^
 """)
-open(os.path.join(HERE, 'company', 'procedures-core.sql'), 'w').write("".join(core).replace(
+write('company/procedures-core.sql', "".join(core).replace(
   "        IF (ORD <> 1 OR KISHU <> 0 OR ZAN01 <> 0 OR ZAN02 <> 0 OR ZAN03 <> 0 OR ZAN04 <> 0 OR ZAN05 <> 0 OR ZAN06 <> 0 OR ZAN07 <> 0 OR ZAN08 <> 0 OR ZAN09 <> 0 OR ZAN10 <> 0 OR ZAN11 <> 0 OR ZAN12 <> 0 OR ZAN13 <> 0 OR ZAN14 <> 0 OR ZAN15 <> 0 OR ZAN16 <> 0) THEN",
   "        IF (ORD <> 1 OR KISHU <> 0 OR ZAN01 <> 0 OR ZAN02 <> 0 OR ZAN03 <> 0 OR ZAN04 <> 0 OR ZAN05 <> 0\n            OR ZAN06 <> 0 OR ZAN07 <> 0 OR ZAN08 <> 0 OR ZAN09 <> 0 OR ZAN10 <> 0 OR ZAN11 <> 0\n            OR ZAN12 <> 0 OR ZAN13 <> 0 OR ZAN14 <> 0 OR ZAN15 <> 0 OR ZAN16 <> 0) THEN"))
 
@@ -642,7 +655,7 @@ gen.append(yosan("SP_YOSAN", "TAX INTEGER, SCODE VARCHAR(10), SITENGROUP VARCHAR
 gen.append(yosan("SP_YOSAN_BUMON", "TAX INTEGER, SCODE VARCHAR(10), BCODE VARCHAR(10)",
                  "SP_YOSAN_ROWS(:SCODE, '', :BCODE, 0)"))
 gen.append("\nSET TERM ; ^\n")
-open(os.path.join(HERE, 'company', 'procedures.sql'), 'w').write("".join(gen))
+write('company/procedures.sql', "".join(gen))
 
 # ---------------------------------------------------------------- medical
 med = ["""-- Trial-balance procedures of a medical corporation's company database (medical chart).
@@ -686,4 +699,4 @@ med.append(kanendo("SP_KANENDO_ZANDAKA", "SCODE VARCHAR(10), TAX INTEGER, JIGYOU
 med.append(yosan("SP_YOSAN", "SCODE VARCHAR(10), TAX INTEGER, JIGYOU INTEGER",
                  "SP_YOSAN_ROWS(:SCODE, '', NULL, :JIGYOU)", MKAN_OUT, ["GROUPM3", "GROUPR1", "GROUPR2"]))
 med.append("\nSET TERM ; ^\n")
-open(os.path.join(HERE, 'medical', 'procedures.sql'), 'w').write("".join(med))
+write('medical/procedures.sql', "".join(med))

@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "FbRef.h"
+
 namespace Firebird {
 class ITransaction;
 }
@@ -32,9 +34,9 @@ public:
     void Rollback();
     //! Commits and keeps the transaction context (and the cursors) open.
     void CommitRetaining();
-    bool Active() const { return transaction_ != nullptr; }
+    bool Active() const { return static_cast<bool>(transaction_); }
 
-    Firebird::ITransaction* Handle() const { return transaction_; }
+    Firebird::ITransaction* Handle() const { return transaction_.Get(); }
 
 private:
     friend class TFbDatabase;
@@ -47,7 +49,7 @@ private:
     TFbDatabase* database_;
     std::vector<std::string> params_;
     std::string name_;
-    Firebird::ITransaction* transaction_ = nullptr;
+    fb::Ref<Firebird::ITransaction> transaction_;
 };
 
 }  // namespace rendo

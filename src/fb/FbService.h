@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "FbRef.h"
+
 namespace Firebird {
 class IService;
 }
@@ -14,7 +16,7 @@ class TFbService {
 public:
     enum class Protocol { TCP = 0, Local = 3 };
 
-    explicit TFbService(std::string name = {}) : name_(std::move(name)) {}
+    explicit TFbService(std::string name = {});
     ~TFbService();
     TFbService(const TFbService&) = delete;
     TFbService& operator=(const TFbService&) = delete;
@@ -27,7 +29,7 @@ public:
     //! Attaches to the service manager. Throws EFbError.
     void Attach();
     void Detach() noexcept;
-    bool Active() const { return service_ != nullptr; }
+    bool Active() const { return static_cast<bool>(service_); }
 
     //! Runs the validation of a database file (full, ignoring checksums, as the repair tool does)
     //! and returns the lines it printed; none for a sound database.
@@ -40,7 +42,7 @@ private:
     Protocol protocol_ = Protocol::Local;
     std::string serverName_;
     std::vector<std::string> params_;
-    Firebird::IService* service_ = nullptr;
+    fb::Ref<Firebird::IService> service_;
 };
 
 }  // namespace rendo

@@ -236,13 +236,13 @@ void TFbQuery::Prepare() {
     std::string text = ToCp932(parsed_.text, "SQL");
     fb::Status st;
     try {
-        statement_ = database_->Attachment()->prepare(&st, transaction_->Handle(), static_cast<unsigned>(text.size()),
-                                                      text.c_str(), static_cast<unsigned>(database_->SQLDialect()),
-                                                      Firebird::IStatement::PREPARE_PREFETCH_METADATA);
+        statement_.Reset(database_->Attachment()->prepare(&st, transaction_->Handle(), static_cast<unsigned>(text.size()),
+                                                          text.c_str(), static_cast<unsigned>(database_->SQLDialect()),
+                                                          Firebird::IStatement::PREPARE_PREFETCH_METADATA));
         unsigned type = statement_->getType(&st);
         hasCursor_ = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
-        inMeta_ = statement_->getInputMetadata(&st);
-        outMeta_ = statement_->getOutputMetadata(&st);
+        inMeta_.Reset(statement_->getInputMetadata(&st));
+        outMeta_.Reset(statement_->getOutputMetadata(&st));
         row_.assign(outMeta_->getMessageLength(&st), 0);
         fields_.clear();
         unsigned count = outMeta_->getCount(&st);
@@ -269,48 +269,29 @@ void TFbQuery::Prepare() {
 void TFbQuery::Unprepare() noexcept { ReleaseHandles(true); }
 
 void TFbQuery::CloseCursor(bool talkToServer) noexcept {
-    if (cursor_) {
-        if (talkToServer) {
-            fb::Status st;
-            try {
-                cursor_->close(&st);
-                cursor_ = nullptr;
-            } catch (...) {
-            }
-        }
-        if (cursor_) cursor_->release();
-        cursor_ = nullptr;
-    }
+    if (talkToServer)
+        fb::EndOrRelease(cursor_, [](auto* c, auto* st) { c->close(st); });
+    cursor_.Reset();
     open_ = false;
     eof_ = true;
 }
 
 void TFbQuery::ReleaseHandles(bool talkToServer) noexcept {
     CloseCursor(talkToServer);
-    if (inMeta_) inMeta_->release();
-    if (outMeta_) outMeta_->release();
-    inMeta_ = outMeta_ = nullptr;
-    if (statement_) {
-        if (talkToServer && database_ && database_->Connected()) {
-            fb::Status st;
-            try {
-                statement_->free(&st);
-                statement_ = nullptr;
-            } catch (...) {
-            }
-        }
-        if (statement_) statement_->release();
-        statement_ = nullptr;
-    }
+    inMeta_.Reset();
+    outMeta_.Reset();
+    if (talkToServer && database_ && database_->Connected())
+        fb::EndOrRelease(statement_, [](auto* s, auto* st) { s->free(st); });
+    statement_.Reset();
     fields_.clear();
     row_.clear();
 }
 
-std::vector<unsigned char> TFbQuery::BuildInput(Firebird::IMessageMetadata*& metadata) {
-    metadata = nullptr;
+std::vector<unsigned char> TFbQuery::BuildInput(fb::Ref<Firebird::IMessageMetadata>& metadata) {
+    metadata.Reset();
     if (parsed_.positions.empty()) return {};
     fb::Status st;
-    Firebird::IMetadataBuilder* builder = inMeta_->getBuilder(&st);
+    fb::Ref<Firebird::IMetadataBuilder> builder(inMeta_->getBuilder(&st));
     std::vector<std::string> texts(parsed_.positions.size());
     try {
         for (unsigned i = 0; i < parsed_.positions.size(); ++i) {
@@ -354,9 +335,7 @@ std::vector<unsigned char> TFbQuery::BuildInput(Firebird::IMessageMetadata*& met
                 },
                 p.value_);
         }
-        metadata = builder->getMetadata(&st);
-        builder->release();
-        builder = nullptr;
+        metadata.Reset(builder->getMetadata(&st));
 
         std::vector<unsigned char> buffer(metadata->getMessageLength(&st), 0);
         for (unsigned i = 0; i < parsed_.positions.size(); ++i) {
@@ -372,17 +351,14 @@ std::vector<unsigned char> TFbQuery::BuildInput(Firebird::IMessageMetadata*& met
                         const std::string& bytes = texts[i];
                         if ((metadata->getType(&st, i) & ~1u) == SQL_BLOB) {
                             ISC_QUAD id{};
-                            Firebird::IBlob* blob = database_->Attachment()->createBlob(&st, transaction_->Handle(), &id, 0, nullptr);
-                            try {
-                                for (size_t pos = 0; pos < bytes.size(); pos += 32768) {
-                                    size_t len = std::min<size_t>(32768, bytes.size() - pos);
-                                    blob->putSegment(&st, static_cast<unsigned>(len), bytes.data() + pos);
-                                }
-                                blob->close(&st);
-                            } catch (...) {
-                                blob->release();
-                                throw;
+                            fb::Ref<Firebird::IBlob> blob(
+                                database_->Attachment()->createBlob(&st, transaction_->Handle(), &id, 0, nullptr));
+                            for (size_t pos = 0; pos < bytes.size(); pos += 32768) {
+                                size_t len = std::min<size_t>(32768, bytes.size() - pos);
+                                blob->putSegment(&st, static_cast<unsigned>(len), bytes.data() + pos);
                             }
+                            blob->close(&st);
+                            blob.Disown();
                             std::memcpy(data, &id, sizeof id);
                         } else {
                             uint16_t len = static_cast<uint16_t>(bytes.size());
@@ -410,15 +386,7 @@ std::vector<unsigned char> TFbQuery::BuildInput(Firebird::IMessageMetadata*& met
         }
         return buffer;
     } catch (const Firebird::FbException& e) {
-        if (builder) builder->release();
-        if (metadata) metadata->release();
-        metadata = nullptr;
         throw fb::MakeError(e);
-    } catch (...) {
-        if (builder) builder->release();
-        if (metadata) metadata->release();
-        metadata = nullptr;
-        throw;
     }
 }
 
@@ -426,29 +394,27 @@ void TFbQuery::Open() {
     CheckRunnable();
     Close();
     Prepare();
-    Firebird::IMessageMetadata* inMeta = nullptr;
+    fb::Ref<Firebird::IMessageMetadata> inMeta;
     std::vector<unsigned char> input = BuildInput(inMeta);
     fb::Status st;
     try {
         if (hasCursor_) {
-            cursor_ = statement_->openCursor(&st, transaction_->Handle(), inMeta, input.empty() ? nullptr : input.data(),
-                                             outMeta_, 0);
+            cursor_.Reset(statement_->openCursor(&st, transaction_->Handle(), inMeta.Get(),
+                                                 input.empty() ? nullptr : input.data(), outMeta_.Get(), 0));
             open_ = true;
             eof_ = cursor_->fetchNext(&st, row_.data()) != Firebird::IStatus::RESULT_OK;
         } else {
             bool outputs = !fields_.empty();
-            statement_->execute(&st, transaction_->Handle(), inMeta, input.empty() ? nullptr : input.data(),
-                                outputs ? outMeta_ : nullptr, outputs ? row_.data() : nullptr);
+            statement_->execute(&st, transaction_->Handle(), inMeta.Get(), input.empty() ? nullptr : input.data(),
+                                outputs ? outMeta_.Get() : nullptr, outputs ? row_.data() : nullptr);
             open_ = outputs;
             eof_ = !outputs;
         }
     } catch (const Firebird::FbException& e) {
-        if (inMeta) inMeta->release();
         EFbError error = fb::MakeError(e);
         CloseCursor(true);
         throw error;
     }
-    if (inMeta) inMeta->release();
 }
 
 void TFbQuery::Next() {
@@ -561,9 +527,9 @@ std::string TFbField::RawText() const {
         ISC_QUAD id;
         std::memcpy(&id, d, sizeof id);
         std::string bytes;
-        Firebird::IBlob* blob = nullptr;
         try {
-            blob = query_->database_->Attachment()->openBlob(&st, query_->transaction_->Handle(), &id, 0, nullptr);
+            fb::Ref<Firebird::IBlob> blob(
+                query_->database_->Attachment()->openBlob(&st, query_->transaction_->Handle(), &id, 0, nullptr));
             char buffer[32768];
             for (;;) {
                 unsigned got = 0;
@@ -574,9 +540,8 @@ std::string TFbField::RawText() const {
                     break;
             }
             blob->close(&st);
-            blob = nullptr;
+            blob.Disown();
         } catch (const Firebird::FbException& e) {
-            if (blob) blob->release();
             throw fb::MakeError(e);
         }
         return bytes;

@@ -36,6 +36,8 @@ unsigned Read2(const unsigned char* p) { return static_cast<unsigned>(p[0]) | (s
 
 }  // namespace
 
+TFbService::TFbService(std::string name) : name_(std::move(name)) {}
+
 TFbService::~TFbService() { Detach(); }
 
 void TFbService::Attach() {
@@ -55,22 +57,14 @@ void TFbService::Attach() {
     std::string manager = protocol_ == Protocol::TCP ? serverName_ + ":service_mgr" : "service_mgr";
     fb::Status st;
     try {
-        service_ = fb::Provider()->attachServiceManager(&st, manager.c_str(), static_cast<unsigned>(spb.size()), spb.data());
+        service_.Reset(fb::Provider()->attachServiceManager(&st, manager.c_str(), static_cast<unsigned>(spb.size()), spb.data()));
     } catch (const Firebird::FbException& e) {
-        service_ = nullptr;
         throw fb::MakeError(e);
     }
 }
 
 void TFbService::Detach() noexcept {
-    if (!service_) return;
-    fb::Status st;
-    try {
-        service_->detach(&st);
-    } catch (...) {
-        service_->release();
-    }
-    service_ = nullptr;
+    fb::EndOrRelease(service_, [](auto* s, auto* st) { s->detach(st); });
 }
 
 std::vector<std::string> TFbService::ValidateDatabase(const std::string& databaseFile) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FbError.h"
+#include "FbRef.h"
 
 namespace rendo::fb {
 
@@ -32,6 +33,35 @@ private:
 //! Builds our error from a raised status: first error code, SQLCODE and the interpreted text.
 EFbError MakeError(const Firebird::IStatus* status);
 EFbError MakeError(const Firebird::FbException& e);
+
+//! Ends a held interface with a call that frees it on success (detach, dropDatabase, commit,
+//! rollback). A failure is raised as EFbError and the interface stays held, as the server keeps it.
+template <class T, class EndCall>
+void End(Ref<T>& ref, EndCall end) {
+    Status st;
+    try {
+        end(ref.Get(), st.get());
+        ref.Disown();
+    } catch (const Firebird::FbException& e) {
+        throw MakeError(e);
+    }
+}
+
+//! Ends a held interface as End does, but never fails: when the call fails, as it does once the
+//! server is gone, our own reference is released instead. Either way it is no longer held.
+//! It builds no error from the failure: it also runs from destructors of objects that outlive
+//! main, when the text converters an error needs may already be gone.
+template <class T, class EndCall>
+void EndOrRelease(Ref<T>& ref, EndCall end) noexcept {
+    if (!ref) return;
+    Status st;
+    try {
+        end(ref.Get(), st.get());
+        ref.Disown();
+    } catch (...) {
+    }
+    ref.Reset();
+}
 
 //! Decodes a text that the server sent in the connection character set (or the file system's).
 std::string DecodeServerText(const std::string& bytes);

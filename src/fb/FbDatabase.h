@@ -2,6 +2,8 @@
 #include <string>
 #include <vector>
 
+#include "FbRef.h"
+
 namespace Firebird {
 class IAttachment;
 }
@@ -44,7 +46,7 @@ public:
     void Disconnect();
     //! Drops the attachment whatever the server says: for a connection that is already lost.
     void ForceClose() noexcept;
-    bool Connected() const { return attachment_ != nullptr; }
+    bool Connected() const { return static_cast<bool>(attachment_); }
 
     //! Creates the database file named by DatabaseName with the parameters (and a page size,
     //! and a default character set when not empty) and stays attached to it.
@@ -53,7 +55,7 @@ public:
     void DropDatabase();
 
     //! The library's attachment; for the layer's own classes.
-    Firebird::IAttachment* Attachment() const { return attachment_; }
+    Firebird::IAttachment* Attachment() const { return attachment_.Get(); }
 
 private:
     friend class TFbTransaction;
@@ -66,7 +68,7 @@ private:
     std::vector<std::string> params_;
     int dialect_ = 3;
     TFbTransaction* defaultTransaction_ = nullptr;
-    Firebird::IAttachment* attachment_ = nullptr;
+    fb::Ref<Firebird::IAttachment> attachment_;
     std::vector<TFbTransaction*> transactions_;
     std::vector<TFbQuery*> queries_;
 };

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FbParamSql.h"
+#include "FbRef.h"
 #include "ZeroDate.h"
 
 namespace Firebird {
@@ -129,7 +130,7 @@ public:
     TFbParam& ParamByName(const std::string& name);
 
     void Prepare();
-    bool Prepared() const { return statement_ != nullptr; }
+    bool Prepared() const { return static_cast<bool>(statement_); }
     void Unprepare() noexcept;
 
     //! Runs the statement. A SELECT (or a selectable procedure) opens a cursor on its first row;
@@ -158,7 +159,7 @@ private:
     void Unregister();
     void CheckRunnable() const;
     void ParseText();
-    std::vector<unsigned char> BuildInput(Firebird::IMessageMetadata*& metadata);
+    std::vector<unsigned char> BuildInput(fb::Ref<Firebird::IMessageMetadata>& metadata);
     void ReleaseHandles(bool talkToServer) noexcept;
     void CloseCursor(bool talkToServer) noexcept;
 
@@ -170,10 +171,10 @@ private:
     ParsedSql parsed_;
     std::vector<TFbParam> params_;
 
-    Firebird::IStatement* statement_ = nullptr;
-    Firebird::IMessageMetadata* inMeta_ = nullptr;
-    Firebird::IMessageMetadata* outMeta_ = nullptr;
-    Firebird::IResultSet* cursor_ = nullptr;
+    fb::Ref<Firebird::IStatement> statement_;
+    fb::Ref<Firebird::IMessageMetadata> inMeta_;
+    fb::Ref<Firebird::IMessageMetadata> outMeta_;
+    fb::Ref<Firebird::IResultSet> cursor_;
     std::vector<unsigned char> row_;
     std::vector<TFbField> fields_;
     bool hasCursor_ = false;

@@ -58,9 +58,8 @@ void TFbTransaction::StartTransaction() {
     std::vector<unsigned char> tpb = BuildTpb();
     fb::Status st;
     try {
-        transaction_ = database_->Attachment()->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data());
+        transaction_.Reset(database_->Attachment()->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data()));
     } catch (const Firebird::FbException& e) {
-        transaction_ = nullptr;
         throw fb::MakeError(e);
     }
 }
@@ -74,25 +73,13 @@ void TFbTransaction::CloseCursors() noexcept {
 void TFbTransaction::Commit() {
     if (!Active()) throw EFbClientError(name_ + ": transaction not active");
     CloseCursors();
-    fb::Status st;
-    try {
-        transaction_->commit(&st);
-        transaction_ = nullptr;
-    } catch (const Firebird::FbException& e) {
-        throw fb::MakeError(e);
-    }
+    fb::End(transaction_, [](auto* t, auto* st) { t->commit(st); });
 }
 
 void TFbTransaction::Rollback() {
     if (!Active()) throw EFbClientError(name_ + ": transaction not active");
     CloseCursors();
-    fb::Status st;
-    try {
-        transaction_->rollback(&st);
-        transaction_ = nullptr;
-    } catch (const Firebird::FbException& e) {
-        throw fb::MakeError(e);
-    }
+    fb::End(transaction_, [](auto* t, auto* st) { t->rollback(st); });
 }
 
 void TFbTransaction::CommitRetaining() {
@@ -108,8 +95,7 @@ void TFbTransaction::CommitRetaining() {
 void TFbTransaction::Abandon() noexcept {
     if (!transaction_) return;
     CloseCursors();
-    transaction_->release();
-    transaction_ = nullptr;
+    transaction_.Reset();
 }
 
 }  // namespace rendo

@@ -81,9 +81,8 @@ void TFbDatabase::Connect() {
     std::vector<unsigned char> dpb = BuildDpb(false, 0, {});
     fb::Status st;
     try {
-        attachment_ = fb::Provider()->attachDatabase(&st, databaseName_.c_str(), static_cast<unsigned>(dpb.size()), dpb.data());
+        attachment_.Reset(fb::Provider()->attachDatabase(&st, databaseName_.c_str(), static_cast<unsigned>(dpb.size()), dpb.data()));
     } catch (const Firebird::FbException& e) {
-        attachment_ = nullptr;
         throw fb::MakeError(e);
     }
 }
@@ -93,9 +92,8 @@ void TFbDatabase::CreateDatabase(int pageSize, const std::string& defaultCharset
     std::vector<unsigned char> dpb = BuildDpb(true, pageSize, defaultCharset);
     fb::Status st;
     try {
-        attachment_ = fb::Provider()->createDatabase(&st, databaseName_.c_str(), static_cast<unsigned>(dpb.size()), dpb.data());
+        attachment_.Reset(fb::Provider()->createDatabase(&st, databaseName_.c_str(), static_cast<unsigned>(dpb.size()), dpb.data()));
     } catch (const Firebird::FbException& e) {
-        attachment_ = nullptr;
         throw fb::MakeError(e);
     }
 }
@@ -118,38 +116,19 @@ void TFbDatabase::ReleaseDependents(bool rollback) noexcept {
 void TFbDatabase::Disconnect() {
     if (!attachment_) return;
     ReleaseDependents(true);
-    fb::Status st;
-    try {
-        attachment_->detach(&st);
-        attachment_ = nullptr;
-    } catch (const Firebird::FbException& e) {
-        throw fb::MakeError(e);
-    }
+    fb::End(attachment_, [](auto* a, auto* st) { a->detach(st); });
 }
 
 void TFbDatabase::ForceClose() noexcept {
     if (!attachment_) return;
     ReleaseDependents(true);
-    fb::Status st;
-    try {
-        attachment_->detach(&st);
-    } catch (...) {
-        // The server is gone; free our side of the attachment.
-        attachment_->release();
-    }
-    attachment_ = nullptr;
+    fb::EndOrRelease(attachment_, [](auto* a, auto* st) { a->detach(st); });
 }
 
 void TFbDatabase::DropDatabase() {
     if (!attachment_) throw EFbClientError(name_ + ": not connected");
     ReleaseDependents(true);
-    fb::Status st;
-    try {
-        attachment_->dropDatabase(&st);
-        attachment_ = nullptr;
-    } catch (const Firebird::FbException& e) {
-        throw fb::MakeError(e);
-    }
+    fb::End(attachment_, [](auto* a, auto* st) { a->dropDatabase(st); });
 }
 
 }  // namespace rendo
