@@ -17,6 +17,7 @@
 #include "DataListText.h"
 #include "MessageBox.h"
 #include "PasswordInput.h"
+#include "RendoVersion.h"
 #include "SingleInstance.h"
 #include "TExportSession.h"
 
@@ -143,6 +144,10 @@ int main(int argc, char** argv) {
     }
     if (o.help) {
         std::cout << ExportUsage();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "rendo-export " << kRendoVersion << "\n";
         return 0;
     }
     std::string password;

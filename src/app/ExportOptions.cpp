@@ -42,6 +42,7 @@ const char* ExportUsage() {
            "                        with --all a folder, one file per data set named after its row\n"
            "                        number and name\n"
            "  --help                this text\n"
+           "  --version             the program's version\n"
            "\n"
            "Exit status: 0 file written, 1 stopped with a notice, 2 failure (with --all the worst).\n";
 }
@@ -61,6 +62,8 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
         };
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--list") {
             o.list = true;
         } else if (arg == "--operator") {
@@ -103,7 +106,7 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
             throw EUsageError("unknown argument \"" + arg + "\"");
         }
     }
-    if (o.help) return o;
+    if (o.help || o.version) return o;
     if (o.operatorCode.empty()) throw EUsageError("--operator CODE is required");
     if (!o.list && o.target == TExportOptions::Target::None)
         throw EUsageError("choose the data set with --row N, --data PATH or --all (--list shows the data list)");

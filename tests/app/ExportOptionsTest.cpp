@@ -33,6 +33,8 @@ TEST(ExportOptionsTest, EveryOption) {
     EXPECT_TRUE(ParseExportOptions({"--operator", "11", "--list"}).list);
     EXPECT_EQ(ParseExportOptions({"--operator", "11", "--all", "--out", "/tmp/x"}).target, Target::All);
     EXPECT_TRUE(ParseExportOptions({"--help"}).help);
+    // Asking for the version needs no logon, so none of the logon's options.
+    EXPECT_TRUE(ParseExportOptions({"--version"}).version);
 }
 
 TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
