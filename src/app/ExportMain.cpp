@@ -20,6 +20,7 @@
 #include "IntermediateFileCheck.h"
 #include "MessageBox.h"
 #include "PasswordInput.h"
+#include "RendoVersion.h"
 #include "SingleInstance.h"
 #include "TExportSession.h"
 
@@ -175,6 +176,10 @@ int main(int argc, char** argv) {
     }
     if (o.help) {
         std::cout << ExportUsage();
+        return 0;
+    }
+    if (o.version) {
+        std::cout << "rendo-export " << kRendoVersion << "\n";
         return 0;
     }
     if (o.mode == TExportOptions::Mode::Verify) return VerifyFile(o);

@@ -54,6 +54,7 @@ const char* ExportUsage() {
            "                        layout, counters, codes, whole-yen balances) and print its figures;\n"
            "                        exit 2 with the place of the first fault; needs no logon\n"
            "  --help                this text\n"
+           "  --version             the program's version\n"
            "\n"
            "Exit status: 0 file written, 1 stopped with a notice, 2 failure (with --all the worst).\n";
 }
@@ -73,6 +74,8 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
         };
         if (arg == "--help" || arg == "-h") {
             o.help = true;
+        } else if (arg == "--version") {
+            o.version = true;
         } else if (arg == "--list") {
             o.list = true;
         } else if (arg == "--operator") {
@@ -134,7 +137,7 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
             throw EUsageError("unknown argument \"" + arg + "\"");
         }
     }
-    if (o.help) return o;
+    if (o.help || o.version) return o;
     if (o.mode == TExportOptions::Mode::Verify) {
         if (o.target != TExportOptions::Target::None || o.list || !o.out.empty())
             throw EUsageError("--verify reads a file: it takes no data set, --list or --out");

@@ -18,6 +18,7 @@ public:
 //! What rendo-export was asked to do. The password is never an option.
 struct TExportOptions {
     bool help = false;
+    bool version = false;
     bool list = false;
     std::string operatorCode;  // digits as typed
     std::string passwordFile;

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "FbError.h"
+#include "RendoVersion.h"
 #include "SampleInstallation.h"
 
 namespace {
@@ -19,6 +20,7 @@ namespace {
 const char kUsage[] =
     "usage: rendo-sampledata --root DIR [--seed N] [--size small|large]\n"
     "                        [--password-file FILE] [--restricted-password-file FILE]\n"
+    "       rendo-sampledata --help | --version\n"
     "Creates a sample installation in DIR (which must not exist or be empty). Source DIR/env.sh\n"
     "to point the programs at it; the full-rights operator's code is in RENDO_OPERATOR and the\n"
     "password in DIR/operator-password. Passwords not given by a file are generated.\n";
@@ -82,6 +84,9 @@ int main(int argc, char** argv)
             }
         } else if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
+            return 0;
+        } else if (arg == "--version") {
+            std::cout << "rendo-sampledata " << rendo::kRendoVersion << '\n';
             return 0;
         } else {
             std::cerr << "rendo-sampledata: unknown option \"" << arg << "\"\n" << kUsage;

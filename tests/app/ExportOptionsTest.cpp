@@ -44,6 +44,8 @@ TEST(ExportOptionsTest, EveryOption) {
     EXPECT_EQ(verify.mode, TExportOptions::Mode::Verify);
     EXPECT_EQ(verify.verifyFile, "/tmp/a.xml");
     EXPECT_EQ(verify.format, TFiguresFormat::Csv);
+    // Asking for the version needs no logon, so none of the logon's options.
+    EXPECT_TRUE(ParseExportOptions({"--version"}).version);
 }
 
 TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {

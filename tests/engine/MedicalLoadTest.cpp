@@ -86,7 +86,9 @@ Money BooksTotal(TFbDatabase& db, const TBookBalances& books, const std::string&
 // figures and its place in the order, and the total rows take in the accounts past the fixed size.
 TEST(MedicalLoadTest, TablesGrowForAChartLargerThanTheTable) {
     TEngineDbFixture f(kMedicalDataSet);
-    AddAccountsWithBalances(f.company.db, 700, {"01", "10"});
+    // Every seventh added account has sub-accounts, so some of them land past the fixed table's rows
+    // wherever the chart sorts them.
+    AddAccountsWithBalances(f.company.db, 700, {"01", "10"}, 7);
     f.LoadAndCalc(0, 1, 16);
     ASSERT_TRUE(f.reports.empty()) << f.reports.front();
     const TBookBalances books = FromTheBooks(f.company.db, 0, 1, 16);
@@ -101,10 +103,10 @@ TEST(MedicalLoadTest, TablesGrowForAChartLargerThanTheTable) {
     for (const auto& k : f.sortKeys) rows.insert(k.BALINDEX);
     EXPECT_EQ(rows.size(), f.balances.size());
     // From the fixed table's last row on, accounts come with their sub-accounts as anywhere else.
-    const TBALANCE* withSubs = f.AccountByUserCode("N650");
-    ASSERT_NE(withSubs, nullptr);
-    EXPECT_GE(withSubs - f.balances.data(), 699);
-    ASSERT_EQ(withSubs->HOJCNT, 2);
+    const TBALANCE* withSubs = nullptr;
+    for (size_t r = 699; r < f.balances.size() && withSubs == nullptr; ++r)
+        if (f.balances[r].KMKREC.USERCODE.starts_with("N") && f.balances[r].HOJCNT == 2) withSubs = &f.balances[r];
+    ASSERT_NE(withSubs, nullptr) << "an added account with sub-accounts past the fixed table";
     EXPECT_EQ(withSubs->HOJLIST[1].HCODE, "02");
     EXPECT_FALSE(withSubs->HOJLIST[1].CLOSEBAL.IsZero());
     // The assets total and the revenue total of every category are the books' own.
