@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -18,11 +19,12 @@
 #include <QScreen>
 #include <QTableWidget>
 #include <QTimer>
+#include <QVBoxLayout>
 
-#include "WindowThreadWork.h"
 #include "ConnectionSettings.h"
 #include "DataCheck.h"
 #include "DataSelectionStep.h"
+#include "FiguresText.h"
 #include "FrameHooks.h"
 #include "KikanRules.h"
 #include "MessageBox.h"
@@ -37,6 +39,7 @@
 #include "TxAnimeProgressDialog.h"
 #include "TxKikanPanel16.h"
 #include "TxWizard.h"
+#include "WindowThreadWork.h"
 #include "WizardSummary.h"
 
 namespace rendo {
@@ -268,7 +271,29 @@ QWidget* TForm1::BuildPage5() {
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
     summary_->setFont(fixed);
-    summary_->setGeometry(16, 66, kPageWidth - 32, kPageHeight - 76);
+    summary_->setGeometry(16, 66, kPageWidth - 32, kPageHeight - 110);
+    // Accountants look at what they file before they file it.
+    inspect_ = new QPushButton(QStringLiteral("内容確認"), page);
+    inspect_->setObjectName("InspectBtn");
+    inspect_->setGeometry(kPageWidth - 16 - 100, kPageHeight - 38, 100, 28);
+    connect(inspect_, &QPushButton::clicked, this, [this] {
+        const std::string report = InspectionReport();
+        if (report.empty()) return;
+        QDialog box(this);
+        box.setWindowTitle(QStringLiteral("内容確認"));
+        auto* layout = new QVBoxLayout(&box);
+        auto* text = new QPlainTextEdit(&box);
+        text->setReadOnly(true);
+        text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        text->setFont(summary_->font());
+        text->setPlainText(Q(report));
+        layout->addWidget(text);
+        auto* close = new QPushButton(QStringLiteral("閉じる"), &box);
+        connect(close, &QPushButton::clicked, &box, &QDialog::accept);
+        layout->addWidget(close, 0, Qt::AlignRight);
+        box.resize(640, 480);
+        box.exec();
+    });
     return page;
 }
 
@@ -560,6 +585,23 @@ void TForm1::BuildSummary() {
     QStringList lines;
     for (const std::string& line : BuildSummaryLines(in)) lines << Q(line);
     summary_->setPlainText(lines.join('\n'));
+}
+
+std::string TForm1::InspectionReport() {
+    if (!conditions_) return {};
+    const TExportConditions c = *conditions_;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<TInspection> inspection;
+    try {
+        inspection = RunBusyFor<std::optional<TInspection>>([&] { return session_->Inspect(c); });
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        ShowMessage(MsgKind::Error, e.what());
+        return {};
+    }
+    QApplication::restoreOverrideCursor();
+    if (!inspection) return {};
+    return BooksCheckReport(inspection->check) + "\n" + FormatFigures(inspection->figures, TFiguresFormat::Text);
 }
 
 void TForm1::Finish() {

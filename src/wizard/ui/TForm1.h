@@ -71,10 +71,16 @@ public:
     QLineEdit* FileEdit() const { return fileEdit_; }
     QPushButton* BrowseButton() const { return browse_; }
     QPlainTextEdit* Summary() const { return summary_; }
+    QPushButton* InspectButton() const { return inspect_; }
     QLabel* PageText(const char* name) const;
     TxAnimeProgressDialog* Progress() const { return progress_; }
     //! The conditions the summary fixed, once it was built.
     const std::optional<TExportConditions>& Conditions() const { return conditions_; }
+
+    //! What the file of the summary's conditions would hold, looked at before it is written: the
+    //! check of the books and the figures (the same as rendo-export --check and --preview). Empty
+    //! after a failure, which has been shown.
+    std::string InspectionReport();
 
     //! Closes the wizard as the program does (finish, cancel, failed logon): no outcome change.
     void CloseByProgram();
@@ -138,6 +144,7 @@ private:
     QLabel* periodComment_ = nullptr;
     QLineEdit* fileEdit_ = nullptr;
     QPlainTextEdit* summary_ = nullptr;
+    QPushButton* inspect_ = nullptr;
     TxAnimeProgressDialog* progress_ = nullptr;
 };
 

@@ -152,6 +152,12 @@ TEST_F(WizardWalkTest, StandAloneWalkWritesWhatRendoExportWrites) {
         for (const QString& line : form->Summary()->toPlainText().split('\n')) summary.push_back(line.toStdString());
         EXPECT_TRUE(boxes.Boxes().empty()) << ::testing::PrintToString(BoxTexts(boxes));
         Shot(form.get(), "wizard-page5-summary");
+        // Before finishing, the books of the range and the figures the file will hold.
+        EXPECT_TRUE(form->InspectButton()->isVisible());
+        const std::string report = form->InspectionReport();
+        EXPECT_NE(report.find("0 errors, "), std::string::npos) << report;
+        EXPECT_NE(report.find("現金"), std::string::npos) << report;
+        EXPECT_TRUE(boxes.Boxes().empty()) << ::testing::PrintToString(BoxTexts(boxes));
 
         // The progress window is open while the file is built: it says so and keeps the wizard disabled.
         bool progressSeen = false;
