@@ -223,14 +223,17 @@ TOutcomeCode TExportSession::Export(const TExportConditions& conditions) {
 
 TOutcomeCode TExportSession::Build(const TExportConditions& conditions, const std::function<void()>& stopAnimation) {
     TUtiwakesyoDataExport& ex = *exporter_;
-    ex.ClientName = conditions.ClientName;
-    ex.ExportFileName = conditions.ExportFile;
     TOutcomeCode outcome = TOutcomeCode::Failed;
     {
         TDataModuleEngine engine(*dm_);
         ex.Engine = &engine;
         outcome = RunExport(ex, conditions, stopAnimation);
         ex.Engine = nullptr;
+    }
+    // Only a file that was written is offered again: a failed target would fail the next run too.
+    if (outcome == TOutcomeCode::Created) {
+        ex.ClientName = conditions.ClientName;
+        ex.ExportFileName = conditions.ExportFile;
     }
     return outcome;
 }

@@ -320,6 +320,8 @@ TEST_F(GoldenExportTest, SameRunTwiceGivesTheSameBytesAndIsRemembered) {
         FromCp932(Read(InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/ini/Romeda.ini"));
     EXPECT_NE(settings.find("KOMONSAKI=サンプル商事株式会社\r\n"), std::string::npos) << settings;
     EXPECT_NE(settings.find("EXPORTFILE=" + second + "\r\n"), std::string::npos) << settings;
+    // A target that failed (a folder, not a file) is not remembered.
+    EXPECT_EQ(Export(Full({"--row", "1", "--out", dir.File("") + "/"})).status, 2);
     fs::remove(second);
     ASSERT_EQ(Export(Full({"--row", "1"})).status, 0);
     EXPECT_TRUE(Read(second) == Read(first));
