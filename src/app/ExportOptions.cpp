@@ -97,6 +97,7 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
             o.row = row;
         } else if (arg == "--data") {
             o.dataPath = value();
+            if (o.dataPath.empty()) throw EUsageError("--data takes the folder of a data set, not an empty text");
             setTarget(TExportOptions::Target::Data);
         } else if (arg == "--all") {
             setTarget(TExportOptions::Target::All);

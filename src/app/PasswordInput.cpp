@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <stdexcept>
 #include <termios.h>
 #include <unistd.h>
@@ -51,7 +52,9 @@ std::string PromptNoEcho() {
 std::string ReadOperatorPassword(const std::string& passwordFile) {
     if (!passwordFile.empty()) {
         std::string bytes;
-        if (!ReadWholeFile(passwordFile, bytes)) throw std::runtime_error("cannot read the password file " + passwordFile);
+        std::error_code ec;
+        if (std::filesystem::is_directory(passwordFile, ec) || !ReadWholeFile(passwordFile, bytes))
+            throw std::runtime_error("cannot read the password file " + passwordFile);
         return FirstLine(bytes);
     }
     if (const char* env = std::getenv("RENDO_PASSWORD")) return env;

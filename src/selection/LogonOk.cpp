@@ -6,6 +6,7 @@
 #include "AppInfo.h"
 #include "ClientSettings.h"
 #include "ConnectionSettings.h"
+#include "Cp932.h"
 #include "DataModule.h"
 #include "DbErrorReport.h"
 #include "FbError.h"
@@ -160,6 +161,12 @@ TLogonOutcome LogonOk(const TLogonEntry& entry) {
         dm.IBDatabaseDEF.ForceClose();
         ShowConnectError(e, entry.ConnectionKind, entry.HostingSolutionName);
         return {};
+    }
+
+    // A password without a Shift_JIS form is nobody's; sending it would put it into an error text.
+    if (!IsCp932Text(entry.Password)) {
+        ShowMessage(MsgKind::Error, kWrongCode);
+        return {TLogonResult::StayOpen, TLogonFocus::OperatorCode};
     }
 
     int32_t num = 0, loginCode = 0, jobLevel = 0;

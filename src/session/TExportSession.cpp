@@ -78,8 +78,8 @@ bool TExportSession::CreateExportObject(const std::string& exportFile, int32_t c
 }
 
 bool TExportSession::Initialise() {
-    // Filled from the application name, which nobody has set yet at this point.
-    const std::string initFailed = "アプリケーションの初期化に失敗しました。\r" + SharedSettings().ApplicationName + "を終了します。";
+    const std::string name = SharedSettings().ApplicationName.empty() ? kApplicationName : SharedSettings().ApplicationName;
+    const std::string initFailed = "アプリケーションの初期化に失敗しました。\r" + name + "を終了します。";
     try {
         InitFolders(programFile_);
         dm_ = std::make_unique<TDM>();

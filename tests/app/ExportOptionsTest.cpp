@@ -71,6 +71,7 @@ TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
          "the password is never an argument: use --password-file FILE, RENDO_PASSWORD or the prompt"},
         {{"--operator", "11", "--row", "1", "--out"}, "--out needs a value"},
         {{"--operator", "11", "--row", "1", "extra"}, "unknown argument \"extra\""},
+        {{"--operator", "11", "--data", ""}, "--data takes the folder of a data set, not an empty text"},
         {{"--operator", "11", "--row", "1", "--check", "--preview"},
          "--check, --preview and --verify each do one thing: give only one of them"},
         {{"--operator", "11", "--all", "--out", "/x", "--check"},

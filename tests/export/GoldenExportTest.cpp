@@ -350,6 +350,10 @@ TEST_F(GoldenExportTest, RefusalsAndFailuresWriteNothing) {
         {"month outside the year", Full({"--row", "1", "--to", "2025-04"}), "",
          {"2025-04 is not a month of the fiscal year 2024/04/01-2025/03/31"}},
         {"no such row", Full({"--row", "99"}), "", {"row 99 is not a data set of the data list (see --list)"}},
+        {"a folder as the password file", {"--operator", "11", "--password-file", kInstall, "--row", "1"}, "",
+         {"rendo-export: cannot read the password file " + kInstall + "\n"}},
+        {"a password without a Shift_JIS form", {"--operator", "11", "--row", "1"}, "pass\xF0\x9F\x8D\xA3",
+         {"[エラー] コードまたはパスワードが違います。"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -362,6 +366,9 @@ TEST_F(GoldenExportTest, RefusalsAndFailuresWriteNothing) {
         const TRun run = Export(args, c.password);
         EXPECT_EQ(run.status, 2) << run.err;
         for (const std::string& text : c.said) EXPECT_NE(run.err.find(text), std::string::npos) << run.err;
+        if (!c.password.empty()) {
+            EXPECT_EQ(run.err.find(c.password), std::string::npos) << "the password is never said";
+        }
         EXPECT_EQ(Read(file), "previous file");
         EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no temporary file left";
     }

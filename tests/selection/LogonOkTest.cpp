@@ -42,6 +42,7 @@ TEST_F(LogonOkTest, RefusalsKeepTheDialogOpenWithTheirMessage) {
         bool connects;  // whether the database was asked at all
     } cases[] = {
         {"11", "wrong", TLogonFocus::OperatorCode, true},
+        {"11", "full-Pass1\xF0\x9F\x8D\xA3", TLogonFocus::OperatorCode, true},  // no Shift_JIS form: never in a text
         {"77", "full-Pass1", TLogonFocus::OperatorCode, true},  // no such operator
         {"9", "full-Pass1", TLogonFocus::OperatorCode, false},
         {"", "full-Pass1", TLogonFocus::OperatorCode, false},
