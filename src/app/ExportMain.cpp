@@ -22,6 +22,7 @@
 #include "PasswordInput.h"
 #include "RendoVersion.h"
 #include "SingleInstance.h"
+#include "SpecialFolders.h"
 #include "TExportSession.h"
 
 namespace {
@@ -41,12 +42,6 @@ void OnSignal(int sig) {
 int Usage(const std::string& message) {
     std::cerr << "rendo-export: " << message << "\nTry rendo-export --help.\n";
     return 2;
-}
-
-std::string ProgramFile(const char* argv0) {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::absolute(argv0).string() : self.string();
 }
 
 std::string Absolute(const std::string& path) {
@@ -205,7 +200,7 @@ int main(int argc, char** argv) {
     }
     if (!instance) return 2;
 
-    TExportSession session(ProgramFile(argv[0]));
+    TExportSession session(ProgramFilePath(argv[0]));
     if (!session.StartUp()) return 2;
     const bool loggedOn = session.LogOn(o.operatorCode, password, o.server);
     std::fill(password.begin(), password.end(), '\0');

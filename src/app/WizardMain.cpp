@@ -1,7 +1,6 @@
 // romeda-rendo: the wizard the users start from the desktop, or the tax-filing product with one
 // argument "window,message,value,file".
 
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,6 +12,7 @@
 #include "ProcessStarter.h"
 #include "QtMessageBoxes.h"
 #include "SingleInstance.h"
+#include "SpecialFolders.h"
 #include "TAppIniCreateBox.h"
 #include "TForm1.h"
 #include "TLogonBox.h"
@@ -56,9 +56,7 @@ int main(int argc, char** argv) {
     if (!instance) return 0;
 
     QApplication::setApplicationDisplayName(QStringLiteral("連動ﾃﾞｰﾀの作成"));
-    std::error_code ec;
-    std::string programFile = std::filesystem::read_symlink("/proc/self/exe", ec).string();
-    if (ec) programFile = std::filesystem::absolute(argv[0]).string();
+    const std::string programFile = ProgramFilePath(argv[0]);
 
     int status = 0;
     {

@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <vector>
 
@@ -105,6 +106,15 @@ std::string ProgramFilePath() {
     ssize_t n = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
     if (n <= 0) return {};
     return std::string(buffer.data(), static_cast<size_t>(n));
+}
+
+std::string ProgramFilePath(const char* argv0) {
+    std::string self = ProgramFilePath();
+    if (self.empty() && argv0 != nullptr) {
+        std::error_code ec;
+        self = std::filesystem::absolute(argv0, ec).string();
+    }
+    return self;
 }
 
 }  // namespace rendo

@@ -28,5 +28,7 @@ std::string ComputerName();
 std::string LoginUserName();
 //! The full path of the running program file.
 std::string ProgramFilePath();
+//! The same, or `argv0` made absolute when the running program cannot be read.
+std::string ProgramFilePath(const char* argv0);
 
 }  // namespace rendo
