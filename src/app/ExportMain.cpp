@@ -180,8 +180,7 @@ int VerifyFile(const TExportOptions& o) {
     return 0;
 }
 
-}  // namespace
-
+//! The whole run; the session is gone (data sets freed, logon removed) when it returns.
 int Run(int argc, char** argv) {
     TExportOptions o;
     try {
@@ -235,5 +234,7 @@ int Run(int argc, char** argv) {
     if (StopRequested()) return 2;
     return o.target == TExportOptions::Target::All ? ExportAll(session, sets, o) : ExportOne(session, sets, o);
 }
+
+}  // namespace
 
 int main(int argc, char** argv) { return ExitStatusAfterInterrupt(Run(argc, argv)); }
