@@ -121,7 +121,9 @@ TEST_F(OpenSelectedDataTest, TheStateCheckLetsOnlyFreeDataSetsBeChosen) {
     for (const auto& c : cases) {
         boxes.Clear();
         ASSERT_TRUE(WriteStatusKeys(Folder(3), c.status, 100000012, "担当者"));
-        if (c.held) ASSERT_TRUE(dm->fnAccDatConnected({}, Folder(3)));
+        if (c.held) {
+            ASSERT_TRUE(dm->fnAccDatConnected({}, Folder(3)));
+        }
         EXPECT_EQ(CheckDataSelectable(Folder(3)), c.state) << c.status;
         dm->AccDatDisconnect();
         EXPECT_EQ(Status(3), c.after) << c.status;
