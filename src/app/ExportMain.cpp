@@ -2,22 +2,22 @@
 // prepare the intermediate files of many clients in one run.
 
 #include <algorithm>
-#include <csignal>
+#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "BatchFileName.h"
 #include "DbErrorReport.h"
 #include "ExportOptions.h"
 #include "AtomicFile.h"
 #include "DataListText.h"
+#include "DataStateRecovery.h"
 #include "FiguresText.h"
 #include "IntermediateFileCheck.h"
+#include "Interrupts.h"
 #include "MessageBox.h"
 #include "PasswordInput.h"
 #include "RendoVersion.h"
@@ -30,14 +30,9 @@ namespace {
 using namespace rendo;
 namespace fs = std::filesystem;
 
-volatile std::sig_atomic_t stopRequested = 0;
+std::atomic<bool> terminateRequested = false;
 
-void OnSignal(int sig) {
-    stopRequested = 1;
-    static const char note[] = "\nrendo-export: stopping after the data set in hand (again to stop at once)\n";
-    [[maybe_unused]] const auto written = ::write(2, note, sizeof note - 1);
-    std::signal(sig, SIG_DFL);
-}
+bool StopRequested() { return InterruptSignal() != 0 || terminateRequested || IsTerminating(); }
 
 int Usage(const std::string& message) {
     std::cerr << "rendo-export: " << message << "\nTry rendo-export --help.\n";
@@ -61,6 +56,30 @@ const TExportCandidate* FindCandidate(const std::vector<TExportCandidate>& sets,
     return nullptr;
 }
 
+//! The details' "clear the state" for the data set `set`.
+int ClearState(const TExportCandidate& set) {
+    TDataInfomationRec rec;
+    const TStateClear done = ClearDataState(set.Row.LocalPath, rec);
+    std::cerr << "rendo-export: " << set.No << " " << set.Row.EntText << ": ";
+    switch (done) {
+        case TStateClear::Cleared:
+            std::cerr << DataStatusName(rec.Status) << " cleared, the data set is free\n";
+            return 0;
+        case TStateClear::AlreadyFree: std::cerr << "free, nothing to clear\n"; return 0;
+        case TStateClear::NotAllowed:
+            if (rec.Status == dsDamaged)
+                std::cerr << DataStatusName(rec.Status) << ": clearing the state does not mend the data set\n";
+            else
+                std::cerr << DataStatusName(rec.Status) << ": only an operator with full rights or the operator holding "
+                          << "the state may clear it\n";
+            return 2;
+        case TStateClear::Kept:
+            std::cerr << DataStatusName(rec.Status) << ": the database server keeps this state; nothing to clear\n";
+            return 2;
+    }
+    return 2;
+}
+
 int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets, const TExportOptions& o) {
     const TExportCandidate* set = FindCandidate(sets, o);
     if (set == nullptr) {
@@ -70,6 +89,7 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
                   << " a data set of the data list (see --list)\n";
         return 2;
     }
+    if (o.mode == TExportOptions::Mode::ClearState) return ClearState(*set);
     if (const std::string why = NotOffered(set->Row); !why.empty()) {
         std::cerr << "rendo-export: " << set->No << " " << set->Row.EntText << ": " << why << "\n";
         return 2;
@@ -113,7 +133,7 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
     std::optional<TOutcomeCode> worst;
     int written = 0, stopped = 0, failed = 0, refused = 0;
     for (size_t i = 0; i < targets.size(); ++i) {
-        if (stopRequested || IsTerminating()) {
+        if (StopRequested()) {
             std::cerr << "rendo-export: interrupted; " << targets.size() - i << " data sets not exported\n";
             worst = TOutcomeCode::Failed;
             break;
@@ -160,9 +180,8 @@ int VerifyFile(const TExportOptions& o) {
     return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+//! The whole run; the session is gone (data sets freed, logon removed) when it returns.
+int Run(int argc, char** argv) {
     TExportOptions o;
     try {
         o = ParseExportOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -187,9 +206,8 @@ int main(int argc, char** argv) {
     }
 
     // Stop between data sets, never halfway: the data set in hand is released and the logon removed.
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    SetApplicationTerminate([] { stopRequested = 1; });
+    TakeInterrupts();
+    SetApplicationTerminate([] { terminateRequested = true; });
 
     std::optional<NamedMutex> instance;
     try {
@@ -213,5 +231,10 @@ int main(int argc, char** argv) {
         std::cout.flush();
         if (o.target == TExportOptions::Target::None) return 0;
     }
+    if (StopRequested()) return 2;
     return o.target == TExportOptions::Target::All ? ExportAll(session, sets, o) : ExportOne(session, sets, o);
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return ExitStatusAfterInterrupt(Run(argc, argv)); }

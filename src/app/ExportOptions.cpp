@@ -12,13 +12,15 @@ bool AllDigits(const std::string& text) {
     return true;
 }
 
+const char* const kOneMode = "--check, --preview, --clear-state and --verify each do one thing: give only one of them";
+
 }  // namespace
 
 const char* ExportUsage() {
     return "usage: rendo-export --operator CODE [--password-file FILE] [--server HOST]\n"
            "                    (--list | --row N | --data PATH | --all)\n"
            "                    [--from PERIOD] [--to PERIOD] [--tax incl|excl] [--out FILE|FOLDER]\n"
-           "                    [--check | --preview [--format text|csv|json]]\n"
+           "                    [--check | --preview [--format text|csv|json] | --clear-state]\n"
            "       rendo-export --verify FILE [--format text|csv|json]\n"
            "\n"
            "Writes the intermediate file of the itemisation statements (UG13) for company data sets of\n"
@@ -50,6 +52,10 @@ const char* ExportUsage() {
            "  --preview             write no file: print the figures the file would hold\n"
            "  --format FORMAT       text (a table, the default), csv (UTF-8 with a byte order mark)\n"
            "                        or json, for --preview and --verify\n"
+           "  --clear-state         write no file: mark the chosen data set free again, as the\n"
+           "                        details' \"データの状態をクリアする\" does, when a program that\n"
+           "                        ended abnormally left it in use or otherwise held; for an operator\n"
+           "                        with full rights or the operator holding the state\n"
            "  --verify FILE         read an intermediate file back (declaration, Shift_JIS, element\n"
            "                        layout, counters, codes, whole-yen balances) and print its figures;\n"
            "                        exit 2 with the place of the first fault; needs no logon\n"
@@ -115,13 +121,15 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
                 throw EUsageError("--tax is incl or excl, not \"" + text + "\"");
         } else if (arg == "--out") {
             o.out = value();
-        } else if (arg == "--check" || arg == "--preview") {
-            const auto mode = arg == "--check" ? TExportOptions::Mode::Check : TExportOptions::Mode::Preview;
+        } else if (arg == "--check" || arg == "--preview" || arg == "--clear-state") {
+            const auto mode = arg == "--check"     ? TExportOptions::Mode::Check
+                              : arg == "--preview" ? TExportOptions::Mode::Preview
+                                                   : TExportOptions::Mode::ClearState;
             if (o.mode != TExportOptions::Mode::Export && o.mode != mode)
-                throw EUsageError("--check, --preview and --verify each do one thing: give only one of them");
+                throw EUsageError(kOneMode);
             o.mode = mode;
         } else if (arg == "--verify") {
-            if (o.mode != TExportOptions::Mode::Export) throw EUsageError("--check, --preview and --verify each do one thing: give only one of them");
+            if (o.mode != TExportOptions::Mode::Export) throw EUsageError(kOneMode);
             o.mode = TExportOptions::Mode::Verify;
             o.verifyFile = value();
         } else if (arg == "--format") {
@@ -146,7 +154,9 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
     }
     if (o.operatorCode.empty()) throw EUsageError("--operator CODE is required");
     if (o.mode != TExportOptions::Mode::Export && (o.target == TExportOptions::Target::All || !o.out.empty()))
-        throw EUsageError(std::string(o.mode == TExportOptions::Mode::Check ? "--check" : "--preview") +
+        throw EUsageError(std::string(o.mode == TExportOptions::Mode::Check     ? "--check"
+                                      : o.mode == TExportOptions::Mode::Preview ? "--preview"
+                                                                                : "--clear-state") +
                           " writes no file: it takes one data set (--row or --data) and no --out");
     if (!o.list && o.target == TExportOptions::Target::None)
         throw EUsageError("choose the data set with --row N, --data PATH or --all (--list shows the data list)");

@@ -29,9 +29,9 @@ struct TExportOptions {
     std::string from, to;  // panel cell "0".."15" or month "YYYY-MM"; empty: the data set's own range
     std::optional<TTaxMode> taxMode;  // none: the data set's default
     std::string out;  // file, or folder with --all; empty: the file remembered in the target settings
-    //! What to do with the chosen data set: write its file, check its books, show its figures; or
-    //! read back a file (no logon).
-    enum class Mode { Export, Check, Preview, Verify } mode = Mode::Export;
+    //! What to do with the chosen data set: write its file, check its books, show its figures,
+    //! clear a state left by a program that ended abnormally; or read back a file (no logon).
+    enum class Mode { Export, Check, Preview, ClearState, Verify } mode = Mode::Export;
     TFiguresFormat format = TFiguresFormat::Text;  // of --preview and --verify
     std::string verifyFile;
 };

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <csignal>
 #include <fcntl.h>
 #include <filesystem>
 #include <stdexcept>
@@ -20,17 +21,38 @@ std::string FirstLine(const std::string& text) {
     return line;
 }
 
+// The terminal as it was before the prompt, for a signal that ends the program while echo is off.
+int g_promptFd = -1;
+struct termios g_promptSaved {};
+constexpr int kPromptSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
+void RestoreTerminalAndDie(int sig) {
+    ::tcsetattr(g_promptFd, TCSAFLUSH, &g_promptSaved);
+    std::signal(sig, SIG_DFL);
+    ::raise(sig);
+}
+
 //! Asks on the controlling terminal, so that a password never passes through a pipe or the screen.
 std::string PromptNoEcho() {
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0)
         throw std::runtime_error("no password: give --password-file FILE or RENDO_PASSWORD (no terminal to ask on)");
     struct termios saved {};
+    struct sigaction before[std::size(kPromptSignals)] {};
     const bool isTty = ::tcgetattr(fd, &saved) == 0;
     if (isTty) {
         struct termios quiet = saved;
         quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         quiet.c_lflag |= ECHONL;
+        g_promptFd = fd;
+        g_promptSaved = saved;
+        struct sigaction restore {};
+        restore.sa_handler = RestoreTerminalAndDie;
+        for (size_t i = 0; i < std::size(kPromptSignals); ++i) {
+            ::sigaction(kPromptSignals[i], nullptr, &before[i]);
+            // A signal the caller chose to ignore stays ignored.
+            if (before[i].sa_handler != SIG_IGN) ::sigaction(kPromptSignals[i], &restore, nullptr);
+        }
         ::tcsetattr(fd, TCSAFLUSH, &quiet);
     }
     const char prompt[] = "パスワード: ";
@@ -40,7 +62,10 @@ std::string PromptNoEcho() {
     ssize_t n = 0;
     while ((n = ::read(fd, &c, 1)) == 1 && c != '\n') line += c;
     const int readErrno = errno;
-    if (isTty) ::tcsetattr(fd, TCSAFLUSH, &saved);
+    if (isTty) {
+        ::tcsetattr(fd, TCSAFLUSH, &saved);
+        for (size_t i = 0; i < std::size(kPromptSignals); ++i) ::sigaction(kPromptSignals[i], &before[i], nullptr);
+    }
     ::close(fd);
     if (n < 0) throw std::runtime_error(std::string("cannot read the password: ") + std::strerror(readErrno));
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -474,7 +474,16 @@ bool TDM::AccDatInConnection(int databaseKind, const std::string& hostArg, bool 
         IBServerProperties1.Detach();
     } catch (const std::exception& e) {
         IBServerProperties1.Detach();
-        ReportDbError(e, "TDM.AccDatInConnection", kMsgInConnection, true);
+        // The server's own words advise the SYSDBA account, which a desk must never use: say which
+        // right the login lacks instead.
+        const auto* fbError = dynamic_cast<const EFbError*>(&e);
+        const bool noRight = fbError != nullptr && fbError->ErrorCode() == kFbErrServicePrivileges;
+        ReportDbError(e, "TDM.AccDatInConnection",
+                      noRight ? std::string(kMsgInConnection) + "\rデータベースのログイン「" + cs.DbUser +
+                                    "」には、サーバーの接続一覧を見る権限（RDB$ADMINロール）がありません。"
+                                    "\rサーバーの管理者に権限の付与を依頼して下さい。"
+                              : kMsgInConnection,
+                      true);
         attached = false;
     }
     if (reopen) {
@@ -485,6 +494,22 @@ bool TDM::AccDatInConnection(int databaseKind, const std::string& hostArg, bool 
         }
     }
     return attached;
+}
+
+bool TDM::AccDatHeldLocally(const std::string& folder) {
+    const std::string name = IncludeTrailingBackslash(NormalisePath(folder)) + CompanyDatabaseFile();
+    if (IBDatabaseDAT.Connected() && IBDatabaseDAT.DatabaseName() == name) return true;
+    TFbDatabase probe("AccDatProbe");
+    probe.SetSQLDialect(3);
+    probe.SetDatabaseName(name);
+    probe.Params() = LoginParams();
+    try {
+        probe.Connect();
+    } catch (const std::exception&) {
+        return true;
+    }
+    DisconnectQuietly(probe);
+    return false;
 }
 
 // --- statement factories -------------------------------------------------------------------------

@@ -127,6 +127,11 @@ public:
     //! The row numbers a stand-alone data path carries after its "DATA" (or "CB_DATA") element.
     static void SplitDataPath(const std::string& dataPath, std::string& recText, std::string& childRecText);
     bool AccDatInConnection(int databaseKind, const std::string& host, bool keepOwnConnection, const std::string& folder);
+    //! Whether anybody holds the company database of `folder` on this computer, this program's own
+    //! connection included. The embedded engine opens a database file for one process only, so a
+    //! file that a fresh attachment reaches is held by nobody else; a refused attachment counts as
+    //! held, since it cannot tell otherwise.
+    bool AccDatHeldLocally(const std::string& folder);
 
     // Statement factories: nothing (and no error) when the object cannot be made.
     std::unique_ptr<TFbQuery> CreateAccQuery(const std::string& databaseName, bool snapshot = false);

@@ -35,5 +35,6 @@ inline constexpr int64_t kFbErrConsistencyCheck = 335544333; // internal consist
 inline constexpr int64_t kFbErrIo = 335544344;               // file input/output error
 inline constexpr int64_t kFbErrDynamicSql = 335544569;       // dynamic SQL error
 inline constexpr int64_t kFbErrNetwork = 335544721;          // unable to complete network request
+inline constexpr int64_t kFbErrServicePrivileges = 335544790; // the service needs an administrator
 
 }  // namespace rendo

@@ -1,5 +1,7 @@
 #include "DataSyosaiInfo.h"
 
+#include "ConnectionSettings.h"
+#include "DataModule.h"
 #include "TDataInfomation.h"
 
 namespace rendo {
@@ -20,6 +22,20 @@ TSyosaiRules SyosaiRules(const TSyosaiFacts& f) {
     r.ClearOffered = f.Status != dsFree && f.Status != dsDamaged && (f.FullRights || holder);
     r.OkShown = !(r.NameReadOnly && !r.ClearOffered) && f.Status != dsNoInfo && f.Status != dsDamaged;
     return r;
+}
+
+TSyosaiFacts SyosaiFactsOf(const TDataInfomationRec& info, bool sharedNotTaken) {
+    const TConnectionSettings& cs = ConnectionSettings();
+    const TDM* dm = HasDM() ? &DM() : nullptr;
+    TSyosaiFacts facts;
+    facts.Status = info.Status;
+    facts.HasCompanyName = !info.Shougou.empty();
+    facts.SharedNotTaken = sharedNotTaken;
+    facts.FullRights = dm && (dm->StandAloneSwitch == 1 || dm->JobLevel == 9);
+    facts.HolderOpCode = info.OpCode;
+    facts.OperatorCode = cs.OperatorCode;
+    facts.GroupId = cs.GroupId;
+    return facts;
 }
 
 std::string DataKindName(int32_t dataType, int32_t codeType) {

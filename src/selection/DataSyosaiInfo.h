@@ -26,6 +26,10 @@ struct TSyosaiFacts {
 
 TSyosaiRules SyosaiRules(const TSyosaiFacts& facts);
 
+//! The facts of the data set described by `info` for the logged-on operator (the data module must
+//! exist for the operator's rights to count).
+TSyosaiFacts SyosaiFactsOf(const TDataInfomationRec& info, bool sharedNotTaken);
+
 //! The basic information of the details as shown, "設定なし" where nothing is set.
 struct TSyosaiTexts {
     std::string Code, DataKind, Shougou, Kana, Nendo, Period, Tanto, Bumon, Siten, Siwake;

@@ -4,6 +4,7 @@
 #include "ConnectionSettings.h"
 #include "DataModule.h"
 #include "DataStateBox.h"
+#include "DataStateRecovery.h"
 #include "MessageBox.h"
 #include "SelectedData.h"
 #include "TDataInfomation.h"
@@ -22,6 +23,7 @@ TSelectState CheckDataSelectable(const std::string& workingPath) {
         info.ReadIniFile(cs.ServerName, workingPath, rec);
         const bool onServer = cs.DataPlaceMode == 1 || cs.DataPlaceMode == 2;
         if (rec.Status == dsFree || (onServer && rec.Status == dsInUse)) return TSelectState::Selectable;
+        if (FreeStaleInUse(workingPath, rec)) return TSelectState::Selectable;
         if (rec.Status == dsNoInfo || rec.Status == dsDamaged) return TSelectState::Refused;
         std::string message = "このデータは、" + DataStatusName(rec.Status) + "のため処理が行えません。";
         if (rec.Status == dsInUse)

@@ -40,6 +40,7 @@ TEST(ExportOptionsTest, EveryOption) {
     const TExportOptions preview = ParseExportOptions({"--operator", "11", "--row", "2", "--preview", "--format", "json"});
     EXPECT_EQ(preview.mode, TExportOptions::Mode::Preview);
     EXPECT_EQ(preview.format, TFiguresFormat::Json);
+    EXPECT_EQ(ParseExportOptions({"--operator", "11", "--row", "2", "--clear-state"}).mode, TExportOptions::Mode::ClearState);
     const TExportOptions verify = ParseExportOptions({"--verify", "/tmp/a.xml", "--format", "csv"});
     EXPECT_EQ(verify.mode, TExportOptions::Mode::Verify);
     EXPECT_EQ(verify.verifyFile, "/tmp/a.xml");
@@ -73,7 +74,11 @@ TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
         {{"--operator", "11", "--row", "1", "extra"}, "unknown argument \"extra\""},
         {{"--operator", "11", "--data", ""}, "--data takes the folder of a data set, not an empty text"},
         {{"--operator", "11", "--row", "1", "--check", "--preview"},
-         "--check, --preview and --verify each do one thing: give only one of them"},
+         "--check, --preview, --clear-state and --verify each do one thing: give only one of them"},
+        {{"--operator", "11", "--row", "1", "--clear-state", "--check"},
+         "--check, --preview, --clear-state and --verify each do one thing: give only one of them"},
+        {{"--operator", "11", "--all", "--out", "/x", "--clear-state"},
+         "--clear-state writes no file: it takes one data set (--row or --data) and no --out"},
         {{"--operator", "11", "--all", "--out", "/x", "--check"},
          "--check writes no file: it takes one data set (--row or --data) and no --out"},
         {{"--operator", "11", "--row", "1", "--preview", "--out", "/x.xml"},

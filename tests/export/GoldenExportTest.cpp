@@ -406,39 +406,58 @@ TEST_F(GoldenExportTest, AllDataSets) {
 TEST_F(GoldenExportTest, ClientServerModeGivesTheSameFile) {
     const char* serverDir = std::getenv("RENDO_FB_SERVER_DIR");
     if (serverDir == nullptr) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
-    std::string host, sysdbaPassword;
+    std::string host;
     std::ifstream(std::string(serverDir) + "/host") >> host;
-    std::ifstream(std::string(serverDir) + "/sysdba-password") >> sysdbaPassword;
     ASSERT_FALSE(host.empty());
     const std::string data = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/data";
 
-    // The server learns the installation's database login, as an office's server would know it.
-    ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string());
-    {
-        TFbDatabase db("server");
-        db.SetDatabaseName(host + ":" + data + "/rwaccdef.fdb");
-        db.Params() = {"user_name=SYSDBA", "password=" + sysdbaPassword, "lc_ctype=SJIS_0208"};
-        db.Connect();
-        TFbTransaction tr(db, {"write", "concurrency", "nowait"});
-        tr.StartTransaction();
-        TFbQuery q(tr);
-        q.SetParamCheck(false);
-        q.SetSQL("CREATE OR ALTER USER " + SharedSettings().DefaultDbUser + " PASSWORD '" +
-                 SharedSettings().DefaultDbPassword + "' USING PLUGIN Srp");
-        q.ExecSQL();
-        tr.Commit();
-        db.Disconnect();
-    }
     const std::string clientSettings = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/rwzaimu.ini";
     {
         IniFile ini(clientSettings, IniFile::Mode::Buffered);
         ini.WriteString("SERVER", "SYSDIR", data);
         ini.UpdateFile();
     }
+    std::string user, password;
+    std::ifstream(kInstall + "/db-user") >> user;
+    std::ifstream(kInstall + "/db-password") >> password;
+
+    // A server that knows the login but not its right to list the attachments: the export goes on,
+    // and the error says what the server's administrator must grant.
+    {
+        std::string sysdbaPassword;
+        std::ifstream(std::string(serverDir) + "/sysdba-password") >> sysdbaPassword;
+        TFbDatabase db("server");
+        db.SetDatabaseName(host + ":" + serverDir + "/security3.fdb");
+        db.Params() = {"user_name=SYSDBA", "password=" + sysdbaPassword};
+        db.Connect();
+        TFbTransaction tr(db, {"write", "concurrency", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetParamCheck(false);
+        q.SetSQL("CREATE OR ALTER USER " + user + " PASSWORD '" + password + "' USING PLUGIN Srp");
+        q.ExecSQL();
+        q.SetSQL("EXECUTE BLOCK AS BEGIN IF (EXISTS(SELECT 1 FROM RDB$AUTH_MAPPING WHERE RDB$MAP_NAME = 'RENDO_ATT_" + user +
+                 "')) THEN EXECUTE STATEMENT 'DROP MAPPING RENDO_ATT_" + user + "'; END");
+        q.ExecSQL();
+        tr.Commit();
+        db.Disconnect();
+    }
+    const std::string lacking = dir.File("lacking.xml");
+    const TRun withoutRight = Export(Full({"--server", host, "--row", "1", "--out", lacking}));
+    EXPECT_EQ(withoutRight.status, 0) << withoutRight.err;
+    EXPECT_NE(withoutRight.err.find("データベースのログイン「" + user + "」には、サーバーの接続一覧を見る権限（RDB$ADMINロール）がありません。"),
+              std::string::npos)
+        << withoutRight.err;
+
+    // The login as the script gives it to a server: no database error any more.
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login " + user + " '" + kInstall + "/db-password' '" +
+                              serverDir + "' >/dev/null";
+    ASSERT_EQ(std::system(login.c_str()), 0) << login;
     const std::string infoBefore = Read(data + "/0001/rwacc.ini");
     const std::string file = dir.File("cs.xml");
     const TRun run = Export(Full({"--server", host, "--row", "1", "--out", file}));
     ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("エラー"), std::string::npos) << run.err;
     ExpectGolden(file, "ug13-0001-year.xml");
     EXPECT_EQ(Read(data + "/0001/rwacc.ini"), infoBefore);
     EXPECT_NE(FromCp932(Read(clientSettings)).find("HOSTNAME=" + host), std::string::npos);

@@ -103,21 +103,30 @@ TEST_F(OpenSelectedDataTest, TheStateCheckLetsOnlyFreeDataSetsBeChosen) {
     const std::string head = "【データフォルダ】\r" + Folder(3) + "\r【オペレータ】\r12\r【オペレータ名】\r担当者\r\r";
     struct Case {
         int status;
+        bool held;  // the company database is attached (here: by the data module itself)
         TSelectState state;
         std::string box;  // empty: no box
+        std::string after;  // the stored status afterwards
     } cases[] = {
-        {1, TSelectState::Selectable, ""},
-        {2, TSelectState::Refused,
-         head + "このデータは、使用中のため処理が行えません。\r前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。"},
-        {3, TSelectState::Refused, head + "このデータは、データロック中のため処理が行えません。"},
-        {4, TSelectState::Refused, head + "このデータは、保存中のため処理が行えません。"},
-        {10, TSelectState::Refused, ""},
-        {0, TSelectState::Refused, ""},
+        {1, false, TSelectState::Selectable, "", "1"},
+        {2, true, TSelectState::Refused,
+         head + "このデータは、使用中のため処理が行えません。\r前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。", "2"},
+        // Left by a program that ended abnormally: nobody holds it.
+        {2, false, TSelectState::Selectable, "", "1"},
+        {3, false, TSelectState::Refused, head + "このデータは、データロック中のため処理が行えません。", "3"},
+        {4, false, TSelectState::Refused, head + "このデータは、保存中のため処理が行えません。", "4"},
+        {10, false, TSelectState::Refused, "", "10"},
+        {0, false, TSelectState::Refused, "", "0"},
     };
     for (const auto& c : cases) {
         boxes.Clear();
         ASSERT_TRUE(WriteStatusKeys(Folder(3), c.status, 100000012, "担当者"));
+        if (c.held) {
+            ASSERT_TRUE(dm->fnAccDatConnected({}, Folder(3)));
+        }
         EXPECT_EQ(CheckDataSelectable(Folder(3)), c.state) << c.status;
+        dm->AccDatDisconnect();
+        EXPECT_EQ(Status(3), c.after) << c.status;
         if (c.box.empty()) {
             EXPECT_TRUE(boxes.Boxes().empty()) << c.status;
         } else {

@@ -254,6 +254,9 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
         options.restrictedPassword.empty() ? GeneratePassword() : options.restrictedPassword;
     WriteSecretFile(root / "operator-password", fullPassword);
     WriteSecretFile(root / "restricted-operator-password", restrictedPassword);
+    // A database server must know the login before the installation's data can live on it.
+    WriteSecretFile(root / "db-user", login.user);
+    WriteSecretFile(root / "db-password", login.password);
 
     TSampleInstallationResult result;
     TSampleOperators operators{kGroupId * 10000 + kSampleFullOperator, kGroupId * 10000 + kSampleRestrictedOperator};
@@ -329,6 +332,9 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
     env += "export TEMP=" + ShellQuote(temp.string()) + "\n";
     env += "export RENDO_OPERATOR=" + std::to_string(kSampleFullOperator) + "\n";
     env += "# The operator's password is in " + ShellQuote((root / "operator-password").string()) + " (mode 0600).\n";
+    env += "# The database login is in " + ShellQuote((root / "db-user").string()) + " and " +
+           ShellQuote((root / "db-password").string()) + "; a server learns it with\n# scripts/fb-server login \"$(cat " +
+           ShellQuote((root / "db-user").string()) + ")\" " + ShellQuote((root / "db-password").string()) + "\n";
     WriteFileAtomically(result.envFile, env);
     return result;
 }

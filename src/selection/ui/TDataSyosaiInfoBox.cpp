@@ -43,15 +43,7 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(QWidget* parent, const TSyosaiLine& line)
     else
         info_.Status = dsNoInfo;
     const TDM* dm = HasDM() ? &DM() : nullptr;
-    TSyosaiFacts facts;
-    facts.Status = info_.Status;
-    facts.HasCompanyName = !info_.Shougou.empty();
-    facts.SharedNotTaken = line.SharedNotTaken;
-    facts.FullRights = dm && (dm->StandAloneSwitch == 1 || dm->JobLevel == 9);
-    facts.HolderOpCode = info_.OpCode;
-    facts.OperatorCode = cs.OperatorCode;
-    facts.GroupId = cs.GroupId;
-    rules_ = SyosaiRules(facts);
+    rules_ = SyosaiRules(SyosaiFactsOf(info_, line.SharedNotTaken));
     const TSyosaiTexts texts = SyosaiTexts(info_);
 
     auto* layout = new QVBoxLayout(this);

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace rendo {
+
+//! Takes SIGINT and SIGTERM for the program alone: blocks them in the calling thread (and so in
+//! every thread started after, the database engine's included, whose own handling would shut every
+//! connection under the export in hand) and waits for them in a thread of its own. The first one
+//! asks the program to stop after the data set in hand; a second ends the process at once. Call
+//! it before any other thread exists.
+void TakeInterrupts();
+
+//! The number of the first SIGINT or SIGTERM taken, or 0 while none came.
+int InterruptSignal();
+
+//! The exit status of a run that ended with `code`: the shell's 128 + signal after an interrupt,
+//! so that a calling script stops too, else `code`.
+int ExitStatusAfterInterrupt(int code);
+
+}  // namespace rendo

@@ -1,0 +1,317 @@
+// rendo-export interrupted by Ctrl-C or SIGTERM, and data sets left "in use" by a run that ended
+// abnormally, on the sample installation of the fixture "golden_installation". Every case ends
+// with the installation as it found it: every data set free and no logon row left.
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AtomicFile.h"
+#include "ClientSettings.h"
+#include "FbDatabase.h"
+#include "FbQuery.h"
+#include "FbTransaction.h"
+#include "IniFile.h"
+#include "SharedSettings.h"
+#include "TempDir.h"
+
+extern char** environ;
+
+namespace rendo {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const std::string kInstall = RENDO_GOLDEN_INSTALL;
+
+std::string Read(const std::string& path) {
+    std::string bytes;
+    return ReadWholeFile(path, bytes) ? bytes : std::string("(missing)");
+}
+
+std::string DataFolder() { return kInstall + "/appdata/orvane/tessorzaimu/data"; }
+std::string InfoFile(const std::string& set) { return DataFolder() + "/" + set + "/rwacc.ini"; }
+
+//! A process started with the installation's environment (env.sh) in a session of its own, its
+//! output in files.
+class TProcess {
+public:
+    TProcess(std::vector<std::string> args, const std::string& outDir) : err_(outDir + "/stderr") {
+        std::map<std::string, std::string> env;
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string kv = *e;
+            env[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
+        }
+        env.erase("RENDO_PASSWORD");
+        const std::string script = Read(kInstall + "/env.sh");
+        for (size_t at = 0; (at = script.find("\nexport ", at)) != std::string::npos;) {
+            at += 8;
+            const size_t eq = script.find('=', at), end = script.find('\n', at);
+            std::string value = script.substr(eq + 1, end - eq - 1);
+            if (value.size() >= 2 && value.front() == '\'') value = value.substr(1, value.size() - 2);
+            env[script.substr(at, eq - at)] = value;
+        }
+        std::vector<std::string> envText;
+        for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
+        std::vector<char*> envp;
+        for (auto& s : envText) envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, (outDir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        if (posix_spawnp(&pid_, argv[0], &actions, &attr, argv.data(), envp.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+    }
+    ~TProcess() {
+        if (pid_ > 0 && !done_) {
+            ::kill(pid_, SIGKILL);
+            Wait();
+        }
+    }
+    TProcess(const TProcess&) = delete;
+    TProcess& operator=(const TProcess&) = delete;
+
+    bool Running() {
+        if (done_) return false;
+        int wstatus = 0;
+        if (::waitpid(pid_, &wstatus, WNOHANG) != pid_) return true;
+        Finish(wstatus);
+        return false;
+    }
+    //! The exit status, or minus the signal that ended the process.
+    int Wait() {
+        if (!done_) {
+            int wstatus = 0;
+            ::waitpid(pid_, &wstatus, 0);
+            Finish(wstatus);
+        }
+        return status_;
+    }
+    void Signal(int sig) { ::kill(pid_, sig); }
+    std::string Err() const { return Read(err_); }
+    bool Started() const { return pid_ > 0; }
+
+private:
+    void Finish(int wstatus) {
+        done_ = true;
+        status_ = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -WTERMSIG(wstatus);
+    }
+    std::string err_;
+    pid_t pid_ = -1;
+    bool done_ = false;
+    int status_ = 0;
+};
+
+class InterruptAndStateTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_TRUE(fs::exists(kInstall + "/env.sh")) << "the fixture makes " << kInstall; }
+    void SetUp() override { remembered_ = Read(RomedaIni()); }
+    void TearDown() override {
+        // A case that failed must not leave the shared installation stuck for the next one, nor
+        // the file it remembers changed.
+        for (const std::string& set : {"0001", "0002"}) SetStatus(set, "1", "");
+        WriteFileAtomically(RomedaIni(), remembered_);
+    }
+    static std::string RomedaIni() { return kInstall + "/appdata/orvane/tessorzaimu/ini/Romeda.ini"; }
+
+    std::vector<std::string> Export(const std::string& operatorCode, std::vector<std::string> more) const {
+        std::vector<std::string> args{RENDO_EXPORT_PROGRAM, "--operator", operatorCode, "--password-file",
+                                      kInstall + (operatorCode == "11" ? "/operator-password" : "/restricted-operator-password")};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+
+    //! The data set's stored state as a program that ended abnormally leaves it.
+    static void SetStatus(const std::string& set, const std::string& status, const std::string& opCode) {
+        IniFile ini(InfoFile(set), IniFile::Mode::Buffered);
+        ini.WriteString("DATASTS", "STATUS", status);
+        if (opCode.empty()) {
+            ini.DeleteKey("DATASTS", "OPCODE");
+            ini.DeleteKey("DATASTS", "OPERATOR");
+        } else {
+            ini.WriteString("DATASTS", "OPCODE", opCode);
+            ini.WriteString("DATASTS", "OPERATOR", "管理者");
+        }
+        ini.UpdateFile();
+    }
+    static std::string Status(const std::string& set) {
+        IniFile ini(InfoFile(set), IniFile::Mode::Buffered);
+        return ini.ReadString("DATASTS", "STATUS", "");
+    }
+
+    //! Data sets whose information says anything but free.
+    static std::vector<std::string> NotFree() {
+        std::vector<std::string> out;
+        for (const auto& entry : fs::directory_iterator(DataFolder()))
+            if (entry.is_directory() && fs::exists(entry.path() / "rwacc.ini") && Status(entry.path().filename()) != "1")
+                out.push_back(entry.path().filename());
+        return out;
+    }
+    static int LogonRows() {
+        ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string());
+        TFbDatabase db("check");
+        db.SetDatabaseName(DataFolder() + "/rwaccdef.fdb");
+        db.Params() = {"user_name=" + SharedSettings().DefaultDbUser, "password=" + SharedSettings().DefaultDbPassword,
+                       "lc_ctype=SJIS_0208"};
+        db.Connect();
+        TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetSQL("SELECT COUNT(*) AS N FROM LOGONUSERLIST");
+        q.Open();
+        const int n = q.FieldByName("N").AsInteger();
+        q.Close();
+        tr.Commit();
+        return n;
+    }
+
+    test::TempDir dir;
+    std::string remembered_;
+};
+
+// The engine of the database must not act on the program's signals: whenever the interrupt comes,
+// the data set in hand is finished (its file whole) and freed, the logon removed, and the exit
+// status is the shell's one for the signal.
+TEST_F(InterruptAndStateTest, AnInterruptFinishesTheDataSetInHandAndFreesIt) {
+    const struct {
+        int signal;
+        std::chrono::milliseconds after;
+    } cases[] = {{SIGINT, 50ms}, {SIGINT, 300ms}, {SIGINT, 350ms}, {SIGINT, 400ms}, {SIGINT, 700ms},
+                 {SIGINT, 1200ms}, {SIGTERM, 350ms}, {SIGTERM, 900ms}};
+    const std::string golden = Read(std::string(RENDO_GOLDEN_DIR) + "/ug13-0001-year.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.signal) + " after " + std::to_string(c.after.count()) + " ms");
+        const std::string file = dir.File("interrupted.xml");
+        fs::remove(file);
+        TProcess run(Export("11", {"--row", "1", "--out", file}), dir.Path());
+        ASSERT_TRUE(run.Started());
+        std::this_thread::sleep_for(c.after);
+        if (!run.Running()) {
+            EXPECT_EQ(run.Wait(), 0) << run.Err();
+            continue;  // this machine was quicker than the case
+        }
+        run.Signal(c.signal);
+        const int status = run.Wait();
+        EXPECT_EQ(status, 128 + c.signal) << run.Err();
+        EXPECT_EQ(run.Err().find("shutdown"), std::string::npos) << run.Err();
+        if (fs::exists(file)) EXPECT_TRUE(Read(file) == golden) << "a written file is whole";
+        EXPECT_EQ(NotFree(), std::vector<std::string>{});
+        EXPECT_EQ(LogonRows(), 0);
+    }
+}
+
+// A batch stops after the data set in hand, starts no other, and says how many it left.
+TEST_F(InterruptAndStateTest, AnInterruptStopsABatchBetweenDataSets) {
+    const std::string folder = dir.File("all");
+    TProcess run(Export("11", {"--all", "--out", folder}), dir.Path());
+    ASSERT_TRUE(run.Started());
+    // Interrupt once the first data set is under way.
+    for (int i = 0; i < 300 && run.Running() && run.Err().find("[1/") == std::string::npos; ++i)
+        std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(run.Running()) << run.Err();
+    run.Signal(SIGINT);
+    EXPECT_EQ(run.Wait(), 130) << run.Err();
+    const std::string err = run.Err();
+    EXPECT_NE(err.find("data sets not exported"), std::string::npos) << err;
+    EXPECT_EQ(err.find("[3/"), std::string::npos) << err;
+    EXPECT_EQ(NotFree(), std::vector<std::string>{});
+    EXPECT_EQ(LogonRows(), 0);
+}
+
+// "In use" left by a program that ended abnormally is freed when nobody holds the database; a
+// database that another program holds keeps its mark and is refused.
+TEST_F(InterruptAndStateTest, AStaleInUseIsFreedAndALiveOneIsKept) {
+    SetStatus("0001", "2", "100000012");
+    const std::string file = dir.File("stale.xml");
+    {
+        TProcess run(Export("11", {"--row", "1", "--out", file}), dir.Path());
+        EXPECT_EQ(run.Wait(), 0) << run.Err();
+        EXPECT_NE(run.Err().find(DataFolder() + "/0001: marked in use by operator 12 管理者, but nobody has it open"),
+                  std::string::npos)
+            << run.Err();
+    }
+    EXPECT_EQ(Status("0001"), "1");
+
+    SetStatus("0001", "2", "100000012");
+    {
+        // isql keeps the database attached while its input stays open.
+        int input[2];
+        ASSERT_EQ(::pipe(input), 0);
+        ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string());
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        std::string user = SharedSettings().DefaultDbUser, password = SharedSettings().DefaultDbPassword,
+                    database = DataFolder() + "/0001/rwacc.fdb";
+        std::vector<char*> argv{const_cast<char*>("isql-fb"), const_cast<char*>("-q"), const_cast<char*>("-user"), user.data(),
+                                const_cast<char*>("-password"), password.data(), database.data(), nullptr};
+        pid_t holder = -1;
+        ASSERT_EQ(posix_spawnp(&holder, "isql-fb", &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        const char query[] = "SELECT COUNT(*) FROM ACCDEF1;\n";
+        ASSERT_EQ(::write(input[1], query, sizeof query - 1), static_cast<ssize_t>(sizeof query - 1));
+        std::this_thread::sleep_for(1500ms);
+
+        TProcess run(Export("11", {"--row", "1", "--out", dir.File("live.xml")}), dir.Path());
+        EXPECT_EQ(run.Wait(), 2) << run.Err();
+        EXPECT_EQ(run.Err().find("marked free again"), std::string::npos) << run.Err();
+        EXPECT_EQ(Status("0001"), "2");
+        ::close(input[1]);
+        ::waitpid(holder, nullptr, 0);
+    }
+    SetStatus("0001", "1", "");
+    EXPECT_EQ(LogonRows(), 0);
+}
+
+// --clear-state follows the details' rule: full rights or the operator holding the state may clear
+// it; a damaged data set is not mended by clearing.
+TEST_F(InterruptAndStateTest, ClearStateFollowsTheDetailsRule) {
+    const struct {
+        const char* name;
+        std::string operatorCode, status, holder;
+        int exit;
+        std::string after;
+    } cases[] = {
+        {"full rights, held by another", "11", "2", "100000012", 0, "1"},
+        {"the holder, without full rights", "12", "2", "100000012", 0, "1"},
+        {"neither", "12", "2", "100000011", 2, "2"},
+        {"damaged", "11", "10", "", 2, "10"},
+        {"free", "11", "1", "", 0, "1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetStatus("0002", c.status, c.holder);
+        TProcess run(Export(c.operatorCode, {"--row", "2", "--clear-state"}), dir.Path());
+        EXPECT_EQ(run.Wait(), c.exit) << run.Err();
+        EXPECT_EQ(Status("0002"), c.after);
+    }
+    EXPECT_EQ(LogonRows(), 0);
+}
+
+}  // namespace
+}  // namespace rendo
