@@ -131,7 +131,7 @@ protected:
     void TearDown() override {
         // A case that failed must not leave the shared installation stuck for the next one, nor
         // the file it remembers changed.
-        for (const std::string& set : {"0001", "0002"}) SetStatus(set, "1", "");
+        for (const char* set : {"0001", "0002"}) SetStatus(set, "1", "");
         WriteFileAtomically(RomedaIni(), remembered_);
     }
     static std::string RomedaIni() { return kInstall + "/appdata/orvane/tessorzaimu/ini/Romeda.ini"; }
@@ -216,7 +216,9 @@ TEST_F(InterruptAndStateTest, AnInterruptFinishesTheDataSetInHandAndFreesIt) {
         const int status = run.Wait();
         EXPECT_EQ(status, 128 + c.signal) << run.Err();
         EXPECT_EQ(run.Err().find("shutdown"), std::string::npos) << run.Err();
-        if (fs::exists(file)) EXPECT_TRUE(Read(file) == golden) << "a written file is whole";
+        if (fs::exists(file)) {
+            EXPECT_TRUE(Read(file) == golden) << "a written file is whole";
+        }
         EXPECT_EQ(NotFree(), std::vector<std::string>{});
         EXPECT_EQ(LogonRows(), 0);
     }
