@@ -257,7 +257,8 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
 
     TSampleInstallationResult result;
     TSampleOperators operators{kGroupId * 10000 + kSampleFullOperator, kGroupId * 10000 + kSampleRestrictedOperator};
-    std::vector<TSampleDataSet> sets = SampleDataSets(options.seed, options.large, operators);
+    std::vector<TSampleDataSet> sets = options.batch > 0 ? BatchDataSets(options.seed, options.batch, operators)
+                                                         : SampleDataSets(options.seed, options.large, operators);
 
     say("system database");
     result.systemDatabase = (sysDir / info.Zaimu.DataDefFile).string();
