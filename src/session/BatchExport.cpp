@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "ConnectionSettings.h"
@@ -117,17 +118,24 @@ size_t ExportBatch(TExportSession& logon, const std::vector<TBatchTarget>& targe
     size_t next = 0;
     const size_t threads = std::min(targets.size(), static_cast<size_t>(std::max(jobs, 1)));
     if (threads > 1) {
-        // libxml2 sets itself up once, before threads use it.
-        UseCp932ForShiftJisXml();
+        // libxml2 sets itself up once, before threads use it; a failure shows in each export.
+        try {
+            UseCp932ForShiftJisXml();
+        } catch (const std::exception&) {
+        }
         TBatchQueue queue(targets.size(), events.stop);
         // Copied here, while no job runs yet: every job starts from the logon's records.
         const TConnectionSettings connection = ConnectionSettings();
         const TSelectedData selected = SelectedData();
         std::vector<std::thread> running;
-        for (size_t i = 0; i < threads; ++i)
-            running.emplace_back(RunJob, std::cref(logon), std::cref(targets), std::cref(choice), std::ref(queue),
-                                 std::cref(connection), std::cref(selected), logon.ProgramFile());
-        queue.Serve(threads, events);
+        try {
+            for (size_t i = 0; i < threads; ++i)
+                running.emplace_back(RunJob, std::cref(logon), std::cref(targets), std::cref(choice), std::ref(queue),
+                                     std::cref(connection), std::cref(selected), logon.ProgramFile());
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for: those that started do the work.
+        }
+        queue.Serve(running.size(), events);
         for (std::thread& t : running) t.join();
         next = targets.size() - queue.Left();
     }
