@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "BatchFileName.h"
 #include "DbErrorReport.h"
 #include "ExportOptions.h"
 #include "AtomicFile.h"
 #include "DataListText.h"
 #include "DataStateRecovery.h"
+#include "ExportAll.h"
 #include "FiguresText.h"
 #include "IntermediateFileCheck.h"
 #include "Interrupts.h"
@@ -39,19 +39,10 @@ int Usage(const std::string& message) {
     return 2;
 }
 
-std::string Absolute(const std::string& path) {
-    std::error_code ec;
-    std::string text = fs::absolute(path, ec).lexically_normal().string();
-    while (text.size() > 1 && text.ends_with('/')) text.pop_back();
-    return ec ? path : text;
-}
-
-TExportChoice ChoiceOf(const TExportOptions& o) { return TExportChoice{o.from, o.to, o.taxMode}; }
-
 const TExportCandidate* FindCandidate(const std::vector<TExportCandidate>& sets, const TExportOptions& o) {
     for (const TExportCandidate& set : sets) {
         if (o.target == TExportOptions::Target::Row && set.Row.RowNo == 0 && set.Row.Rec == o.row) return &set;
-        if (o.target == TExportOptions::Target::Data && set.Row.LocalPath == Absolute(o.dataPath)) return &set;
+        if (o.target == TExportOptions::Target::Data && set.Row.LocalPath == AbsolutePath(o.dataPath)) return &set;
     }
     return nullptr;
 }
@@ -85,7 +76,7 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
     if (set == nullptr) {
         std::cerr << "rendo-export: "
                   << (o.target == TExportOptions::Target::Row ? "row " + std::to_string(o.row) + " is not"
-                                                               : Absolute(o.dataPath) + " is not the folder of")
+                                                               : AbsolutePath(o.dataPath) + " is not the folder of")
                   << " a data set of the data list (see --list)\n";
         return 2;
     }
@@ -109,56 +100,10 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
         std::cerr << "rendo-export: no intermediate file was used before: give --out FILE\n";
         return 2;
     }
-    out = Absolute(out);
+    out = AbsolutePath(out);
     const TDataSetExport done = session.ExportDataSet(set->Row.LocalPath, ChoiceOf(o), out);
     if (done.outcome == TOutcomeCode::Created) std::cerr << "rendo-export: " << out << "\n";
     return OutcomeNumber(done.outcome);
-}
-
-int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets, const TExportOptions& o) {
-    const std::string folder = Absolute(o.out);
-    std::error_code ec;
-    fs::create_directories(folder, ec);
-    if (!fs::is_directory(folder)) {
-        std::cerr << "rendo-export: cannot make the folder " << folder << (ec ? ": " + ec.message() : "") << "\n";
-        return 2;
-    }
-    std::vector<const TExportCandidate*> targets;
-    for (const TExportCandidate& set : sets) {
-        if (const std::string why = NotOffered(set.Row); !why.empty())
-            std::cerr << "rendo-export: " << set.No << " " << set.Row.EntText << ": skipped, " << why << "\n";
-        else
-            targets.push_back(&set);
-    }
-    std::optional<TOutcomeCode> worst;
-    int written = 0, stopped = 0, failed = 0, refused = 0;
-    for (size_t i = 0; i < targets.size(); ++i) {
-        if (StopRequested()) {
-            std::cerr << "rendo-export: interrupted; " << targets.size() - i << " data sets not exported\n";
-            worst = TOutcomeCode::Failed;
-            break;
-        }
-        const TExportCandidate& set = *targets[i];
-        const std::string file = BatchFileName(folder, set.Row.Rec, set.Row.RowNo, set.Row.EntText);
-        std::cerr << "rendo-export: [" << i + 1 << "/" << targets.size() << "] " << set.No << " " << set.Row.EntText << "\n";
-        const TDataSetExport done = session.ExportDataSet(set.Row.LocalPath, ChoiceOf(o), file);
-        if (!done.opened) {
-            ++refused;
-            std::cerr << "rendo-export:   not opened\n";
-            continue;
-        }
-        switch (done.outcome) {
-            case TOutcomeCode::Created: ++written; std::cerr << "rendo-export:   " << file << "\n"; break;
-            case TOutcomeCode::Cancelled: ++stopped; break;
-            case TOutcomeCode::Failed: ++failed; break;
-        }
-        worst = worst ? WorseOutcome(*worst, done.outcome) : done.outcome;
-    }
-    // A run over many data sets is not the wizard's last choice.
-    session.KeepRememberedTarget();
-    std::cerr << "rendo-export: " << written << " written, " << stopped << " stopped, " << failed << " failed, "
-              << refused << " not opened\n";
-    return OutcomeNumber(worst.value_or(TOutcomeCode::Failed));
 }
 
 //! Reads a file back; needs nothing of the installation.
@@ -232,7 +177,8 @@ int Run(int argc, char** argv) {
         if (o.target == TExportOptions::Target::None) return 0;
     }
     if (StopRequested()) return 2;
-    return o.target == TExportOptions::Target::All ? ExportAll(session, sets, o) : ExportOne(session, sets, o);
+    if (o.target == TExportOptions::Target::All) return ExportAll(session, sets, o, StopRequested);
+    return ExportOne(session, sets, o);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ExportOptions.h"
 
 #include <charconv>
+#include <filesystem>
 
 namespace rendo {
 namespace {
@@ -14,12 +15,28 @@ bool AllDigits(const std::string& text) {
 
 const char* const kOneMode = "--check, --preview, --clear-state and --verify each do one thing: give only one of them";
 
+//! A number of 1 or more written in digits alone.
+bool PositiveNumber(const std::string& text, int& number) {
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), number);
+    return AllDigits(text) && ec == std::errc() && end == text.data() + text.size() && number >= 1;
+}
+
 }  // namespace
+
+TExportChoice ChoiceOf(const TExportOptions& o) { return TExportChoice{o.from, o.to, o.taxMode}; }
+
+std::string AbsolutePath(const std::string& path) {
+    std::error_code ec;
+    std::string text = std::filesystem::absolute(path, ec).lexically_normal().string();
+    while (text.size() > 1 && text.ends_with('/')) text.pop_back();
+    return ec ? path : text;
+}
 
 const char* ExportUsage() {
     return "usage: rendo-export --operator CODE [--password-file FILE] [--server HOST]\n"
            "                    (--list | --row N | --data PATH | --all)\n"
            "                    [--from PERIOD] [--to PERIOD] [--tax incl|excl] [--out FILE|FOLDER]\n"
+           "                    [--jobs N]\n"
            "                    [--check | --preview [--format text|csv|json] | --clear-state]\n"
            "       rendo-export --verify FILE [--format text|csv|json]\n"
            "\n"
@@ -45,6 +62,8 @@ const char* ExportUsage() {
            "  --out FILE            the intermediate file; default the file last used (Romeda.ini);\n"
            "                        with --all a folder, one file per data set named after its row\n"
            "                        number and name\n"
+           "  --jobs N              with --all: N data sets at a time; by default one per processor,\n"
+           "                        --jobs 1 one after the other\n"
            "  --check               write no file: check the books of the chosen data set and range\n"
            "                        (nameless accounts and sub-accounts, debits against credits in\n"
            "                        every period, the balance sheet with the profit, balances against\n"
@@ -96,8 +115,7 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
         } else if (arg == "--row") {
             const std::string text = value();
             int row = 0;
-            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), row);
-            if (!AllDigits(text) || ec != std::errc() || end != text.data() + text.size() || row < 1)
+            if (!PositiveNumber(text, row))
                 throw EUsageError("--row takes a row number of the data list (1 or more), not \"" + text + "\"");
             setTarget(TExportOptions::Target::Row);
             o.row = row;
@@ -121,6 +139,12 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
                 throw EUsageError("--tax is incl or excl, not \"" + text + "\"");
         } else if (arg == "--out") {
             o.out = value();
+        } else if (arg == "--jobs") {
+            const std::string text = value();
+            int jobs = 0;
+            if (!PositiveNumber(text, jobs))
+                throw EUsageError("--jobs takes how many data sets to export at a time (1 or more), not \"" + text + "\"");
+            o.jobs = jobs;
         } else if (arg == "--check" || arg == "--preview" || arg == "--clear-state") {
             const auto mode = arg == "--check"     ? TExportOptions::Mode::Check
                               : arg == "--preview" ? TExportOptions::Mode::Preview
@@ -162,6 +186,8 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
         throw EUsageError("choose the data set with --row N, --data PATH or --all (--list shows the data list)");
     if (o.target == TExportOptions::Target::All && o.out.empty())
         throw EUsageError("--all needs --out FOLDER for its files");
+    if (o.jobs != 0 && o.target != TExportOptions::Target::All)
+        throw EUsageError("--jobs is for --all: one data set is exported by one job");
     return o;
 }
 

@@ -6,6 +6,7 @@
 
 #include "FiguresText.h"
 #include "TaxMode.h"
+#include "TExportSession.h"
 
 namespace rendo {
 
@@ -29,6 +30,7 @@ struct TExportOptions {
     std::string from, to;  // panel cell "0".."15" or month "YYYY-MM"; empty: the data set's own range
     std::optional<TTaxMode> taxMode;  // none: the data set's default
     std::string out;  // file, or folder with --all; empty: the file remembered in the target settings
+    int jobs = 0;  // data sets exported at a time with --all; 0: one per processor
     //! What to do with the chosen data set: write its file, check its books, show its figures,
     //! clear a state left by a program that ended abnormally; or read back a file (no logon).
     enum class Mode { Export, Check, Preview, ClearState, Verify } mode = Mode::Export;
@@ -38,6 +40,12 @@ struct TExportOptions {
 
 //! Reads the options (without the program name). Throws EUsageError.
 TExportOptions ParseExportOptions(const std::vector<std::string>& args);
+
+//! The range and tax mode the options choose.
+TExportChoice ChoiceOf(const TExportOptions& o);
+
+//! `path` made absolute and normal, without a slash at its end (as it is when that fails).
+std::string AbsolutePath(const std::string& path);
 
 //! The text of --help.
 const char* ExportUsage();

@@ -18,12 +18,14 @@
 namespace {
 
 const char kUsage[] =
-    "usage: rendo-sampledata --root DIR [--seed N] [--size small|large]\n"
+    "usage: rendo-sampledata --root DIR [--seed N] [--size small|large | --batch COUNT]\n"
     "                        [--password-file FILE] [--restricted-password-file FILE]\n"
     "       rendo-sampledata --help | --version\n"
     "Creates a sample installation in DIR (which must not exist or be empty). Source DIR/env.sh\n"
     "to point the programs at it; the full-rights operator's code is in RENDO_OPERATOR and the\n"
-    "password in DIR/operator-password. Passwords not given by a file are generated.\n";
+    "password in DIR/operator-password. Passwords not given by a file are generated.\n"
+    "--batch COUNT makes COUNT small corporations instead of the usual data sets, for timing a run\n"
+    "over many data sets (bench/batch-bench uses 100).\n";
 
 std::string ProgramDir()
 {
@@ -75,6 +77,15 @@ int main(int argc, char** argv)
                 return 2;
             }
             options.large = text == "large";
+        } else if (arg == "--batch") {
+            value(text);
+            char* end = nullptr;
+            const unsigned long count = std::strtoul(text.c_str(), &end, 10);
+            if (text.empty() || *end != '\0' || text[0] == '-' || count < 1 || count > 9999) {
+                std::cerr << "rendo-sampledata: --batch takes how many data sets to make (1 to 9999), not \"" << text << "\"\n";
+                return 2;
+            }
+            options.batch = static_cast<int>(count);
         } else if (arg == "--password-file" || arg == "--restricted-password-file") {
             value(text);
             std::string& password = arg == "--password-file" ? options.operatorPassword : options.restrictedPassword;
@@ -95,6 +106,10 @@ int main(int argc, char** argv)
     }
     if (options.root.empty()) {
         std::cerr << kUsage;
+        return 2;
+    }
+    if (options.batch > 0 && options.large) {
+        std::cerr << "rendo-sampledata: --batch makes its own data sets: give it without --size large\n";
         return 2;
     }
     options.progress = [](const std::string& line) { std::cerr << line << '\n'; };

@@ -1,10 +1,13 @@
 #include "ConnectionSettings.h"
 
+#include "ThreadOwnRecord.h"
+
 namespace rendo {
 
 TConnectionSettings& ConnectionSettings() {
     static TConnectionSettings settings;
-    return settings;
+    TConnectionSettings* own = TThreadOwnRecord<TConnectionSettings>::Current();
+    return own ? *own : settings;
 }
 
 }  // namespace rendo

@@ -20,6 +20,7 @@ namespace rendo {
 namespace {
 
 TDM* g_dm = nullptr;
+thread_local TDM* t_dm = nullptr;
 
 const char* const kMsgDefConnect = "システムデータベースの接続処理に失敗しました。";
 const char* const kMsgDatConnect =
@@ -112,22 +113,24 @@ void TTransactionScope::EndAfterFailure(bool writer) noexcept {
 // ---------------------------------------------------------------------------------------------
 
 TDM& DM() {
+    if (t_dm) return *t_dm;
     if (!g_dm) throw std::logic_error("the data module has not been created");
     return *g_dm;
 }
 
-bool HasDM() { return g_dm != nullptr; }
+bool HasDM() { return t_dm != nullptr || g_dm != nullptr; }
 
-TDM::TDM() {
+TDM::TDM(Scope scope) : scope_(scope) {
     IBDatabaseDEF.SetDefaultTransaction(&IBTransactionDEF);
     IBDatabaseDAT.SetDefaultTransaction(&IBTransactionDAT);
     TimerFormClose.OnTimer = [this] { OnTimerFormClose(); };
     TimerSyoriKidou.OnTimer = [this] { OnTimerSyoriKidou(); };
-    g_dm = this;
+    (scope_ == Scope::Thread ? t_dm : g_dm) = this;
 }
 
 TDM::~TDM() {
-    if (g_dm == this) g_dm = nullptr;
+    TDM*& slot = scope_ == Scope::Thread ? t_dm : g_dm;
+    if (slot == this) slot = nullptr;
 }
 
 std::string TDM::SystemDatabaseFile() const {

@@ -56,10 +56,13 @@ struct TDeferredTimer {
 //! The data module: sole owner of the connections to the system database and to the company
 //! database of the selected data set. Operations report their database failures themselves
 //! (ReportDbError) and return a failure value; they read the connection settings and the selected
-//! data of the process. One instance exists at a time; DM() reaches it.
+//! data of the process. One instance exists at a time; DM() reaches it. A thread that works on
+//! a data set of its own beside the others makes a module of its own (Scope::Thread), which DM()
+//! reaches on that thread only.
 class TDM {
 public:
-    TDM();
+    enum class Scope { Process, Thread };
+    explicit TDM(Scope scope = Scope::Process);
     ~TDM();
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
@@ -100,6 +103,8 @@ public:
 
     // Start-up settings.
     bool fnGetSysDef();
+    //! The operator's settings and rights as `logon`, the module that logged on, loaded them.
+    void TakeOperatorSettings(const TDM& logon);
     bool fnPutSysDef();
     void DeleteLogonInfo();
     void LoadGengo();
@@ -165,15 +170,17 @@ public:
     void LoadAccInfo();
 
 private:
+    Scope scope_;
     void InsertNewOperator();
     void OnTimerSyoriKidou();
     void OnTimerFormClose();
     std::unique_ptr<TFbQuery> CreateStatement(const std::string& databaseName, bool snapshot);
 };
 
-//! The data module of the process; throws std::logic_error when there is none.
+//! The data module of the calling thread, else of the process; throws std::logic_error when there
+//! is none.
 TDM& DM();
-//! True while a data module exists.
+//! True while DM() has a data module to give.
 bool HasDM();
 
 //! A transaction used by one operation: started here when it was not active, committed only when

@@ -138,6 +138,14 @@ bool TDM::fnGetSysDef() {
     }
 }
 
+void TDM::TakeOperatorSettings(const TDM& logon) {
+    SysDef = logon.SysDef;
+    StandAloneSwitch = logon.StandAloneSwitch;
+    JobLevel = logon.JobLevel;
+    DataCheckSwitch = logon.DataCheckSwitch;
+    TegataSousaiKubun = logon.TegataSousaiKubun;
+}
+
 bool TDM::fnPutSysDef() {
     const TConnectionSettings& cs = ConnectionSettings();
     SysDef.Reserve4Switches[0] = SelectedData().SharedAutoMode == 1 ? 1 : 0;

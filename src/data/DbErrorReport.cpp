@@ -1,9 +1,11 @@
 #include "DbErrorReport.h"
 
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <mutex>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -20,7 +22,9 @@ namespace rendo {
 
 namespace {
 
-bool g_terminating = false;
+// Threads that export side by side report their errors through here at the same time.
+std::atomic<bool> g_terminating = false;
+std::mutex g_logWrite;
 std::function<void()> g_terminate;
 
 const char* const kTerminateNote =
@@ -80,6 +84,7 @@ void WriteLogs(const std::string& folder, const std::string& stem, const std::st
     if (folder.empty()) return;  // no log folder known yet: never write beside "/"
     const std::string base = IncludeTrailingBackslash(folder) + stem;
     const std::string bytes = LogBytes(lines);
+    const std::lock_guard<std::mutex> lock(g_logWrite);
     try {
         AppendFile(base + appendExt, bytes);
         WriteFileAtomically(base + replaceExt, bytes);

@@ -1,10 +1,13 @@
 #include "SelectedData.h"
 
+#include "ThreadOwnRecord.h"
+
 namespace rendo {
 
 TSelectedData& SelectedData() {
     static TSelectedData data;
-    return data;
+    TSelectedData* own = TThreadOwnRecord<TSelectedData>::Current();
+    return own ? *own : data;
 }
 
 }  // namespace rendo

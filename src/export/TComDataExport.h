@@ -40,6 +40,8 @@ public:
     //! Writes them back. Throws std::runtime_error when the file cannot be written. After a
     //! successful call, freeing the object writes nothing more.
     void SaveTargetSettings();
+    //! Freeing the object writes nothing: for an object beside the one whose settings are kept.
+    void LeaveTargetSettings() { settingsSaved_ = true; }
 
     //! Creates REPORT as the document element and its SYSTEM section.
     void SetSystemNode(TXmlSaveDoc& xml);

@@ -12,6 +12,7 @@ ConsoleMessageBoxes& Console() {
 }
 
 IMessageBoxes* current = nullptr;
+thread_local IMessageBoxes* threadCurrent = nullptr;
 
 const char* KindWord(MsgKind kind) {
     switch (kind) {
@@ -25,11 +26,20 @@ const char* KindWord(MsgKind kind) {
 
 }  // namespace
 
-IMessageBoxes& MessageBoxes() { return current ? *current : Console(); }
+IMessageBoxes& MessageBoxes() {
+    if (threadCurrent) return *threadCurrent;
+    return current ? *current : Console();
+}
 
 IMessageBoxes* SetMessageBoxes(IMessageBoxes* boxes) {
     IMessageBoxes* previous = current;
     current = boxes;
+    return previous;
+}
+
+IMessageBoxes* SetThreadMessageBoxes(IMessageBoxes* boxes) {
+    IMessageBoxes* previous = threadCurrent;
+    threadCurrent = boxes;
     return previous;
 }
 
@@ -44,14 +54,17 @@ void IMessageBoxes::ShowFacts(MsgKind kind, const std::string& caption,
     Show(kind, text + "\r\r" + alert, {MsgButton::Ok}, caption);
 }
 
+ConsoleMessageBoxes::ConsoleMessageBoxes(std::ostream& out) : out_(out) {}
+ConsoleMessageBoxes::ConsoleMessageBoxes() : out_(std::cerr) {}
+
 MsgButton ConsoleMessageBoxes::Show(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons,
                                     const std::string& caption) {
     std::string shown = text;
     std::replace(shown.begin(), shown.end(), '\r', '\n');
     while (!shown.empty() && shown.back() == '\n') shown.pop_back();
-    std::cerr << "[" << KindWord(kind) << "]";
-    if (!caption.empty()) std::cerr << " " << caption;
-    std::cerr << " " << shown << std::endl;
+    out_ << "[" << KindWord(kind) << "]";
+    if (!caption.empty()) out_ << " " << caption;
+    out_ << " " << shown << std::endl;
     for (MsgButton preferred : {MsgButton::Yes, MsgButton::Ok})
         if (std::find(buttons.begin(), buttons.end(), preferred) != buttons.end()) return preferred;
     return buttons.empty() ? MsgButton::Ok : buttons.front();

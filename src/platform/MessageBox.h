@@ -1,4 +1,5 @@
 #pragma once
+#include <iosfwd>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,20 +27,30 @@ public:
                            const std::vector<std::pair<std::string, std::string>>& facts, const std::string& alert);
 };
 
-//! The process-wide message boxes (a console implementation until one is installed).
+//! The message boxes of the calling thread: its own when it installed some, else the process-wide
+//! ones (a console implementation until one is installed).
 IMessageBoxes& MessageBoxes();
 //! Installs `boxes` (nullptr restores the console implementation). Returns the previous one.
 IMessageBoxes* SetMessageBoxes(IMessageBoxes* boxes);
+//! Installs `boxes` for the calling thread only (nullptr: the process-wide ones again). Returns
+//! the thread's previous ones.
+IMessageBoxes* SetThreadMessageBoxes(IMessageBoxes* boxes);
 
 //! Shorthand: one box with the given kind and buttons (OK when none are given).
 MsgButton ShowMessage(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons = {MsgButton::Ok});
 
 //! Writes every box to standard error and answers with the first button, or with `Yes`/`Ok` when
 //! the box offers one: a run without a person at the screen goes on only where that is the default.
+//! Another stream than standard error keeps the boxes of one piece of work together.
 class ConsoleMessageBoxes : public IMessageBoxes {
 public:
+    explicit ConsoleMessageBoxes(std::ostream& out);
+    ConsoleMessageBoxes();
     MsgButton Show(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons,
                    const std::string& caption = {}) override;
+
+private:
+    std::ostream& out_;
 };
 
 //! For tests: records every box and answers from a script (then the first button when it runs out).

@@ -144,6 +144,21 @@ void TExportSession::AbandonLogon() {
     if (dm_) dm_->IBDatabaseDEF.ForceClose();
 }
 
+bool TExportSession::StartBeside(const TExportSession& logon) {
+    try {
+        exporter_ = std::make_unique<TUtiwakesyoDataExport>(programFile_, "", 0, AppInfo());
+    } catch (const std::exception& e) {
+        Fail(std::string("起動情報の初期化に失敗しました。\r") + e.what());
+        return false;
+    }
+    // The session that logged on keeps the target settings; a second writer could undo its changes.
+    exporter_->LeaveTargetSettings();
+    dm_ = std::make_unique<TDM>(TDM::Scope::Thread);
+    dm_->TakeOperatorSettings(*logon.dm_);
+    beside_ = true;
+    return dm_->fnAccDefConnected(ConnectionSettings().ServerName, true);
+}
+
 bool TExportSession::ReadDataList(std::vector<TExportCandidate>& out) {
     TDataSentakuListCtl list;
     if (!list.Execute(1)) return false;
@@ -312,6 +327,15 @@ void TExportSession::ReleaseCompany() {
 
 void TExportSession::Release(const TProgressView& progress) {
     ReleaseCompany();
+    if (beside_ && dm_) {
+        // The logon row belongs to the session that logged on.
+        try {
+            dm_->IBDatabaseDEF.Disconnect();
+        } catch (const std::exception&) {
+            dm_->IBDatabaseDEF.ForceClose();
+        }
+        return;
+    }
     if (!loggedOn_ || !dm_) return;
     loggedOn_ = false;
     TConnectionSettings& cs = ConnectionSettings();

@@ -71,6 +71,12 @@ public:
     bool AcceptLogon();
     //! After a refused or cancelled logon: the system database is let go.
     void AbandonLogon();
+    //! Instead of StartUp and LogOn, for exporting on another thread beside `logon`, a session that
+    //! is logged on: an export object and a data module of this thread (TDM::Scope::Thread) with
+    //! the operator's settings, connected to the system database. The thread must have its own
+    //! connection settings and selected data (TThreadOwnRecord) while the session lives. Its release
+    //! removes no logon row and it writes no target settings. False (said why) when it cannot start.
+    bool StartBeside(const TExportSession& logon);
 
     //! The named data sets of the data list with their sub-data sets, in the list's order.
     bool ReadDataList(std::vector<TExportCandidate>& out);
@@ -119,6 +125,8 @@ public:
     //! Releases the company data set, removes the logon row and disconnects; safe to call again.
     void Release(const TProgressView& progress = {});
 
+    const std::string& ProgramFile() const { return programFile_; }
+
     //! The export object; only after CreateExportObject succeeded.
     TUtiwakesyoDataExport& Exporter() { return *exporter_; }
 
@@ -132,6 +140,7 @@ private:
     std::unique_ptr<TDM> dm_;
     std::string startClientName_, startExportFile_;
     bool loggedOn_ = false;
+    bool beside_ = false;
     bool companyConnected_ = false;
     bool dataCheckInstalled_ = false;
 };

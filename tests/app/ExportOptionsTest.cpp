@@ -31,7 +31,10 @@ TEST(ExportOptionsTest, EveryOption) {
     EXPECT_EQ(d.out, "");
     EXPECT_EQ(ParseExportOptions({"--operator", "11", "--row", "1"}).taxMode, std::nullopt);
     EXPECT_TRUE(ParseExportOptions({"--operator", "11", "--list"}).list);
-    EXPECT_EQ(ParseExportOptions({"--operator", "11", "--all", "--out", "/tmp/x"}).target, Target::All);
+    const TExportOptions all = ParseExportOptions({"--operator", "11", "--all", "--out", "/tmp/x"});
+    EXPECT_EQ(all.target, Target::All);
+    EXPECT_EQ(all.jobs, 0) << "one job per processor unless told";
+    EXPECT_EQ(ParseExportOptions({"--operator", "11", "--all", "--jobs", "3", "--out", "/tmp/x"}).jobs, 3);
     EXPECT_TRUE(ParseExportOptions({"--help"}).help);
     EXPECT_EQ(o.mode, TExportOptions::Mode::Export);
 
@@ -85,6 +88,11 @@ TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
          "--preview writes no file: it takes one data set (--row or --data) and no --out"},
         {{"--operator", "11", "--row", "1", "--preview", "--format", "xml"}, "--format is text, csv or json, not \"xml\""},
         {{"--verify", "/a.xml", "--row", "1"}, "--verify reads a file: it takes no data set, --list or --out"},
+        {{"--operator", "11", "--all", "--out", "/x", "--jobs", "0"},
+         "--jobs takes how many data sets to export at a time (1 or more), not \"0\""},
+        {{"--operator", "11", "--all", "--out", "/x", "--jobs", "2x"},
+         "--jobs takes how many data sets to export at a time (1 or more), not \"2x\""},
+        {{"--operator", "11", "--row", "1", "--jobs", "2"}, "--jobs is for --all: one data set is exported by one job"},
     };
     for (const auto& c : cases) {
         EXPECT_THROW_MESSAGE(ParseExportOptions(c.args), EUsageError, c.message);

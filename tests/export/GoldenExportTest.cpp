@@ -382,7 +382,7 @@ TEST_F(GoldenExportTest, AllDataSets) {
     const std::string settingsFile = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/ini/Romeda.ini";
     const std::string settingsBefore = Read(settingsFile);
     const std::string folder = dir.File("all");
-    const TRun run = Export(Full({"--all", "--out", folder}));
+    const TRun run = Export(Full({"--all", "--jobs", "1", "--out", folder}));
     EXPECT_EQ(run.status, 2) << run.err;
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(folder)) files.push_back(e.path().filename().string());
@@ -399,6 +399,56 @@ TEST_F(GoldenExportTest, AllDataSets) {
     EXPECT_EQ(Read(settingsFile), settingsBefore) << "a run over many data sets is not the wizard's last choice";
     EXPECT_EQ(LogonRows(), 0);
     EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
+}
+
+//! The files of `folder` by name, with their bytes.
+std::map<std::string, std::string> FilesIn(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder)) files[e.path().filename().string()] = Read(e.path().string());
+    return files;
+}
+
+// Two data sets at a time end as one at a time: the same files byte for byte, the same status,
+// the same data list and data information afterwards, no logon row; and each data set's messages
+// stay under its own heading.
+TEST_F(GoldenExportTest, AllDataSetsTwoAtATimeAsOneAtATime) {
+    const std::string data = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/data";
+    auto information = [&] {
+        std::map<std::string, std::string> files;
+        for (const auto& e : fs::directory_iterator(data))
+            if (fs::exists(e.path() / "rwacc.ini")) files[e.path().filename().string()] = Read((e.path() / "rwacc.ini").string());
+        return files;
+    };
+    const TRun one = Export(Full({"--all", "--jobs", "1", "--out", dir.File("one")}));
+    const std::string listAfterOne = Export(Full({"--list"})).out;
+    const std::map<std::string, std::string> informationAfterOne = information();
+
+    const std::string settingsFile = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/ini/Romeda.ini";
+    const std::string settingsBefore = Read(settingsFile);
+
+    const TRun two = Export(Full({"--all", "--jobs", "2", "--out", dir.File("two")}));
+    EXPECT_EQ(two.status, one.status) << two.err;
+    EXPECT_EQ(Read(settingsFile), settingsBefore);
+    const std::map<std::string, std::string> files = FilesIn(dir.File("two"));
+    EXPECT_EQ(files.size(), 5u);
+    EXPECT_TRUE(files == FilesIn(dir.File("one"))) << "the files differ from one at a time";
+    EXPECT_EQ(Export(Full({"--list"})).out, listAfterOne);
+    EXPECT_TRUE(information() == informationAfterOne) << "the data information differs from one at a time";
+    EXPECT_EQ(LogonRows(), 0);
+    EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
+
+    EXPECT_NE(two.err.find("5 written, 0 stopped, 1 failed, 1 not opened"), std::string::npos) << two.err;
+    const struct {
+        const char* heading;
+        const char* said;
+    } blocks[] = {{"] 11 空白科目\n", "科目ｺｰﾄﾞ:622"}, {"] 9 旧版データ\n", "データバージョン:9.0.0以降"},
+                  {"] 1 サンプル商事\n", "0001_サンプル商事.xml\n"}};
+    for (const auto& b : blocks) {
+        const size_t at = two.err.find(b.heading);
+        ASSERT_NE(at, std::string::npos) << b.heading << "\n" << two.err;
+        const std::string block = two.err.substr(at, two.err.find("rendo-export: [", at) - at);
+        EXPECT_NE(block.find(b.said), std::string::npos) << b.heading << " lacks " << b.said << "\n" << two.err;
+    }
 }
 
 // The same data set through the loopback Firebird server: the same bytes, and the data set's own

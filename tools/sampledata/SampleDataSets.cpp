@@ -1,5 +1,6 @@
 #include "SampleDataSets.h"
 
+#include <cstdio>
 #include <map>
 
 #include "JournalGenerator.h"
@@ -154,14 +155,42 @@ void CompleteDataSet(TSampleDataSet& set, uint64_t seed, bool withHistory)
     }
 }
 
+namespace {
+
+//! Completes `set` with the settings every sample data set has and appends it.
+void Add(std::vector<TSampleDataSet>& sets, TSampleDataSet set, uint64_t seed, bool history)
+{
+    set.company.settings.push_back({"基本設定", "合算データ区分", "整数", "0"});
+    CompleteDataSet(set, seed * 1000003 + sets.size(), history);
+    sets.push_back(std::move(set));
+}
+
+}  // namespace
+
+std::vector<TSampleDataSet> BatchDataSets(uint64_t seed, int count, const TSampleOperators& operators)
+{
+    std::vector<TSampleDataSet> sets;
+    for (int n = 1; n <= count; ++n) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%03d", n);
+        TSampleDataSet s = Make(CorporateChart(false), TCompanyChart::General);
+        TSampleCompany& c = s.company;
+        c.entText = std::string("バッチ商事") + number;
+        c.shougou = std::string("株式会社バッチ商事") + number;
+        c.skana = std::string("ﾊﾞｯﾁｼｮｳｼﾞ") + number;
+        c.scode1 = std::string("B0") + number;
+        FiscalYear(c, Ymd(2024, 4, 1), Ymd(2025, 3, 31), 3);
+        c.permittedOperators = {operators.full, operators.restricted};
+        s.journalLines = 250;
+        Add(sets, std::move(s), seed, false);
+    }
+    return sets;
+}
+
 std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSampleOperators& operators)
 {
     std::vector<TSampleDataSet> sets;
-    auto add = [&](TSampleDataSet set, bool history) {
-        set.company.settings.push_back({"基本設定", "合算データ区分", "整数", "0"});
-        CompleteDataSet(set, seed * 1000003 + sets.size(), history);
-        sets.push_back(std::move(set));
-    };
+    auto add = [&](TSampleDataSet set, bool history) { Add(sets, std::move(set), seed, history); };
     const std::vector<int32_t> everyone = {operators.full, operators.restricted};
     const std::vector<int32_t> fullOnly = {operators.full};
 

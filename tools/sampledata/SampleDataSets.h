@@ -26,6 +26,10 @@ struct TSampleOperators {
 //! 9,000 sub-accounts and exactly 1,000,000 journal lines. Deterministic for a seed.
 std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSampleOperators& operators);
 
+//! `count` small corporations of one kind (two hundred and fifty journal lines, April to March),
+//! named and coded by their number: an office's run over many data sets. Deterministic for a seed.
+std::vector<TSampleDataSet> BatchDataSets(uint64_t seed, int count, const TSampleOperators& operators);
+
 //! Completes a data set from its chart: masters, the opening balances that the years before this
 //! one leave (from a founding balance sheet), and for a data set `withHistory` those two
 //! previous years and budgets.

@@ -260,7 +260,8 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
 
     TSampleInstallationResult result;
     TSampleOperators operators{kGroupId * 10000 + kSampleFullOperator, kGroupId * 10000 + kSampleRestrictedOperator};
-    std::vector<TSampleDataSet> sets = SampleDataSets(options.seed, options.large, operators);
+    std::vector<TSampleDataSet> sets = options.batch > 0 ? BatchDataSets(options.seed, options.batch, operators)
+                                                         : SampleDataSets(options.seed, options.large, operators);
 
     say("system database");
     result.systemDatabase = (sysDir / info.Zaimu.DataDefFile).string();
@@ -282,6 +283,9 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
         tr.Commit();
     }
 
+    // Many data sets of one kind start from a copy of the first one's empty database: building the
+    // schema is most of what a small data set costs.
+    std::map<TCompanyChart, fs::path> emptySchemas;
     int32_t rec = 0;
     for (TSampleDataSet& set : sets) {
         ++rec;
@@ -289,8 +293,22 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
         const auto started = steady_clock::now();
         say("data set " + folder.filename().string() + " " + set.company.shougou);
         fs::create_directories(folder);
+        const fs::path database = folder / info.Zaimu.DataFile;
         TFbDatabase company("rendo-sampledata");
-        CreateCompanyDatabase(company, (folder / info.Zaimu.DataFile).string(), set.company.chart, login);
+        if (const auto empty = emptySchemas.find(set.company.chart); empty != emptySchemas.end()) {
+            fs::copy_file(empty->second, database);
+            SetUpAccountingDatabase(company, database.string(), login);
+            company.Connect();
+        } else {
+            CreateCompanyDatabase(company, database.string(), set.company.chart, login);
+            if (options.batch > 0) {
+                company.Disconnect();
+                const fs::path copy = temp / ("empty-schema-" + std::to_string(emptySchemas.size()) + ".fdb");
+                fs::copy_file(database, copy);
+                emptySchemas[set.company.chart] = copy;
+                company.Connect();
+            }
+        }
         const TJournalCount journal = WriteSampleCompany(
             company, set.company, MakeJournal(set.company, set.chart, SampleJournalSeed(options.seed, rec), set.journalLines));
         FinishDatabase(company);
@@ -321,6 +339,8 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
         tr.Commit();
     }
     FinishDatabase(sys);
+    for (const auto& [chart, copy] : emptySchemas)
+        fs::remove(copy);
 
     result.envFile = (root / "env.sh").string();
     std::string env = "# Environment of the sample installation made by rendo-sampledata. Use: . " +

@@ -9,6 +9,7 @@ struct TSampleInstallationOptions {
     std::string root;          // DIR: everything is created below it
     uint64_t seed = 1;
     bool large = false;
+    int batch = 0;             // more than 0: this many small corporations instead of the usual data sets
     std::string operatorPassword;    // full-rights operator; generated when empty
     std::string restrictedPassword;  // restricted operator; generated when empty
     std::string programDir;          // where AppInfo.ini and rendo.ini of the programs are (may be empty)

@@ -1,0 +1,92 @@
+#include "ExportAll.h"
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "BatchExport.h"
+#include "BatchFileName.h"
+
+namespace rendo {
+namespace {
+
+namespace fs = std::filesystem;
+
+int JobsOf(const TExportOptions& o) {
+    if (o.jobs > 0) return o.jobs;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+}  // namespace
+
+int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets, const TExportOptions& o,
+              const std::function<bool()>& stopRequested) {
+    const std::string folder = AbsolutePath(o.out);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder)) {
+        std::cerr << "rendo-export: cannot make the folder " << folder << (ec ? ": " + ec.message() : "") << "\n";
+        return 2;
+    }
+    std::vector<const TExportCandidate*> chosen;
+    std::vector<TBatchTarget> targets;
+    for (const TExportCandidate& set : sets) {
+        if (const std::string why = NotOffered(set.Row); !why.empty()) {
+            std::cerr << "rendo-export: " << set.No << " " << set.Row.EntText << ": skipped, " << why << "\n";
+            continue;
+        }
+        chosen.push_back(&set);
+        targets.push_back({set.Row.LocalPath, BatchFileName(folder, set.Row.Rec, set.Row.RowNo, set.Row.EntText)});
+    }
+
+    std::optional<TOutcomeCode> worst;
+    int written = 0, stopped = 0, failed = 0, refused = 0;
+    size_t reported = 0;
+    // One data set, one block of lines: its number in the order they end, its messages, its result.
+    auto heading = [&](size_t index) {
+        std::cerr << "rendo-export: [" << reported + 1 << "/" << targets.size() << "] " << chosen[index]->No << " "
+                  << chosen[index]->Row.EntText << "\n";
+    };
+    // A data set started one at a time has its heading before its messages, as they come.
+    std::optional<size_t> announced;
+    TBatchEvents events;
+    events.stop = stopRequested;
+    events.starting = [&](size_t index) {
+        heading(index);
+        announced = index;
+    };
+    events.finished = [&](const TBatchResult& r) {
+        if (announced != r.index) heading(r.index);
+        announced.reset();
+        ++reported;
+        std::cerr << r.said;
+        if (!r.done.opened) {
+            ++refused;
+            std::cerr << "rendo-export:   not opened\n";
+            return;
+        }
+        switch (r.done.outcome) {
+            case TOutcomeCode::Created: ++written; std::cerr << "rendo-export:   " << targets[r.index].file << "\n"; break;
+            case TOutcomeCode::Cancelled: ++stopped; break;
+            case TOutcomeCode::Failed: ++failed; break;
+        }
+        worst = worst ? WorseOutcome(*worst, r.done.outcome) : r.done.outcome;
+    };
+    events.aside = [](const std::string& said) { std::cerr << said; };
+
+    const size_t left = ExportBatch(session, targets, ChoiceOf(o), JobsOf(o), events);
+    if (left > 0) {
+        std::cerr << "rendo-export: interrupted; " << left << " data sets not exported\n";
+        worst = TOutcomeCode::Failed;
+    }
+    // A run over many data sets is not the wizard's last choice.
+    session.KeepRememberedTarget();
+    std::cerr << "rendo-export: " << written << " written, " << stopped << " stopped, " << failed << " failed, "
+              << refused << " not opened\n";
+    return OutcomeNumber(worst.value_or(TOutcomeCode::Failed));
+}
+
+}  // namespace rendo

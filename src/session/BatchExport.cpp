@@ -1,0 +1,153 @@
+#include "BatchExport.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <sstream>
+#include <system_error>
+#include <thread>
+
+#include "ConnectionSettings.h"
+#include "Cp932XmlOutput.h"
+#include "MessageBox.h"
+#include "SelectedData.h"
+#include "ThreadOwnRecord.h"
+
+namespace rendo {
+namespace {
+
+//! The targets still to start and the results not yet handed to the caller, shared by the jobs.
+class TBatchQueue {
+public:
+    TBatchQueue(size_t count, const std::function<bool()>& stop) : count_(count), stop_(stop) {}
+
+    //! The next target to export; false when there is none or the run is to stop.
+    bool Take(size_t& index) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!stopped_ && stop_ && stop_()) stopped_ = true;
+        if (next_ >= count_ || stopped_) return false;
+        index = next_++;
+        return true;
+    }
+    void Finish(TBatchResult result) { Post([&] { results_.push_back(std::move(result)); }); }
+    void Aside(std::string said) { Post([&] { asides_.push_back(std::move(said)); }); }
+    void JobEnded() { Post([&] { ++jobsEnded_; }); }
+
+    //! On the calling thread until every job has ended: hands over what the jobs post.
+    void Serve(size_t jobs, const TBatchEvents& events) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            while (!asides_.empty() || !results_.empty()) {
+                std::deque<std::string> asides;
+                std::deque<TBatchResult> results;
+                asides.swap(asides_);
+                results.swap(results_);
+                lock.unlock();
+                for (const std::string& said : asides)
+                    if (events.aside) events.aside(said);
+                for (const TBatchResult& result : results)
+                    if (events.finished) events.finished(result);
+                lock.lock();
+            }
+            if (jobsEnded_ == jobs) return;
+            changed_.wait(lock, [&] { return !asides_.empty() || !results_.empty() || jobsEnded_ == jobs; });
+        }
+    }
+
+    //! Targets not taken by any job.
+    size_t Left() const { return count_ - next_; }
+
+private:
+    template <class F>
+    void Post(F&& change) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            change();
+        }
+        changed_.notify_one();
+    }
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    const size_t count_;
+    const std::function<bool()>& stop_;
+    size_t next_ = 0;
+    bool stopped_ = false;
+    size_t jobsEnded_ = 0;
+    std::deque<TBatchResult> results_;
+    std::deque<std::string> asides_;
+};
+
+//! One job: a thread with its own records, messages and session, exporting targets until none is left.
+void RunJob(const TExportSession& logon, const std::vector<TBatchTarget>& targets, const TExportChoice& choice,
+            TBatchQueue& queue, const TConnectionSettings& connection, const TSelectedData& selected,
+            const std::string& programFile) {
+    TThreadOwnRecord<TConnectionSettings> ownConnection(connection);
+    TThreadOwnRecord<TSelectedData> ownSelected(selected);
+    std::ostringstream said;
+    ConsoleMessageBoxes boxes(said);
+    IMessageBoxes* const previous = SetThreadMessageBoxes(&boxes);
+    {
+        TExportSession session(programFile);
+        if (!session.StartBeside(logon)) {
+            queue.Aside(said.str());
+        } else {
+            for (size_t index = 0; queue.Take(index);) {
+                said.str({});
+                TBatchResult result;
+                result.index = index;
+                result.done = session.ExportDataSet(targets[index].workingPath, choice, targets[index].file);
+                result.said = said.str();
+                queue.Finish(std::move(result));
+            }
+        }
+        said.str({});
+    }
+    // What the release said has no data set to go with.
+    if (!said.str().empty()) queue.Aside(said.str());
+    SetThreadMessageBoxes(previous);
+    queue.JobEnded();
+}
+
+}  // namespace
+
+size_t ExportBatch(TExportSession& logon, const std::vector<TBatchTarget>& targets, const TExportChoice& choice,
+                   int jobs, const TBatchEvents& events) {
+    auto stopping = [&] { return events.stop && events.stop(); };
+    size_t next = 0;
+    const size_t threads = std::min(targets.size(), static_cast<size_t>(std::max(jobs, 1)));
+    if (threads > 1) {
+        // libxml2 sets itself up once, before threads use it; a failure shows in each export.
+        try {
+            UseCp932ForShiftJisXml();
+        } catch (const std::exception&) {
+        }
+        TBatchQueue queue(targets.size(), events.stop);
+        // Copied here, while no job runs yet: every job starts from the logon's records.
+        const TConnectionSettings connection = ConnectionSettings();
+        const TSelectedData selected = SelectedData();
+        std::vector<std::thread> running;
+        try {
+            for (size_t i = 0; i < threads; ++i)
+                running.emplace_back(RunJob, std::cref(logon), std::cref(targets), std::cref(choice), std::ref(queue),
+                                     std::cref(connection), std::cref(selected), logon.ProgramFile());
+        } catch (const std::system_error&) {
+            // Fewer threads than asked for: those that started do the work.
+        }
+        queue.Serve(running.size(), events);
+        for (std::thread& t : running) t.join();
+        next = targets.size() - queue.Left();
+    }
+    // One job, or what jobs that could not start left over: one after the other through the logon.
+    for (; next < targets.size() && !stopping(); ++next) {
+        if (events.starting) events.starting(next);
+        TBatchResult result;
+        result.index = next;
+        result.done = logon.ExportDataSet(targets[next].workingPath, choice, targets[next].file);
+        if (events.finished) events.finished(result);
+    }
+    return targets.size() - next;
+}
+
+}  // namespace rendo
