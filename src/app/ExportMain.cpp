@@ -20,6 +20,7 @@
 #include "IntermediateFileCheck.h"
 #include "MessageBox.h"
 #include "PasswordInput.h"
+#include "PhaseTimes.h"
 #include "RendoVersion.h"
 #include "SingleInstance.h"
 #include "SpecialFolders.h"
@@ -178,6 +179,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.mode == TExportOptions::Mode::Verify) return VerifyFile(o);
+    PhaseBegins("start-up");
     std::string password;
     try {
         password = ReadOperatorPassword(o.passwordFile);

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "EDataExportError.h"
+#include "PhaseTimes.h"
 
 namespace rendo {
 namespace {
@@ -61,8 +62,10 @@ void TUtiwakesyoDataMake::Calculate() {
     args.reportKind = ReportKind;
     args.allocate = Allocate;
     args.jigyouMask = JigyouMask;
+    PhaseBegins("load");
     engine_.LoadTrialBalance(BalanceTable, SortTable, args);
     TableSize = static_cast<int32_t>(BalanceTable.size());  // the load grows the tables for a large chart
+    PhaseBegins("calc");
     engine_.CalcPeriodBalances(BalanceTable, NoCarryForward, /*rangeKind*/ 0, Range.StartPeriod(), Range.EndPeriod(),
                                JigyouMask);
 }
@@ -90,6 +93,7 @@ std::string YenText(Money amount) {
 }
 
 void TUtiwakesyoDataMake::WriteDataNode(TXmlSaveDoc& xml) const {
+    PhaseBegins("write");
     const TXmlSaveDoc::Node data = xml.AddNode(nullptr, "DATA");
     int accountCount = 0;
     for (const TAccountFigure& figure : CollectFigures(BalanceTable, SortTable)) {
