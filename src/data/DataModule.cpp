@@ -142,8 +142,11 @@ std::string TDM::CompanyDatabaseFile() const {
 
 std::string TDM::MakeDatabaseName(const std::string& host, const std::string& folder, const std::string& file) const {
     const std::string local = IncludeTrailingBackslash(NormalisePath(folder)) + file;
-    if (ConnectionSettings().DataPlaceMode != 0 && host != "127.0.0.1") return host + ":" + local;
-    return local;
+    return AttachesInProcess(host) ? local : host + ":" + local;
+}
+
+bool TDM::AttachesInProcess(const std::string& host) const {
+    return ConnectionSettings().DataPlaceMode == 0 || host == "127.0.0.1";
 }
 
 // --- connections -------------------------------------------------------------------------------
@@ -180,6 +183,9 @@ bool TDM::fnAccDatConnected(const std::string& hostArg, const std::string& pathA
         IBDatabaseDAT.Params().clear();
         IBDatabaseDAT.SetDatabaseName(MakeDatabaseName(host, path, CompanyDatabaseFile()));
         IBDatabaseDAT.Params() = LoginParams();
+        // A server's cache serves every desk; only a cache of our own is ours to size.
+        if (CompanyPageBuffers > 0 && AttachesInProcess(host))
+            IBDatabaseDAT.Params().push_back("num_buffers=" + std::to_string(CompanyPageBuffers));
         IBDatabaseDAT.Connect();
         return IBDatabaseDAT.Connected();
     } catch (const EFbError& e) {
@@ -193,6 +199,7 @@ bool TDM::fnAccDatConnected(const std::string& hostArg, const std::string& pathA
 }
 
 int TDM::AccDatDisconnect(const std::string&) {
+    siwakeCount_.reset();
     if (IBDatabaseDAT.Connected()) DisconnectQuietly(IBDatabaseDAT);
     IBDatabaseDAT.Params().clear();
     return 1;
@@ -325,6 +332,25 @@ int32_t TDM::GetYukouSiwakeCount() {
 
 int32_t TDM::GetSiwakeCount() {
     return CountRows(IBTransactionDAT, "SELECT COUNT(*) AS RECCNT FROM SIWAKE", "TDM.GetSiwakeCount");
+}
+
+void TDM::StartSiwakeCount() {
+    if (!IBDatabaseDAT.Connected()) return;
+    siwakeCount_ = std::make_unique<TSiwakeCountTask>(IBDatabaseDAT.DatabaseName(), IBDatabaseDAT.Params());
+}
+
+TSiwakeCounts TDM::GetSiwakeCounts() {
+    if (siwakeCount_ && siwakeCount_->DatabaseName() == IBDatabaseDAT.DatabaseName())
+        if (const std::optional<TSiwakeCounts> counts = siwakeCount_->Wait()) return *counts;
+    try {
+        TTransactionScope scope(IBTransactionDAT);
+        const TSiwakeCounts counts = CountSiwake(IBTransactionDAT);
+        scope.Commit();
+        return counts;
+    } catch (const std::exception& e) {
+        ReportDbError(e, "TDM.GetSiwakeCount", {}, true);
+        return {};
+    }
 }
 
 int32_t TDM::GetUpDelSiwakeCount() {

@@ -12,6 +12,7 @@
 #include "FbService.h"
 #include "FbTransaction.h"
 #include "RegValue.h"
+#include "SiwakeCount.h"
 
 namespace rendo {
 
@@ -87,6 +88,9 @@ public:
     int32_t JobLevel = 0;           // JOBLEVEL returned by the logon; 9 = full rights
     int32_t DataCheckSwitch = 1;    // "データ破損チェック区": a failed connection runs the data check
     int32_t TegataSousaiKubun = 0;  // "決算書手形相殺区分"
+    //! Pages of the page cache of a company database this process attaches itself (embedded);
+    //! 0 leaves the database's own.
+    int32_t CompanyPageBuffers = 0;
 
     // Connections.
     bool fnAccDefConnected(const std::string& host = {}, bool report = true);
@@ -115,6 +119,13 @@ public:
     std::string fnGetAccTotalName(const std::string& column, const std::string& kgroup);
     int32_t GetYukouSiwakeCount();
     int32_t GetSiwakeCount();
+    //! Starts taking the journal counts of the open company database on an attachment of their
+    //! own, beside the work that follows; GetSiwakeCounts waits for them. Releasing the database
+    //! (AccDatDisconnect) forgets them.
+    void StartSiwakeCount();
+    //! The journal counts of the open company database: those started for it, else counted here
+    //! in one pass. A failure is reported ("TDM.GetSiwakeCount") and counts 0.
+    TSiwakeCounts GetSiwakeCounts();
     int32_t GetUpDelSiwakeCount();
     bool fnExistence_Table(TFbDatabase& database, const std::string& table);
     bool fnExistence_Field(TFbDatabase& database, const std::string& table, const std::string& field);
@@ -164,6 +175,10 @@ private:
     void OnTimerSyoriKidou();
     void OnTimerFormClose();
     std::unique_ptr<TFbQuery> CreateStatement(const std::string& databaseName, bool snapshot);
+    //! Whether a database on `host` is attached in this process (stand-alone, or the host "127.0.0.1").
+    bool AttachesInProcess(const std::string& host) const;
+
+    std::unique_ptr<TSiwakeCountTask> siwakeCount_;
 };
 
 //! The data module of the process; throws std::logic_error when there is none.
