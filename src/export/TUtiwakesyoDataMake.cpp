@@ -93,10 +93,14 @@ std::string YenText(Money amount) {
 }
 
 void TUtiwakesyoDataMake::WriteDataNode(TXmlSaveDoc& xml) const {
+    rendo::WriteDataNode(xml, CollectFigures(BalanceTable, SortTable));
+}
+
+void WriteDataNode(TXmlSaveDoc& xml, const std::vector<TAccountFigure>& figures) {
     PhaseBegins("write");
     const TXmlSaveDoc::Node data = xml.AddNode(nullptr, "DATA");
     int accountCount = 0;
-    for (const TAccountFigure& figure : CollectFigures(BalanceTable, SortTable)) {
+    for (const TAccountFigure& figure : figures) {
         if (figure.name.empty()) throw EDataExportError("空の科目名が設定されています。", "科目ｺｰﾄﾞ:" + figure.code, 2);
         const auto account = xml.AddNode(data, "KANJYOKAMOKU", "Count", std::to_string(++accountCount));
         xml.AddTextNode(account, "KANJYOKAMOKU_CODE", figure.code);
