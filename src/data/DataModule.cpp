@@ -142,11 +142,8 @@ std::string TDM::CompanyDatabaseFile() const {
 
 std::string TDM::MakeDatabaseName(const std::string& host, const std::string& folder, const std::string& file) const {
     const std::string local = IncludeTrailingBackslash(NormalisePath(folder)) + file;
-    return AttachesInProcess(host) ? local : host + ":" + local;
-}
-
-bool TDM::AttachesInProcess(const std::string& host) const {
-    return ConnectionSettings().DataPlaceMode == 0 || host == "127.0.0.1";
+    if (ConnectionSettings().DataPlaceMode != 0 && host != "127.0.0.1") return host + ":" + local;
+    return local;
 }
 
 // --- connections -------------------------------------------------------------------------------
@@ -183,9 +180,6 @@ bool TDM::fnAccDatConnected(const std::string& hostArg, const std::string& pathA
         IBDatabaseDAT.Params().clear();
         IBDatabaseDAT.SetDatabaseName(MakeDatabaseName(host, path, CompanyDatabaseFile()));
         IBDatabaseDAT.Params() = LoginParams();
-        // A server's cache serves every desk; only a cache of our own is ours to size.
-        if (CompanyPageBuffers > 0 && AttachesInProcess(host))
-            IBDatabaseDAT.Params().push_back("num_buffers=" + std::to_string(CompanyPageBuffers));
         IBDatabaseDAT.Connect();
         return IBDatabaseDAT.Connected();
     } catch (const EFbError& e) {

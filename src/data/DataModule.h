@@ -88,9 +88,6 @@ public:
     int32_t JobLevel = 0;           // JOBLEVEL returned by the logon; 9 = full rights
     int32_t DataCheckSwitch = 1;    // "データ破損チェック区": a failed connection runs the data check
     int32_t TegataSousaiKubun = 0;  // "決算書手形相殺区分"
-    //! Pages of the page cache of a company database this process attaches itself (embedded);
-    //! 0 leaves the database's own.
-    int32_t CompanyPageBuffers = 0;
 
     // Connections.
     bool fnAccDefConnected(const std::string& host = {}, bool report = true);
@@ -175,8 +172,6 @@ private:
     void OnTimerSyoriKidou();
     void OnTimerFormClose();
     std::unique_ptr<TFbQuery> CreateStatement(const std::string& databaseName, bool snapshot);
-    //! Whether a database on `host` is attached in this process (stand-alone, or the host "127.0.0.1").
-    bool AttachesInProcess(const std::string& host) const;
 
     std::unique_ptr<TSiwakeCountTask> siwakeCount_;
 };

@@ -65,8 +65,6 @@ std::vector<unsigned char> TFbDatabase::BuildDpb(bool create, int pageSize, cons
             AddString(dpb, isc_dpb_sql_role_name, value);
         else if (SameTextAscii(key, "force_write"))
             AddInt(dpb, isc_dpb_force_write, value == "0" ? 0 : 1);
-        else if (SameTextAscii(key, "num_buffers"))
-            AddInt(dpb, isc_dpb_num_buffers, std::stoi(value));
         else if (!key.empty())
             throw EFbClientError("unknown database parameter: " + key);
     }

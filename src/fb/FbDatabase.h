@@ -15,9 +15,8 @@ class TFbQuery;
 
 //! One attachment to a Firebird database. A name without a host ("/folder/file.fdb") is opened
 //! in-process by the embedded engine; "host:/folder/file.fdb" goes to a server over TCP.
-//! Parameters are "key=value" lines: user_name, password, lc_ctype, sql_role_name, force_write
-//! (0 or 1: switches the database's synchronous writes; kept in the database, owner only), and
-//! num_buffers (pages of the page cache; the first attachment of a database in an engine sets it).
+//! Parameters are "key=value" lines: user_name, password, lc_ctype, sql_role_name, and force_write
+//! (0 or 1: switches the database's synchronous writes; kept in the database, owner only).
 //! Disconnecting closes the cursors of every query on it and rolls back open transactions.
 class TFbDatabase {
 public:

@@ -365,18 +365,6 @@ TEST_F(DataModuleTest, JournalCountsTakenBesideServeUntilTheRelease) {
     EXPECT_EQ(nowhere.Wait(), std::nullopt);
 }
 
-TEST_F(DataModuleTest, ACompanyDatabaseAttachedHereGetsThePageCacheAskedFor) {
-    dm->CompanyPageBuffers = 300;
-    ASSERT_TRUE(dm->fnAccDatConnected());
-    TTransactionScope scope(dm->IBTransactionDAT);
-    TFbQuery q(dm->IBTransactionDAT);
-    q.SetSQL("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE");
-    q.Open();
-    EXPECT_EQ(q.Field(0).AsInteger(), 300);
-    q.Close();
-    scope.Commit();
-}
-
 TEST_F(DataModuleTest, PermissionComesFromSwitchesOrTheOperatorsLicence) {
     ASSERT_TRUE(dm->fnAccDatConnected());
     EXPECT_FALSE(dm->IsDataPermitted());
