@@ -163,9 +163,9 @@ bool TExportSession::ReadDataList(std::vector<TExportCandidate>& out) {
 }
 
 bool TExportSession::OpenDataSet(const std::string& workingPath) {
-    PhaseBegins("open");
     TSelectedData& selected = SelectedData();
     CloseDataSet();
+    PhaseBegins("open");
     selected.DataDamagedMark = 0;
     selected.DataVersionText.clear();
 
