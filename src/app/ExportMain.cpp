@@ -20,6 +20,7 @@
 #include "Interrupts.h"
 #include "MessageBox.h"
 #include "PasswordInput.h"
+#include "PhaseTimes.h"
 #include "RendoVersion.h"
 #include "SingleInstance.h"
 #include "SpecialFolders.h"
@@ -142,6 +143,7 @@ int Run(int argc, char** argv) {
         return 0;
     }
     if (o.mode == TExportOptions::Mode::Verify) return VerifyFile(o);
+    PhaseBegins("start-up");
     std::string password;
     try {
         password = ReadOperatorPassword(o.passwordFile);

@@ -196,6 +196,7 @@ bool TDM::fnAccDatConnected(const std::string& hostArg, const std::string& pathA
 }
 
 int TDM::AccDatDisconnect(const std::string&) {
+    siwakeCount_.reset();
     if (IBDatabaseDAT.Connected()) DisconnectQuietly(IBDatabaseDAT);
     IBDatabaseDAT.Params().clear();
     return 1;
@@ -328,6 +329,25 @@ int32_t TDM::GetYukouSiwakeCount() {
 
 int32_t TDM::GetSiwakeCount() {
     return CountRows(IBTransactionDAT, "SELECT COUNT(*) AS RECCNT FROM SIWAKE", "TDM.GetSiwakeCount");
+}
+
+void TDM::StartSiwakeCount() {
+    if (!IBDatabaseDAT.Connected()) return;
+    siwakeCount_ = std::make_unique<TSiwakeCountTask>(IBDatabaseDAT.DatabaseName(), IBDatabaseDAT.Params());
+}
+
+TSiwakeCounts TDM::GetSiwakeCounts() {
+    if (siwakeCount_ && siwakeCount_->DatabaseName() == IBDatabaseDAT.DatabaseName())
+        if (const std::optional<TSiwakeCounts> counts = siwakeCount_->Wait()) return *counts;
+    try {
+        TTransactionScope scope(IBTransactionDAT);
+        const TSiwakeCounts counts = CountSiwake(IBTransactionDAT);
+        scope.Commit();
+        return counts;
+    } catch (const std::exception& e) {
+        ReportDbError(e, "TDM.GetSiwakeCount", {}, true);
+        return {};
+    }
 }
 
 int32_t TDM::GetUpDelSiwakeCount() {

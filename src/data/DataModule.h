@@ -12,6 +12,7 @@
 #include "FbService.h"
 #include "FbTransaction.h"
 #include "RegValue.h"
+#include "SiwakeCount.h"
 
 namespace rendo {
 
@@ -120,6 +121,13 @@ public:
     std::string fnGetAccTotalName(const std::string& column, const std::string& kgroup);
     int32_t GetYukouSiwakeCount();
     int32_t GetSiwakeCount();
+    //! Starts taking the journal counts of the open company database on an attachment of their
+    //! own, beside the work that follows; GetSiwakeCounts waits for them. Releasing the database
+    //! (AccDatDisconnect) forgets them.
+    void StartSiwakeCount();
+    //! The journal counts of the open company database: those started for it, else counted here
+    //! in one pass. A failure is reported ("TDM.GetSiwakeCount") and counts 0.
+    TSiwakeCounts GetSiwakeCounts();
     int32_t GetUpDelSiwakeCount();
     bool fnExistence_Table(TFbDatabase& database, const std::string& table);
     bool fnExistence_Field(TFbDatabase& database, const std::string& table, const std::string& field);
@@ -175,6 +183,8 @@ private:
     void OnTimerSyoriKidou();
     void OnTimerFormClose();
     std::unique_ptr<TFbQuery> CreateStatement(const std::string& databaseName, bool snapshot);
+
+    std::unique_ptr<TSiwakeCountTask> siwakeCount_;
 };
 
 //! The data module of the calling thread, else of the process; throws std::logic_error when there

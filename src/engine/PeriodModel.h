@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -20,25 +21,59 @@ inline constexpr int kPeriodIndexMin = -32;
 inline constexpr int kPeriodIndexMax = 19;
 inline constexpr int kPeriodIndexCount = kPeriodIndexMax - kPeriodIndexMin + 1;
 
-//! Money per period index -32..19.
+//! Money per period index -32..19. The current year's indices (0..19) are held in place; those of
+//! the two years before are made on the first write to one of them: only the prior-year load fills
+//! them, and a large chart carries thousands of sub-accounts that would hold them empty. Reading an
+//! index that was never written gives zero, as before.
 class TPeriodArray {
 public:
-    Money& operator[](int t) { return values_[Slot(t)]; }
-    Money operator[](int t) const { return values_[Slot(t)]; }
-    void Clear() { values_.fill(Money()); }
+    TPeriodArray() = default;
+    TPeriodArray(const TPeriodArray& other) : current_(other.current_), past_(CopyOf(other.past_)) {}
+    TPeriodArray& operator=(const TPeriodArray& other) {
+        if (this != &other) {
+            current_ = other.current_;
+            past_ = CopyOf(other.past_);
+        }
+        return *this;
+    }
+    TPeriodArray(TPeriodArray&&) noexcept = default;
+    TPeriodArray& operator=(TPeriodArray&&) noexcept = default;
+
+    Money& operator[](int t) {
+        Check(t);
+        if (t >= 0) return current_[static_cast<size_t>(t)];
+        if (!past_) past_ = std::make_unique<TPast>();
+        return (*past_)[static_cast<size_t>(t - kPeriodIndexMin)];
+    }
+    Money operator[](int t) const {
+        Check(t);
+        if (t >= 0) return current_[static_cast<size_t>(t)];
+        return past_ ? (*past_)[static_cast<size_t>(t - kPeriodIndexMin)] : Money();
+    }
+    void Clear() {
+        current_.fill(Money());
+        past_.reset();
+    }
     //! Zeroes the indices from..to inclusive.
     void Clear(int from, int to) {
-        for (int t = from; t <= to; ++t) (*this)[t] = Money();
+        for (int t = from; t <= to; ++t) {
+            Check(t);
+            if (t >= 0 || past_) (*this)[t] = Money();
+        }
     }
 
 private:
+    using TPast = std::array<Money, -kPeriodIndexMin>;
+    static std::unique_ptr<TPast> CopyOf(const std::unique_ptr<TPast>& past) {
+        return past ? std::make_unique<TPast>(*past) : nullptr;
+    }
     // Checked always: a period outside the arrays is a caller's fault that must not read or write
     // a neighbouring figure.
-    static size_t Slot(int t) {
+    static void Check(int t) {
         if (t < kPeriodIndexMin || t > kPeriodIndexMax) throw std::out_of_range("period index " + std::to_string(t));
-        return static_cast<size_t>(t - kPeriodIndexMin);
     }
-    std::array<Money, kPeriodIndexCount> values_{};
+    std::array<Money, kPeriodIndexMax + 1> current_{};
+    std::unique_ptr<TPast> past_;
 };
 
 //! Engine period of a period-panel cell.

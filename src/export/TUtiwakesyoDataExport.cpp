@@ -31,7 +31,14 @@ std::unique_ptr<TUtiwakesyoDataMake> TUtiwakesyoDataExport::Calculate(const TExp
 }
 
 void TUtiwakesyoDataExport::SetDataNode(TXmlSaveDoc& xml, const TExportConditions& conditions) {
-    Calculate(conditions)->WriteDataNode(xml);
+    // The tables carry a year of period amounts for every sub-account, and the file needs only
+    // the balances: they are let go before the document grows.
+    std::vector<TAccountFigure> figures;
+    {
+        const auto tables = Calculate(conditions);
+        figures = CollectFigures(tables->BalanceTable, tables->SortTable);
+    }
+    WriteDataNode(xml, figures);
 }
 
 }  // namespace rendo

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "EDataExportError.h"
+#include "PhaseTimes.h"
 
 namespace rendo {
 namespace {
@@ -61,8 +62,10 @@ void TUtiwakesyoDataMake::Calculate() {
     args.reportKind = ReportKind;
     args.allocate = Allocate;
     args.jigyouMask = JigyouMask;
+    PhaseBegins("load");
     engine_.LoadTrialBalance(BalanceTable, SortTable, args);
     TableSize = static_cast<int32_t>(BalanceTable.size());  // the load grows the tables for a large chart
+    PhaseBegins("calc");
     engine_.CalcPeriodBalances(BalanceTable, NoCarryForward, /*rangeKind*/ 0, Range.StartPeriod(), Range.EndPeriod(),
                                JigyouMask);
 }
@@ -90,9 +93,14 @@ std::string YenText(Money amount) {
 }
 
 void TUtiwakesyoDataMake::WriteDataNode(TXmlSaveDoc& xml) const {
+    rendo::WriteDataNode(xml, CollectFigures(BalanceTable, SortTable));
+}
+
+void WriteDataNode(TXmlSaveDoc& xml, const std::vector<TAccountFigure>& figures) {
+    PhaseBegins("write");
     const TXmlSaveDoc::Node data = xml.AddNode(nullptr, "DATA");
     int accountCount = 0;
-    for (const TAccountFigure& figure : CollectFigures(BalanceTable, SortTable)) {
+    for (const TAccountFigure& figure : figures) {
         if (figure.name.empty()) throw EDataExportError("空の科目名が設定されています。", "科目ｺｰﾄﾞ:" + figure.code, 2);
         const auto account = xml.AddNode(data, "KANJYOKAMOKU", "Count", std::to_string(++accountCount));
         xml.AddTextNode(account, "KANJYOKAMOKU_CODE", figure.code);

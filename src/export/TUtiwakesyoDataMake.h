@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "BalanceEngine.h"
 #include "ExportFigures.h"
@@ -28,6 +29,9 @@ public:
 private:
     const TBalanceEngine& engine_;
 };
+
+//! Appends DATA with `figures` (in file order) to the document element, as the member does.
+void WriteDataNode(TXmlSaveDoc& xml, const std::vector<TAccountFigure>& figures);
 
 //! `name` without the blanks at both ends: control characters, ASCII spaces and full-width spaces.
 std::string TrimKamokuName(std::string_view name);

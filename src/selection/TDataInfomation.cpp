@@ -90,6 +90,18 @@ TDataInfomation::TDataInfomation() : PlaceMode(ConnectionSettings().DataPlaceMod
 }
 
 bool TDataInfomation::GetDataInfoRec(const std::string& host, const std::string& dataPath, TDataInfomationRec& rec) {
+    if (!ReadSummary(host, dataPath, rec)) return false;
+    TakeSiwakeCounts(rec);
+    return true;
+}
+
+void TDataInfomation::TakeSiwakeCounts(TDataInfomationRec& rec) {
+    const TSiwakeCounts counts = DM().GetSiwakeCounts();
+    rec.Siwake = counts.Valid;
+    rec.TotalSiwake = counts.All;
+}
+
+bool TDataInfomation::ReadSummary(const std::string& host, const std::string& dataPath, TDataInfomationRec& rec) {
     InitRec(rec);
     TDM& dm = DM();
     bool connectedHere = false;
@@ -143,8 +155,6 @@ bool TDataInfomation::GetDataInfoRec(const std::string& host, const std::string&
         };
         if (rec.Siten != 0) rec.SitenCnt = count("SELECT COUNT(SCODE) AS RECCNT FROM SISETUMST", "WHERE SCODE <> ''");
         if (rec.Bumon != 0) rec.BumonCnt = count("SELECT COUNT(BCODE) AS RECCNT FROM BUMONMST", "WHERE BCODE <> ''");
-        rec.Siwake = dm.GetYukouSiwakeCount();
-        rec.TotalSiwake = dm.GetSiwakeCount();
         rec.GassanKbn = GassanKbnOrZero();
         rec.UseMyNumber = GetAccReg("基本設定", "＃USE", kRegInteger, "0").AsInteger();
         scope.Commit();
@@ -397,7 +407,7 @@ int TDataInfomation::CopyLocalToShared(const std::string& sharedPath, const std:
 
 void TDataInfomation::MarkDataSet(const std::string& dataPath, TDataStatus status, bool listUpdate) {
     TDataInfomationRec rec;
-    if (!GetDataInfoRec({}, dataPath, rec)) return;
+    if (!ReadSummary({}, dataPath, rec)) return;
     const TConnectionSettings& cs = ConnectionSettings();
     rec.Status = status;
     if (status == dsFree) {
@@ -410,11 +420,30 @@ void TDataInfomation::MarkDataSet(const std::string& dataPath, TDataStatus statu
     if (PlaceMode == 0) {
         // The working copy of shared data keeps its shared state across every open and release;
         // rebuilding it from the database alone would forget that it was taken.
+        const bool hadFile = FileExists(DataInfoFile(dataPath));
         const TDataInfomationRec old = ReadDataInfoFile(dataPath);
         rec.ShareStatus = old.ShareStatus;
         rec.ShareOpCode = old.ShareOpCode;
         rec.ShareOpName = old.ShareOpName;
+        if (status == dsInUse) {
+            // The journal counts grow with the journal, to a good part of a second each on a
+            // large one. Marked in use, the file keeps the counts its last user left there; the
+            // fresh ones are taken on another attachment beside the work on the data set, which
+            // nobody else can change meanwhile, and written when it is freed.
+            DM().StartSiwakeCount();
+            if (hadFile) {
+                rec.Siwake = old.Siwake;
+                rec.TotalSiwake = old.TotalSiwake;
+            } else {
+                TakeSiwakeCounts(rec);
+            }
+        } else {
+            TakeSiwakeCounts(rec);
+        }
         WriteIniFile(dataPath, TDataInfoSection::Both, rec);
+    } else if (listUpdate) {
+        // In client/server mode nothing is written, and only the data list row shows the counts.
+        TakeSiwakeCounts(rec);
     }
     Rec = rec;
     if (listUpdate) TDataSentakuListCtl().UpdateListSummary(dataPath, rec);

@@ -73,6 +73,10 @@ public:
 
 private:
     bool FilesKept() const { return PlaceMode == 0 || PlaceMode > 2; }
+    //! GetDataInfoRec without the journal counts, which are the costly part.
+    bool ReadSummary(const std::string& host, const std::string& dataPath, TDataInfomationRec& rec);
+    //! The journal counts of the open company database into `rec`.
+    static void TakeSiwakeCounts(TDataInfomationRec& rec);
     bool ReadFromDataList(const std::string& host, const std::string& dataPath, TDataInfomationRec& rec);
 };
 

@@ -17,6 +17,7 @@
 #include "MessageBox.h"
 #include "OpenSelectedData.h"
 #include "PeriodChoice.h"
+#include "PhaseTimes.h"
 #include "RunExport.h"
 #include "SelectedData.h"
 #include "SelectionStateCheck.h"
@@ -39,6 +40,7 @@ TExportSession::TExportSession(std::string programFile) : programFile_(std::move
 
 TExportSession::~TExportSession() {
     Release();
+    PhaseBegins("exit");
     // The export object writes the target settings back when it is freed, like the wizard's.
     exporter_.reset();
     if (dataCheckInstalled_) FrameHooks().DataCheck = nullptr;
@@ -98,6 +100,7 @@ bool TExportSession::Initialise() {
 }
 
 bool TExportSession::LogOn(const std::string& operatorCode, const std::string& password, const std::string& server) {
+    PhaseBegins("logon");
     TConnectionSettings& cs = ConnectionSettings();
     const int kind = server.empty() ? 0 : 1;
     if (kind == 1) {
@@ -160,6 +163,7 @@ bool TExportSession::StartBeside(const TExportSession& logon) {
 }
 
 bool TExportSession::ReadDataList(std::vector<TExportCandidate>& out) {
+    PhaseBegins("data-list");
     TDataSentakuListCtl list;
     if (!list.Execute(1)) return false;
     out.clear();
@@ -176,6 +180,7 @@ bool TExportSession::ReadDataList(std::vector<TExportCandidate>& out) {
 bool TExportSession::OpenDataSet(const std::string& workingPath) {
     TSelectedData& selected = SelectedData();
     CloseDataSet();
+    PhaseBegins("open");
     selected.DataDamagedMark = 0;
     selected.DataVersionText.clear();
 
@@ -237,6 +242,7 @@ TOutcomeCode TExportSession::Export(const TExportConditions& conditions) {
 }
 
 TOutcomeCode TExportSession::Build(const TExportConditions& conditions, const std::function<void()>& stopAnimation) {
+    PhaseBegins("write");
     TUtiwakesyoDataExport& ex = *exporter_;
     TOutcomeCode outcome = TOutcomeCode::Failed;
     {
@@ -272,6 +278,7 @@ std::optional<TInspection> TExportSession::Inspect(const TExportConditions& cond
 }
 
 void TExportSession::CloseDataSet() {
+    PhaseBegins("release");
     ReleaseCompany();
     AutoReturnSharedData(SelectedData().SharedAutoMode != 0);
     ConnectionSettings().SelectedDataPath.clear();
@@ -326,6 +333,7 @@ void TExportSession::ReleaseCompany() {
 }
 
 void TExportSession::Release(const TProgressView& progress) {
+    PhaseBegins("release");
     ReleaseCompany();
     if (beside_ && dm_) {
         // The logon row belongs to the session that logged on.

@@ -342,6 +342,29 @@ TEST_F(DataModuleTest, JournalCountsAndTotalNames) {
     EXPECT_FALSE(dm->fnExistence_Table(dm->IBDatabaseDAT, "NO_SUCH_TABLE"));
 }
 
+// The counts of a data set in use are taken once, beside the work on it, and serve until the data
+// set is released; a count that cannot be taken there is taken on the data module's attachment.
+TEST_F(DataModuleTest, JournalCountsTakenBesideServeUntilTheRelease) {
+    const auto insert = [&](const char* row) {
+        Exec(CompanyFile(), std::string("INSERT INTO SIWAKE (SEQNO, DELFLG, UPDFLG, DENDATE, PERIOD) VALUES (") + row +
+                                ", '2024-04-01', 1)");
+    };
+    for (const char* row : {"1, 0, 0", "2, 1, 0", "3, 0, 1"}) insert(row);
+    ASSERT_TRUE(dm->fnAccDatConnected());
+    EXPECT_EQ(dm->GetSiwakeCounts(), (TSiwakeCounts{2, 3}));
+
+    dm->StartSiwakeCount();
+    EXPECT_EQ(dm->GetSiwakeCounts(), (TSiwakeCounts{2, 3}));
+    insert("4, 0, 0");
+    EXPECT_EQ(dm->GetSiwakeCounts(), (TSiwakeCounts{2, 3}));
+    dm->AccDatDisconnect();
+    ASSERT_TRUE(dm->fnAccDatConnected());
+    EXPECT_EQ(dm->GetSiwakeCounts(), (TSiwakeCounts{3, 4}));
+
+    TSiwakeCountTask nowhere(dir.File("missing.fdb"), dm->IBDatabaseDAT.Params());
+    EXPECT_EQ(nowhere.Wait(), std::nullopt);
+}
+
 TEST_F(DataModuleTest, PermissionComesFromSwitchesOrTheOperatorsLicence) {
     ASSERT_TRUE(dm->fnAccDatConnected());
     EXPECT_FALSE(dm->IsDataPermitted());

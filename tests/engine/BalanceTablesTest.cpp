@@ -30,6 +30,30 @@ TEST(PeriodModelTest, PeriodArraysRefuseIndicesOutsideThreeYears) {
     EXPECT_EQ(a[19], Money::FromUnits(2));
     EXPECT_THROW(a[-33], std::out_of_range);
     EXPECT_THROW(a[20], std::out_of_range);
+    EXPECT_THROW(a.Clear(-33, 0), std::out_of_range);
+}
+
+// The years before the current one are made only when written; copies and clearing must treat
+// them as the whole array they stand for.
+TEST(PeriodModelTest, PastYearsReadAsZeroUntilWrittenAndTravelWithCopies) {
+    const TPeriodArray fresh;
+    EXPECT_TRUE(fresh[-15].IsZero());
+    TPeriodArray a;
+    a[-15] = Money::FromUnits(3);
+    a[0] = Money::FromUnits(4);
+    TPeriodArray copy = a;
+    a[-15] = Money::FromUnits(5);
+    EXPECT_EQ(copy[-15], Money::FromUnits(3));
+    copy = a;
+    EXPECT_EQ(copy[-15], Money::FromUnits(5));
+    copy.Clear(-32, -1);
+    EXPECT_TRUE(copy[-15].IsZero());
+    EXPECT_EQ(copy[0], Money::FromUnits(4));
+    a.Clear();
+    EXPECT_TRUE(a[-15].IsZero());
+    EXPECT_TRUE(a[0].IsZero());
+    TPeriodArray moved = std::move(copy);
+    EXPECT_EQ(moved[0], Money::FromUnits(4));
 }
 
 TEST(BalanceTablesTest, CapacityByMode) {

@@ -184,6 +184,10 @@ TEST_F(GoldenExportTest, FilesAreTheGoldenOnes) {
         {{"--row", "8", "--tax", "excl"}, "ug13-0008-year-excl.xml"},
         {{"--row", "10"}, "ug13-0010-year.xml"},
     };
+    // Each data information file ends as it was: marked in use and freed again with the same summary.
+    const std::string data = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/data";
+    std::map<std::string, std::string> infoBefore;
+    for (const char* set : {"0001", "0002", "0003", "0008", "0010"}) infoBefore[set] = Read(data + "/" + set + "/rwacc.ini");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.golden);
         const std::string file = dir.File(c.golden);
@@ -198,6 +202,7 @@ TEST_F(GoldenExportTest, FilesAreTheGoldenOnes) {
     }
     EXPECT_EQ(LogonRows(), 0);
     EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
+    for (const auto& [set, bytes] : infoBefore) EXPECT_TRUE(Read(data + "/" + set + "/rwacc.ini") == bytes) << set;
 }
 
 //! Rows of a CSV text (quoted fields with doubled quotes; CR LF line ends), as a spreadsheet reads it.

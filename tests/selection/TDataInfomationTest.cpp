@@ -83,6 +83,28 @@ TEST_F(TDataInfomationTest, OpeningMarksTheDataSetInUseAndReleasingFreesItKeepin
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "SHARE_STATUS"), "2");
 }
 
+// Marked in use, the file keeps the journal counts it held (they are taken beside the work);
+// freed, it holds the database's own again, byte for byte the file the data set was made with.
+TEST_F(TDataInfomationTest, InUseTheFileKeepsItsJournalCountsAndFreedItHasTheDatabasesOwn) {
+    FileRestorer keep(DataInfoFile(Folder(2)));
+    std::string made;
+    ASSERT_TRUE(ReadWholeFile(DataInfoFile(Folder(2)), made));
+    TDataInfomationRec stale = ReadDataInfoFile(Folder(2));
+    stale.Siwake = 1;
+    stale.TotalSiwake = 2;
+    ASSERT_TRUE(WriteDataInfoFile(Folder(2), TDataInfoSection::Both, stale));
+
+    ASSERT_TRUE(ConnectDataSetInUse({}, Folder(2)));
+    EXPECT_EQ(IniValue(Folder(2), "DATASTS", "STATUS"), "2");
+    EXPECT_EQ(IniValue(Folder(2), "DATAINFO", "SIWAKE"), "1");
+    EXPECT_EQ(IniValue(Folder(2), "DATAINFO", "TOTALSIWAKE"), "2");
+    ReleaseDataSet(Folder(2));
+    std::string freed;
+    ASSERT_TRUE(ReadWholeFile(DataInfoFile(Folder(2)), freed));
+    EXPECT_EQ(freed, made);
+    EXPECT_FALSE(dm->IBDatabaseDAT.Connected());
+}
+
 TEST_F(TDataInfomationTest, StoringTheNameCutsItAndABlankNameKeepsTheStoredOne) {
     TDataInfomation info;
     TDataInfomationRec original;
