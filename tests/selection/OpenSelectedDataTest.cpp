@@ -111,7 +111,9 @@ TEST_F(OpenSelectedDataTest, TheStateCheckLetsOnlyFreeDataSetsBeChosen) {
          head + "このデータは、使用中のため処理が行えません。\r前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。"},
         {3, TSelectState::Refused, head + "このデータは、データロック中のため処理が行えません。"},
         {4, TSelectState::Refused, head + "このデータは、保存中のため処理が行えません。"},
-        {10, TSelectState::Refused, ""},
+        // Damage is named too: a refusal without a reason leaves the user (or a script) guessing.
+        {10, TSelectState::Refused,
+         head + "このデータは、破損のため処理が行えません。\rデータのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。"},
         {0, TSelectState::Refused, ""},
     };
     for (const auto& c : cases) {
