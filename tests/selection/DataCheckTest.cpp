@@ -3,16 +3,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <thread>
-
-#include <signal.h>
 
 #include "DataCheck.h"
 #include "DataInfoFile.h"
 #include "DataModuleFixture.h"
-#include "FbValidationProcess.h"
 #include "FrameHooks.h"
-#include "WaitForChild.h"
 
 namespace rendo {
 namespace {
@@ -107,23 +102,6 @@ TEST_F(DataCheckTest, AFailedConnectionMarksOnlyADamagedFile) {
     }
     FrameHooks().DataCheck = nullptr;
     EXPECT_TRUE(dm->fnAccDatConnected());
-}
-
-// The engine's validation may crash on the very file it checks; the crash ends only the helper,
-// and the data set is reported and marked damaged.
-TEST_F(DataCheckTest, AValidationThatCrashesReportsTheDataSetDamaged) {
-    Exec(SystemFile(), "INSERT INTO DATALIST (REC, GROUPID, PASNAME) VALUES (1, 1, 'x')");
-    ASSERT_TRUE(dm->fnAccDefConnected());
-    std::thread crash([] {
-        if (const pid_t helper = test::WaitForChild(kValidationHelperName)) ::kill(helper, SIGSEGV);
-    });
-    EXPECT_EQ(CheckDataSet("testpc", ConnectionSettings().SelectedDataPath, 0), 0);
-    crash.join();
-    EXPECT_EQ(SelectedData().DataDamagedMark, 1);
-    ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text.rfind("データ検証の結果、このデータは破損している恐れがあります。\r", 0), 0u);
-    EXPECT_EQ(DataStatus(SystemFile(), "DATALIST WHERE REC=1"), 1);
-    EXPECT_EQ(ReadDataInfoFile(ConnectionSettings().SelectedDataPath).Status, dsDamaged);
 }
 
 }  // namespace

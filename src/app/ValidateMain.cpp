@@ -1,3 +1,0 @@
-#include "FbValidationProcess.h"
-
-int main(int argc, char** argv) { return rendo::RunValidationHelper(argc, argv); }
