@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DbErrorReport.h"
+#include "ExportLogon.h"
 #include "ExportOptions.h"
 #include "AtomicFile.h"
 #include "DataListText.h"
@@ -167,9 +168,7 @@ int Run(int argc, char** argv) {
 
     TExportSession session(ProgramFilePath(argv[0]));
     if (!session.StartUp()) return 2;
-    const bool loggedOn = session.LogOn(o.operatorCode, password, o.server);
-    std::fill(password.begin(), password.end(), '\0');
-    if (!loggedOn) return 2;
+    if (!LogOnAndForgetPassword(session, o.operatorCode, password, o.server)) return 2;
 
     std::vector<TExportCandidate> sets;
     if (!session.ReadDataList(sets)) return 2;

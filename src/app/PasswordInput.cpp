@@ -5,19 +5,37 @@
 #include <cstring>
 #include <csignal>
 #include <fcntl.h>
-#include <filesystem>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include "AtomicFile.h"
+#include "Wipe.h"
 
 namespace rendo {
 namespace {
 
-std::string FirstLine(const std::string& text) {
-    std::string line = text.substr(0, text.find('\n'));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
+//! The first line of the file, read without a stream buffer or a string that would keep a copy.
+std::string FirstLineOfFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
+        throw std::runtime_error("cannot read the password file " + path);
+    }
+    char buffer[1024];
+    ssize_t n;
+    do n = ::read(fd, buffer, sizeof buffer);
+    while (n < 0 && errno == EINTR);
+    ::close(fd);
+    if (n < 0) throw std::runtime_error("cannot read the password file " + path);
+    size_t end = 0;
+    while (end < static_cast<size_t>(n) && buffer[end] != '\n') ++end;
+    if (end > 0 && buffer[end - 1] == '\r') --end;
+    std::string line;
+    line.reserve(kSecretCapacity);
+    line.assign(buffer, end);
+    WipeBytes(buffer, sizeof buffer);
     return line;
 }
 
@@ -58,6 +76,7 @@ std::string PromptNoEcho() {
     const char prompt[] = "パスワード: ";
     [[maybe_unused]] auto w = ::write(fd, prompt, sizeof prompt - 1);
     std::string line;
+    line.reserve(kSecretCapacity);
     char c = 0;
     ssize_t n = 0;
     while ((n = ::read(fd, &c, 1)) == 1 && c != '\n') line += c;
@@ -75,14 +94,13 @@ std::string PromptNoEcho() {
 }  // namespace
 
 std::string ReadOperatorPassword(const std::string& passwordFile) {
-    if (!passwordFile.empty()) {
-        std::string bytes;
-        std::error_code ec;
-        if (std::filesystem::is_directory(passwordFile, ec) || !ReadWholeFile(passwordFile, bytes))
-            throw std::runtime_error("cannot read the password file " + passwordFile);
-        return FirstLine(bytes);
+    if (!passwordFile.empty()) return FirstLineOfFile(passwordFile);
+    if (const char* env = std::getenv("RENDO_PASSWORD")) {
+        std::string password;
+        password.reserve(kSecretCapacity);
+        password.assign(env);
+        return password;
     }
-    if (const char* env = std::getenv("RENDO_PASSWORD")) return env;
     return PromptNoEcho();
 }
 

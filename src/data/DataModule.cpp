@@ -187,7 +187,9 @@ bool TDM::fnAccDatConnected(const std::string& hostArg, const std::string& pathA
         return IBDatabaseDAT.Connected();
     } catch (const EFbError& e) {
         ReportDbError(e, "TDM.fnAccDatConnected", kMsgDatConnect, false);
-        if (e.ErrorCode() != kFbErrIo) RunDataCheck(host, path, 0, 1);
+        // Validating after a refused open would find the same refusal and mark a sound data set
+        // damaged for good; only an error about the file's contents is worth the check.
+        if (IsDatabaseDamageError(e.ErrorCode())) RunDataCheck(host, path, 0, 1);
         return false;
     } catch (const std::exception& e) {
         ShowErrorDetail(kMsgDatConnect, e.what(), MsgKind::Error);
@@ -395,7 +397,8 @@ bool TDM::ValidateDatabase(int protocol, const std::string& host, const std::str
         sound = std::all_of(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find_first_not_of(" \t\r\n") == std::string::npos; });
     } catch (const EFbError& e) {
-        sound = e.ErrorCode() == kFbErrBadParameters || e.ErrorCode() == kFbErrIo;
+        // The validation never read a file it was not allowed to open.
+        sound = e.ErrorCode() == kFbErrBadParameters || e.ErrorCode() == kFbErrIo || e.ErrorCode() == kFbErrNoPermission;
     } catch (const std::exception&) {
         sound = false;
     }

@@ -33,8 +33,32 @@ public:
 inline constexpr int64_t kFbErrBadParameters = 335544325;    // bad parameters on attach or create
 inline constexpr int64_t kFbErrConsistencyCheck = 335544333; // internal consistency check
 inline constexpr int64_t kFbErrIo = 335544344;               // file input/output error
+inline constexpr int64_t kFbErrNoPermission = 335544352;     // no permission, e.g. for the database file
 inline constexpr int64_t kFbErrDynamicSql = 335544569;       // dynamic SQL error
 inline constexpr int64_t kFbErrNetwork = 335544721;          // unable to complete network request
 inline constexpr int64_t kFbErrServicePrivileges = 335544790; // the service needs an administrator
+
+//! Whether an error says that the database file itself may be damaged: its header, pages,
+//! indexes or system tables are not what the engine expects. A refused open (no permission, a
+//! missing file, a lock, the network) says nothing about the file and is not one of them.
+inline bool IsDatabaseDamageError(int64_t code) {
+    switch (code) {
+    case 335544323:  // not a valid database
+    case kFbErrConsistencyCheck:
+    case 335544335:  // database file appears corrupt
+    case 335544346:  // corrupt system table
+    case 335544403:  // wrong page type
+    case 335544404:  // database corrupted
+    case 335544405:  // checksum error on a database page
+    case 335544406:  // index is broken
+    case 335544415:  // database corrupted
+    case 335544547:  // internal consistency check (invalid RDB$CONSTRAINT_TYPE)
+    case 335544649:  // bad checksum
+    case 335544650:  // wrong page type
+        return true;
+    default:
+        return false;
+    }
+}
 
 }  // namespace rendo

@@ -13,6 +13,7 @@
 #include "FbError.h"
 #include "FbTransaction.h"
 #include "IniFile.h"
+#include "Wipe.h"
 
 namespace rendo {
 
@@ -144,6 +145,8 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 // ---------------------------------------------------------------------------------------------
 // TFbParam
+
+TFbParam::Text::~Text() { WipeText(utf8); }
 
 void TFbParam::SetLines(const std::vector<std::string>& lines) {
     std::string text;
@@ -293,6 +296,12 @@ std::vector<unsigned char> TFbQuery::BuildInput(fb::Ref<Firebird::IMessageMetada
     fb::Status st;
     fb::Ref<Firebird::IMetadataBuilder> builder(inMeta_->getBuilder(&st));
     std::vector<std::string> texts(parsed_.positions.size());
+    struct WipeTexts {
+        std::vector<std::string>& texts;
+        ~WipeTexts() {
+            for (std::string& t : texts) WipeText(t);
+        }
+    } wipeTexts{texts};
     try {
         for (unsigned i = 0; i < parsed_.positions.size(); ++i) {
             const TFbParam& p = params_[parsed_.positions[i]];
@@ -395,7 +404,14 @@ void TFbQuery::Open() {
     Close();
     Prepare();
     fb::Ref<Firebird::IMessageMetadata> inMeta;
-    std::vector<unsigned char> input = BuildInput(inMeta);
+    std::vector<unsigned char> input;
+    // The message holds the parameters' bytes, a password among them at the logon; the engine has
+    // its own copy once the statement ran.
+    struct WipeInput {
+        std::vector<unsigned char>& bytes;
+        ~WipeInput() { WipeBytes(bytes.data(), bytes.size()); }
+    } wipeInput{input};
+    input = BuildInput(inMeta);
     fb::Status st;
     try {
         if (hasCursor_) {

@@ -34,7 +34,7 @@ public:
 
     void Clear() { value_ = std::monostate{}; }
     //! UTF-8 text; sent as CP932 bytes (a character without a CP932 form is an EncodingError).
-    void SetString(const std::string& utf8) { value_ = Text{utf8}; }
+    void SetString(const std::string& utf8) { value_.emplace<Text>(utf8); }
     void SetInteger(int32_t v) { value_ = v; }
     void SetInt64(int64_t v) { value_ = v; }
     //! An amount in ten-thousandths, sent as NUMERIC(18,4) exactly.
@@ -50,7 +50,12 @@ public:
 
 private:
     friend class TFbQuery;
+    // A text parameter may be a password (the logon's): its bytes are wiped when it goes.
     struct Text {
+        explicit Text(const std::string& text) : utf8(text) {}
+        Text(const Text&) = default;
+        Text& operator=(const Text&) = default;
+        ~Text();
         std::string utf8;
     };
     struct Money {

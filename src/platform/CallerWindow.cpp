@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <system_error>
 
 #include "RuntimeDir.h"
 
@@ -14,7 +15,12 @@ namespace rendo {
 namespace {
 
 bool SendDatagram(uint32_t window, const std::string& text) {
-    std::string path = CallerWindowSocketPath(window);
+    std::string path;
+    try {
+        path = CallerWindowSocketPath(window);
+    } catch (const std::system_error&) {
+        return false;  // no trustworthy meeting folder: no caller can be listening there either
+    }
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (path.size() >= sizeof(addr.sun_path)) return false;

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <iconv.h>
 
+#include "Wipe.h"
+
 namespace rendo {
 namespace {
 
@@ -81,7 +83,9 @@ std::string FromCp932(std::string_view cp932, std::string_view what) {
 
 bool IsCp932Text(std::string_view utf8) {
     try {
-        ToCp932(utf8);
+        // The text tested may be a password: its converted form does not stay behind.
+        std::string converted = ToCp932(utf8);
+        WipeText(converted);
         return true;
     } catch (const EncodingError&) {
         return false;

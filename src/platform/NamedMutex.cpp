@@ -24,8 +24,9 @@ std::string LockFilePath(const std::string& name) {
 }
 
 int OpenRetryingInterrupts(const std::string& path, int flags) {
+    // A link in the folder could make us create or lock a file of somebody else's choosing.
     int fd;
-    do fd = ::open(path.c_str(), flags | O_CLOEXEC, 0644);
+    do fd = ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0644);
     while (fd < 0 && errno == EINTR);
     return fd;
 }

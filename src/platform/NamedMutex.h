@@ -8,7 +8,8 @@ namespace rendo {
 //! and its neighbours tell each other that they run. A mutex is the lock file "mutex-<name>" in
 //! RuntimeDir(), held with an exclusive flock for as long as its owner lives; the kernel drops the
 //! lock when the owner ends, however it ends. Lock files are never removed: removing one while
-//! another process opens it would let two owners hold "the same" mutex.
+//! another process opens it would let two owners hold "the same" mutex. Lock files are never
+//! reached through a link. Both functions pass on the std::system_error of RuntimeDir().
 
 //! Whether a process (this one included) holds the mutex `name`.
 bool NamedMutexExists(const std::string& name);

@@ -24,10 +24,15 @@ TSelectState CheckDataSelectable(const std::string& workingPath) {
         const bool onServer = cs.DataPlaceMode == 1 || cs.DataPlaceMode == 2;
         if (rec.Status == dsFree || (onServer && rec.Status == dsInUse)) return TSelectState::Selectable;
         if (FreeStaleInUse(workingPath, rec)) return TSelectState::Selectable;
-        if (rec.Status == dsNoInfo || rec.Status == dsDamaged) return TSelectState::Refused;
+        // No information means the data set could not be reached, which its error message said.
+        if (rec.Status == dsNoInfo) return TSelectState::Refused;
+        // A data set marked damaged is refused with its reason too: a refusal without one leaves
+        // the user (and a script) guessing.
         std::string message = "このデータは、" + DataStatusName(rec.Status) + "のため処理が行えません。";
         if (rec.Status == dsInUse)
             message += "\r前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。";
+        if (rec.Status == dsDamaged)
+            message += "\rデータのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。";
         ShowDataStateBox(workingPath, rec.OpCode, rec.OpName, message);
         return TSelectState::Refused;
     } catch (const std::exception&) {

@@ -25,6 +25,7 @@
 #include "SharedSettings.h"
 #include "TDataSentakuListCtl.h"
 #include "TUtiwakesyoDataExport.h"
+#include "Wipe.h"
 #include "WorkFolders.h"
 
 namespace rendo {
@@ -123,7 +124,9 @@ bool TExportSession::LogOn(const std::string& operatorCode, const std::string& p
     entry.OperatorCodeText = operatorCode;
     entry.Password = password;
     entry.ApplicationName = kApplicationName;
-    if (LogonOk(entry).Result != TLogonResult::LoggedOn) {
+    const TLogonResult result = LogonOk(entry).Result;
+    WipeText(entry.Password);
+    if (result != TLogonResult::LoggedOn) {
         AbandonLogon();
         return false;
     }

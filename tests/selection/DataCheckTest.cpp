@@ -2,10 +2,12 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "DataCheck.h"
 #include "DataInfoFile.h"
 #include "DataModuleFixture.h"
+#include "FrameHooks.h"
 
 namespace rendo {
 namespace {
@@ -61,6 +63,45 @@ TEST_F(DataCheckTest, SoundDamagedAndMissingDataSets) {
     EXPECT_EQ(CheckDataSet("testpc", dir.File("gone"), 1), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.File("gone")));
     EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+// Only an error about the file's contents leads to the validation. A file the engine may not open
+// is not damaged: nothing is marked, and the refusal is what the user is told.
+TEST_F(DataCheckTest, AFailedConnectionMarksOnlyADamagedFile) {
+    FrameHooks().DataCheck = CheckDataSet;
+    Exec(SystemFile(), "INSERT INTO DATALIST (REC, GROUPID, PASNAME) VALUES (1, 1, 'x')");
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    const std::string file = CompanyFile();
+    const std::string sound = dir.File("sound.fdb");
+    std::filesystem::copy_file(file, sound);
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {"no permission", [&] { std::filesystem::permissions(file, std::filesystem::perms::none); }, false},
+        {"not a database any more",
+         [&] { std::ofstream(file, std::ios::binary | std::ios::in | std::ios::out) << std::string(8192, 'x'); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.Clear();
+        SelectedData().DataDamagedMark = 0;
+        c.spoil();
+        EXPECT_FALSE(dm->fnAccDatConnected());
+        EXPECT_FALSE(boxes.Boxes().empty()) << "the failed connection is reported";
+        EXPECT_EQ(SelectedData().DataDamagedMark, c.damaged ? 1 : 0);
+        EXPECT_EQ(DataStatus(SystemFile(), "DATALIST WHERE REC=1"), c.damaged ? 1 : 0);
+        EXPECT_EQ(ReadDataInfoFile(ConnectionSettings().SelectedDataPath).Status == dsDamaged, c.damaged);
+
+        std::filesystem::remove(file);
+        std::filesystem::copy_file(sound, file);
+        Exec(SystemFile(), "UPDATE DATALIST SET DATA_STATUS=0 WHERE REC=1");
+        std::filesystem::remove(DataInfoFile(ConnectionSettings().SelectedDataPath));
+    }
+    FrameHooks().DataCheck = nullptr;
+    EXPECT_TRUE(dm->fnAccDatConnected());
 }
 
 }  // namespace

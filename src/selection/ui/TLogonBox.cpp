@@ -19,6 +19,7 @@
 #include "LastConnectionKind.h"
 #include "LogonOk.h"
 #include "SharedSettings.h"
+#include "Wipe.h"
 
 namespace rendo {
 namespace {
@@ -173,12 +174,19 @@ void TLogonBox::Confirm() {
     entry.ConnectionKind = kind_ == 2 ? 2 : (clientServer_->isChecked() ? 1 : 0);
     entry.GroupText = group_->text().toStdString();
     entry.OperatorCodeText = code_->text().toStdString();
-    entry.Password = password_->text().toStdString();
+    {
+        // Straight into the entry, which is wiped below; toStdString() would leave a copy behind.
+        QByteArray typed = password_->text().toUtf8();
+        entry.Password.reserve(kSecretCapacity);
+        entry.Password.assign(typed.constData(), static_cast<size_t>(typed.size()));
+        WipeBytes(typed.data(), static_cast<size_t>(typed.size()));
+    }
     entry.ApplicationName = SharedSettings().ApplicationName.empty() ? kApplicationTitle : SharedSettings().ApplicationName;
     entry.HostingSolutionName = kHostingSolution;
     TLogonOutcome outcome;
     busy_ = true;
     RunBusy(this, [&] { outcome = LogonOk(entry); });
+    WipeText(entry.Password);
     busy_ = false;
     switch (outcome.Result) {
         case TLogonResult::LoggedOn:
