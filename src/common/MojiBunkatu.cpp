@@ -3,7 +3,9 @@
 namespace rendo {
 namespace {
 
-bool IsBlank(unsigned char c) { return c >= 1 && c <= 32; }
+// NUL is a control character like the others: a text read from a file may hold one, and an item
+// can neither start nor go on at it.
+bool IsBlank(unsigned char c) { return c <= 32; }
 
 // Bytes of the UTF-8 character that starts with `c`. Multi-byte characters are stepped over whole,
 // so none of their bytes is ever taken for a delimiter.

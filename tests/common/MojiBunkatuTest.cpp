@@ -5,8 +5,10 @@
 namespace rendo {
 namespace {
 
+using namespace std::string_view_literals;
+
 struct SplitCase {
-    const char* text;
+    std::string_view text;
     char delimiter;
     std::vector<std::string> items;
 };
@@ -29,6 +31,9 @@ TEST(MojiBunkatu, SplitsAsTheSettingsTextsAreWritten) {
         {"\"ab\"cd", ',', {"ab", "cd"}},
         {"株式会社,㈱テスト", ',', {"株式会社", "㈱テスト"}},
         {"1|2|3", '|', {"1", "2", "3"}},
+        {"9.2\0.1"sv, '.', {"9", "2", "1"}},
+        {"a\0b"sv, ',', {"a", "b"}},
+        {"\"b\"\0\0,c"sv, ',', {"b", "c"}},
     };
     for (const auto& c : cases) {
         TMojiBunkatu splitter;
