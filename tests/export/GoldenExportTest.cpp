@@ -26,6 +26,7 @@
 #include "FbQuery.h"
 #include "FbTransaction.h"
 #include "IniFile.h"
+#include "InstallationState.h"
 #include "SharedSettings.h"
 #include "TempDir.h"
 
@@ -133,33 +134,11 @@ protected:
     }
 
     //! Rows of the logon list, and the data sets whose information says anything but "free".
-    static int LogonRows() {
-        ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string());
-        TFbDatabase db("check");
-        db.SetDatabaseName(InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/data/rwaccdef.fdb");
-        db.Params() = {"user_name=" + SharedSettings().DefaultDbUser, "password=" + SharedSettings().DefaultDbPassword,
-                       "lc_ctype=SJIS_0208"};
-        db.Connect();
-        TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
-        tr.StartTransaction();
-        TFbQuery q(tr);
-        q.SetSQL("SELECT COUNT(*) AS N FROM LOGONUSERLIST");
-        q.Open();
-        const int n = q.FieldByName("N").AsInteger();
-        q.Close();
-        tr.Commit();
-        return n;
+    static std::string DataFolder() {
+        return InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/data";
     }
-    static std::vector<std::string> DataSetsNotFree() {
-        std::vector<std::string> busy;
-        const std::string data = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/data";
-        for (const auto& e : fs::directory_iterator(data)) {
-            const std::string info = (e.path() / "rwacc.ini").string();
-            if (fs::exists(info) && FromCp932(Read(info)).find("STATUS=1\r\n") == std::string::npos)
-                busy.push_back(e.path().filename().string());
-        }
-        return busy;
-    }
+    static int LogonRows() { return test::LogonRowCount(DataFolder(), RENDO_EXPORT_PROGRAM); }
+    static std::vector<std::string> DataSetsNotFree() { return test::DataSetsNotFree(DataFolder()); }
 
     TempDir dir;
 };

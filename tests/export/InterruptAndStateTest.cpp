@@ -19,10 +19,8 @@
 
 #include "AtomicFile.h"
 #include "ClientSettings.h"
-#include "FbDatabase.h"
-#include "FbQuery.h"
-#include "FbTransaction.h"
 #include "IniFile.h"
+#include "InstallationState.h"
 #include "SharedSettings.h"
 #include "TempDir.h"
 
@@ -161,31 +159,8 @@ protected:
         return ini.ReadString("DATASTS", "STATUS", "");
     }
 
-    //! Data sets whose information says anything but free.
-    static std::vector<std::string> NotFree() {
-        std::vector<std::string> out;
-        for (const auto& entry : fs::directory_iterator(DataFolder()))
-            if (entry.is_directory() && fs::exists(entry.path() / "rwacc.ini") && Status(entry.path().filename()) != "1")
-                out.push_back(entry.path().filename());
-        return out;
-    }
-    static int LogonRows() {
-        ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string());
-        TFbDatabase db("check");
-        db.SetDatabaseName(DataFolder() + "/rwaccdef.fdb");
-        db.Params() = {"user_name=" + SharedSettings().DefaultDbUser, "password=" + SharedSettings().DefaultDbPassword,
-                       "lc_ctype=SJIS_0208"};
-        db.Connect();
-        TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
-        tr.StartTransaction();
-        TFbQuery q(tr);
-        q.SetSQL("SELECT COUNT(*) AS N FROM LOGONUSERLIST");
-        q.Open();
-        const int n = q.FieldByName("N").AsInteger();
-        q.Close();
-        tr.Commit();
-        return n;
-    }
+    static std::vector<std::string> NotFree() { return test::DataSetsNotFree(DataFolder()); }
+    static int LogonRows() { return test::LogonRowCount(DataFolder(), RENDO_EXPORT_PROGRAM); }
 
     test::TempDir dir;
     std::string remembered_;

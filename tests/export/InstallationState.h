@@ -1,0 +1,48 @@
+#pragma once
+// What a run of rendo-export must leave behind in a sample installation: no logon row and every
+// data set free. Shared by the tests that run the program against the golden installation.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "FbDatabase.h"
+#include "FbQuery.h"
+#include "FbTransaction.h"
+#include "IniFile.h"
+#include "SharedSettings.h"
+
+namespace rendo::test {
+
+//! Rows of the logon list in the system database of `dataFolder`, logged on with the default
+//! database login read beside the program `programFile`.
+inline int LogonRowCount(const std::string& dataFolder, const std::string& programFile) {
+    ReadDefaultLogin(std::filesystem::path(programFile).parent_path().string());
+    TFbDatabase db("check");
+    db.SetDatabaseName(dataFolder + "/rwaccdef.fdb");
+    db.Params() = {"user_name=" + SharedSettings().DefaultDbUser, "password=" + SharedSettings().DefaultDbPassword,
+                   "lc_ctype=SJIS_0208"};
+    db.Connect();
+    TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
+    tr.StartTransaction();
+    TFbQuery q(tr);
+    q.SetSQL("SELECT COUNT(*) AS N FROM LOGONUSERLIST");
+    q.Open();
+    const int n = q.FieldByName("N").AsInteger();
+    q.Close();
+    tr.Commit();
+    return n;
+}
+
+//! The data sets of `dataFolder` whose information says anything but free.
+inline std::vector<std::string> DataSetsNotFree(const std::string& dataFolder) {
+    std::vector<std::string> busy;
+    for (const auto& entry : std::filesystem::directory_iterator(dataFolder)) {
+        const std::filesystem::path info = entry.path() / "rwacc.ini";
+        if (!entry.is_directory() || !std::filesystem::exists(info)) continue;
+        IniFile ini(info.string(), IniFile::Mode::Buffered);
+        if (ini.ReadString("DATASTS", "STATUS", "") != "1") busy.push_back(entry.path().filename().string());
+    }
+    return busy;
+}
+
+}  // namespace rendo::test
