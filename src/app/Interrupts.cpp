@@ -29,7 +29,7 @@ void WaitForInterrupts(sigset_t set) {
         if (::sigwait(&set, &sig) != 0) continue;
         int none = 0;
         if (g_signal.compare_exchange_strong(none, sig)) {
-            static const char note[] = "\nrendo-export: stopping after the data set in hand (again to stop at once)\n";
+            static const char note[] = "\nrendo-export: stopping after the data sets in hand (again to stop at once)\n";
             Note(note, sizeof note - 1);
             continue;
         }

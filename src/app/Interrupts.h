@@ -5,7 +5,7 @@ namespace rendo {
 //! Takes SIGINT and SIGTERM for the program alone: blocks them in the calling thread (and so in
 //! every thread started after, the database engine's included, whose own handling would shut every
 //! connection under the export in hand) and waits for them in a thread of its own. The first one
-//! asks the program to stop after the data set in hand; a second ends the process at once. Call
+//! asks the program to stop after the data sets in hand; a second ends the process at once. Call
 //! it before any other thread exists.
 void TakeInterrupts();
 
