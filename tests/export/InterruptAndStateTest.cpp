@@ -199,22 +199,43 @@ TEST_F(InterruptAndStateTest, AnInterruptFinishesTheDataSetInHandAndFreesIt) {
     }
 }
 
-// A batch stops after the data set in hand, starts no other, and says how many it left.
+// A batch stops after the data sets in hand (one per job), starts no other, and accounts for
+// every data set: written, or named among those not exported.
 TEST_F(InterruptAndStateTest, AnInterruptStopsABatchBetweenDataSets) {
-    const std::string folder = dir.File("all");
-    TProcess run(Export("11", {"--all", "--out", folder}), dir.Path());
-    ASSERT_TRUE(run.Started());
-    // Interrupt once the first data set is under way.
-    for (int i = 0; i < 300 && run.Running() && run.Err().find("[1/") == std::string::npos; ++i)
-        std::this_thread::sleep_for(20ms);
-    ASSERT_TRUE(run.Running()) << run.Err();
-    run.Signal(SIGINT);
-    EXPECT_EQ(run.Wait(), 130) << run.Err();
-    const std::string err = run.Err();
-    EXPECT_NE(err.find("data sets not exported"), std::string::npos) << err;
-    EXPECT_EQ(err.find("[3/"), std::string::npos) << err;
-    EXPECT_EQ(NotFree(), std::vector<std::string>{});
-    EXPECT_EQ(LogonRows(), 0);
+    const auto count = [](const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    for (const size_t jobs : {1u, 2u}) {
+        SCOPED_TRACE("--jobs " + std::to_string(jobs));
+        const std::string folder = dir.File("all-" + std::to_string(jobs));
+        TProcess run(Export("11", {"--all", "--jobs", std::to_string(jobs), "--out", folder}), dir.Path());
+        ASSERT_TRUE(run.Started());
+        for (int i = 0; i < 300 && run.Running() && run.Err().find("[1/") == std::string::npos; ++i)
+            std::this_thread::sleep_for(20ms);
+        ASSERT_TRUE(run.Running()) << run.Err();
+        // Data sets are reported as they finish, a moment after: besides those reported, each job
+        // may have one in hand and one finished but not yet reported.
+        const size_t reported = count(run.Err(), "rendo-export: [");
+        run.Signal(SIGINT);
+        EXPECT_EQ(run.Wait(), 130) << run.Err();
+        const std::string err = run.Err();
+        size_t written = 0;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            EXPECT_EQ(entry.path().extension(), ".xml") << "no temporary is left: " << entry.path();
+            ++written;
+        }
+        EXPECT_LE(written, reported + 2 * jobs) << err;
+        // The golden installation has 7 data sets that --all exports.
+        ASSERT_NE(err.find("/7] "), std::string::npos) << err;
+        EXPECT_LT(written, 7u) << err;
+        EXPECT_NE(err.find("interrupted; " + std::to_string(7 - written) + " data sets not exported"),
+                  std::string::npos)
+            << err;
+        EXPECT_EQ(NotFree(), std::vector<std::string>{});
+        EXPECT_EQ(LogonRows(), 0);
+    }
 }
 
 // "In use" left by a program that ended abnormally is freed when nobody holds the database; a
