@@ -189,7 +189,14 @@ TEST_F(InterruptAndStateTest, AnInterruptFinishesTheDataSetInHandAndFreesIt) {
         }
         run.Signal(c.signal);
         const int status = run.Wait();
-        EXPECT_EQ(status, 128 + c.signal) << run.Err();
+        if (status == 0) {
+            // The signal came as the program was ending with its file written: nothing was left
+            // to stop.
+            EXPECT_TRUE(fs::exists(file)) << run.Err();
+            EXPECT_EQ(run.Err().find("interrupted"), std::string::npos) << run.Err();
+        } else {
+            EXPECT_EQ(status, 128 + c.signal) << run.Err();
+        }
         EXPECT_EQ(run.Err().find("shutdown"), std::string::npos) << run.Err();
         if (fs::exists(file)) {
             EXPECT_TRUE(Read(file) == golden) << "a written file is whole";
