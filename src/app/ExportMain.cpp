@@ -157,14 +157,9 @@ int Run(int argc, char** argv) {
     TakeInterrupts();
     SetApplicationTerminate([] { terminateRequested = true; });
 
-    std::optional<NamedMutex> instance;
-    try {
-        instance = CheckSingleInstance();
-    } catch (const std::exception& e) {
-        ShowMessage(MsgKind::Error, e.what());
-        return 2;
-    }
-    if (!instance) return 2;
+    bool failed = false;
+    const std::optional<NamedMutex> instance = TakeSingleInstance(failed);
+    if (!instance) return 2;  // another program runs, or the check failed: either way nothing was done
 
     TExportSession session(ProgramFilePath(argv[0]));
     if (!session.StartUp()) return 2;

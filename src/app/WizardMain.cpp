@@ -46,14 +46,9 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (const QString& a : app.arguments().mid(1)) arguments.push_back(a.toStdString());
 
-    std::optional<NamedMutex> instance;
-    try {
-        instance = CheckSingleInstance();
-    } catch (const std::exception& e) {
-        ShowMessage(MsgKind::Error, e.what());
-        return 2;
-    }
-    if (!instance) return 0;
+    bool failed = false;
+    const std::optional<NamedMutex> instance = TakeSingleInstance(failed);
+    if (!instance) return failed ? 2 : 0;
 
     QApplication::setApplicationDisplayName(QStringLiteral("連動ﾃﾞｰﾀの作成"));
     const std::string programFile = ProgramFilePath(argv[0]);

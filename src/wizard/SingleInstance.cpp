@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include <exception>
+
 #include "MessageBox.h"
 
 namespace rendo {
@@ -22,6 +24,17 @@ std::optional<NamedMutex> CheckSingleInstance() {
     auto own = NamedMutex::TryCreate(kRendoMutex);
     if (!own) return Refuse("アプリケーションは既に起動しています。");
     return own;
+}
+
+std::optional<NamedMutex> TakeSingleInstance(bool& failed) {
+    failed = false;
+    try {
+        return CheckSingleInstance();
+    } catch (const std::exception& e) {
+        ShowMessage(MsgKind::Error, e.what());
+        failed = true;
+        return std::nullopt;
+    }
 }
 
 }  // namespace rendo

@@ -16,4 +16,9 @@ inline constexpr const char* kRendoMutex = "ROMEDA_RENDO";
 //! std::system_error when the runtime folder cannot hold the mutex.
 std::optional<NamedMutex> CheckSingleInstance();
 
+//! CheckSingleInstance for a program's entry: a runtime folder that cannot hold the mutex is said
+//! in an error box as well. Returns the mutex to hold, or nothing when the program must end;
+//! `failed` then tells whether the check itself failed rather than another program running.
+std::optional<NamedMutex> TakeSingleInstance(bool& failed);
+
 }  // namespace rendo
