@@ -27,6 +27,7 @@
 #include "FbTransaction.h"
 #include "IniFile.h"
 #include "InstallationState.h"
+#include "SampleEnvironment.h"
 #include "SharedSettings.h"
 #include "TempDir.h"
 
@@ -51,23 +52,8 @@ std::string Read(const std::string& path) {
     return ReadWholeFile(path, bytes) ? bytes : std::string("(missing)");
 }
 
-//! The variables of the installation's env.sh ("export NAME='value'").
-std::map<std::string, std::string> InstallationEnvironment() {
-    std::map<std::string, std::string> env;
-    std::string text = Read(kInstall + "/env.sh");
-    size_t at = 0;
-    while (at < text.size()) {
-        const size_t end = text.find('\n', at);
-        const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? text.size() : end + 1;
-        if (!line.starts_with("export ")) continue;
-        const size_t eq = line.find('=');
-        std::string value = line.substr(eq + 1);
-        if (value.size() >= 2 && value.front() == '\'' && value.back() == '\'') value = value.substr(1, value.size() - 2);
-        env[line.substr(7, eq - 7)] = value;
-    }
-    return env;
-}
+//! The variables of the installation's env.sh.
+std::map<std::string, std::string> InstallationEnvironment() { return ReadSampleEnvironment(kInstall + "/env.sh"); }
 
 class GoldenExportTest : public ::testing::Test {
 protected:

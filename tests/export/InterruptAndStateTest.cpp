@@ -21,6 +21,7 @@
 #include "ClientSettings.h"
 #include "IniFile.h"
 #include "InstallationState.h"
+#include "SampleEnvironment.h"
 #include "SharedSettings.h"
 #include "TempDir.h"
 
@@ -53,14 +54,7 @@ public:
             env[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
         }
         env.erase("RENDO_PASSWORD");
-        const std::string script = Read(kInstall + "/env.sh");
-        for (size_t at = 0; (at = script.find("\nexport ", at)) != std::string::npos;) {
-            at += 8;
-            const size_t eq = script.find('=', at), end = script.find('\n', at);
-            std::string value = script.substr(eq + 1, end - eq - 1);
-            if (value.size() >= 2 && value.front() == '\'') value = value.substr(1, value.size() - 2);
-            env[script.substr(at, eq - at)] = value;
-        }
+        for (const auto& [name, value] : ReadSampleEnvironment(kInstall + "/env.sh")) env[name] = value;
         std::vector<std::string> envText;
         for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
         std::vector<char*> envp;

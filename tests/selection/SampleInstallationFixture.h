@@ -19,6 +19,7 @@
 #include "FrameHooks.h"
 #include "LogonOk.h"
 #include "MessageBox.h"
+#include "SampleEnvironment.h"
 #include "SampleInstallation.h"
 #include "SelectedData.h"
 #include "SharedSettings.h"
@@ -53,15 +54,7 @@ private:
         options.operatorPassword = fullPassword = "full-Pass1";
         options.restrictedPassword = restrictedPassword = "restricted-Pass2";
         const TSampleInstallationResult result = CreateSampleInstallation(options);
-        std::ifstream env(result.envFile);
-        for (std::string line; std::getline(env, line);) {
-            // export NAME='value'
-            if (line.rfind("export ", 0) != 0) continue;
-            const auto eq = line.find('=');
-            std::string value = line.substr(eq + 1);
-            if (value.size() >= 2 && value.front() == '\'') value = value.substr(1, value.size() - 2);
-            ::setenv(line.substr(7, eq - 7).c_str(), value.c_str(), 1);
-        }
+        ApplySampleEnvironment(result.envFile);
     }
 };
 

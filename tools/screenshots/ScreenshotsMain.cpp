@@ -8,7 +8,6 @@
 #include <QTimer>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <iostream>
 
@@ -19,6 +18,7 @@
 #include "DataModule.h"
 #include "LogonOk.h"
 #include "QtMessageBoxes.h"
+#include "SampleEnvironment.h"
 #include "SampleInstallation.h"
 #include "SelectedData.h"
 #include "SharedSettings.h"
@@ -59,17 +59,6 @@ void SaveModal(const std::string& name) {
     timer->start();
 }
 
-void ReadEnvironment(const std::string& envFile) {
-    std::ifstream env(envFile);
-    for (std::string line; std::getline(env, line);) {
-        if (line.rfind("export ", 0) != 0) continue;
-        const auto eq = line.find('=');
-        std::string value = line.substr(eq + 1);
-        if (value.size() >= 2 && value.front() == '\'') value = value.substr(1, value.size() - 2);
-        ::setenv(line.substr(7, eq - 7).c_str(), value.c_str(), 1);
-    }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,7 +84,7 @@ int main(int argc, char** argv) {
         options.seed = 5;
         options.programDir = programFile.parent_path().string();
         options.operatorPassword = "screenshot-Pass1";
-        ReadEnvironment(CreateSampleInstallation(options).envFile);
+        ApplySampleEnvironment(CreateSampleInstallation(options).envFile);
         if (ReadAppInfo(programFile.string(), AppInfo()) != 1) throw std::runtime_error("AppInfo.ini not found");
         CopyAppInfoToSharedSettings(AppInfo(), SharedSettings());
         SharedSettings().ApplicationName = "ロメダ連動コンポーネント";
