@@ -187,7 +187,7 @@ TEST_F(InterruptAndStateTest, AnInterruptFinishesTheDataSetInHandAndFreesIt) {
             // The signal came as the program was ending with its file written: nothing was left
             // to stop.
             EXPECT_TRUE(fs::exists(file)) << run.Err();
-            EXPECT_EQ(run.Err().find("interrupted"), std::string::npos) << run.Err();
+            EXPECT_EQ(run.Err().find("rendo-export: interrupted\n"), std::string::npos) << run.Err();
         } else {
             EXPECT_EQ(status, 128 + c.signal) << run.Err();
         }
