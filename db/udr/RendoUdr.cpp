@@ -268,3 +268,31 @@ FB_UDR_BEGIN_FUNCTION(file_operation)
 FB_UDR_END_FUNCTION
 
 FB_UDR_IMPLEMENT_ENTRY_POINT
+
+namespace
+{
+
+//! The registration lists are read once, when the engine loads the module, and the framework never
+//! frees their nodes: without this, every unload of the module leaves them behind (a leak that the
+//! leak checker cannot even name, since the module's code is gone by the time it reports).
+template <typename T> void FreeRegistrations(::Firebird::Udr::RegistrationNode<T>*& list)
+{
+  while (list != nullptr)
+  {
+    auto* next = list->next;
+    delete list;
+    list = next;
+  }
+}
+
+struct RegistrationsFreedOnUnload
+{
+  ~RegistrationsFreedOnUnload()
+  {
+    FreeRegistrations(::Firebird::Udr::regFunctions);
+    FreeRegistrations(::Firebird::Udr::regProcedures);
+    FreeRegistrations(::Firebird::Udr::regTriggers);
+  }
+} registrationsFreedOnUnload;
+
+} // namespace
