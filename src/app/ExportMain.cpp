@@ -14,6 +14,7 @@
 #include "ExportOptions.h"
 #include "AtomicFile.h"
 #include "DataListText.h"
+#include "DataModule.h"
 #include "DataStateRecovery.h"
 #include "ExportAll.h"
 #include "FiguresText.h"
@@ -33,6 +34,10 @@ using namespace rendo;
 namespace fs = std::filesystem;
 
 std::atomic<bool> terminateRequested = false;
+
+// Pages of the engine's cache for each company database (8 KiB each): the export reads every
+// journal line once, so pages are seldom read twice and the default 2048 buy no time, only memory.
+constexpr int kCompanyCachePages = 256;
 
 bool StopRequested() { return InterruptSignal() != 0 || terminateRequested || IsTerminating(); }
 
@@ -161,6 +166,7 @@ int Run(int argc, char** argv) {
     const std::optional<NamedMutex> instance = TakeSingleInstance(failed);
     if (!instance) return 2;  // another program runs, or the check failed: either way nothing was done
 
+    TDM::SetCompanyCachePages(kCompanyCachePages);
     TExportSession session(ProgramFilePath(argv[0]));
     if (!session.StartUp()) return 2;
     if (!LogOnAndForgetPassword(session, o.operatorCode, password, o.server)) return 2;

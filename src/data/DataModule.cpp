@@ -1,6 +1,7 @@
 #include "DataModule.h"
 
 #include <algorithm>
+#include <atomic>
 #include <stdexcept>
 
 #include "AppInfo.h"
@@ -31,6 +32,8 @@ const char* const kDataTypeError = "このプログラムでは、該当のデ�
 const char* const kCodeTypeError = "このプログラムでは、該当のコードタイプを処理することが出来ません。";
 
 constexpr uint32_t kWmClose = 0x0010;
+
+std::atomic<int> g_companyCachePages{0};
 
 std::vector<std::string> LoginParams() {
     const TConnectionSettings& cs = ConnectionSettings();
@@ -145,9 +148,15 @@ std::string TDM::CompanyDatabaseFile() const {
 
 std::string TDM::MakeDatabaseName(const std::string& host, const std::string& folder, const std::string& file) const {
     const std::string local = IncludeTrailingBackslash(NormalisePath(folder)) + file;
-    if (ConnectionSettings().DataPlaceMode != 0 && host != "127.0.0.1") return host + ":" + local;
+    if (!OpensOnThisComputer(host)) return host + ":" + local;
     return local;
 }
+
+bool TDM::OpensOnThisComputer(const std::string& host) {
+    return ConnectionSettings().DataPlaceMode == 0 || host == "127.0.0.1";
+}
+
+void TDM::SetCompanyCachePages(int pages) { g_companyCachePages = pages > 0 ? pages : 0; }
 
 // --- connections -------------------------------------------------------------------------------
 
@@ -183,6 +192,9 @@ bool TDM::fnAccDatConnected(const std::string& hostArg, const std::string& pathA
         IBDatabaseDAT.Params().clear();
         IBDatabaseDAT.SetDatabaseName(MakeDatabaseName(host, path, CompanyDatabaseFile()));
         IBDatabaseDAT.Params() = LoginParams();
+        // The count beside the work copies these parameters: whichever attaches first sizes the cache.
+        if (const int pages = g_companyCachePages; pages > 0 && OpensOnThisComputer(host))
+            IBDatabaseDAT.Params().push_back("cache_pages=" + std::to_string(pages));
         IBDatabaseDAT.Connect();
         return IBDatabaseDAT.Connected();
     } catch (const EFbError& e) {

@@ -97,10 +97,17 @@ public:
     //! Connects the company database of `dataPath` (default: the selected one). Marking the data set
     //! in use is the data selection's business, done by whoever opens it for work.
     bool fnAccDatConnected(const std::string& host = {}, const std::string& dataPath = {});
+    //! The page cache of the company databases that this process's engine opens from now on (0: the
+    //! engine's configured size). A one-shot export reads the journal once from start to end, where a
+    //! small cache is as fast as the default one and holds a fraction of its memory. Applies to files
+    //! on this computer only: a server's cache is shared with its other users and stays its own.
+    static void SetCompanyCachePages(int pages);
     //! Disconnects the company database; the data path is kept for callers that name the data set.
     int AccDatDisconnect(const std::string& dataPath = {});
     //! "host:folder/file", or "folder/file" for a local attachment (stand-alone, or host "127.0.0.1").
     std::string MakeDatabaseName(const std::string& host, const std::string& folder, const std::string& file) const;
+    //! Whether a database of `host` is opened by this process's own engine (no server between).
+    static bool OpensOnThisComputer(const std::string& host);
 
     // Start-up settings.
     bool fnGetSysDef();

@@ -26,6 +26,15 @@ void AddInt(std::vector<unsigned char>& dpb, unsigned char tag, int32_t value) {
     for (int i = 0; i < 4; ++i) dpb.push_back(static_cast<unsigned char>((static_cast<uint32_t>(value) >> (8 * i)) & 0xFF));
 }
 
+// The engine reads this as configuration text: only a plain count may go in, never a line of
+// another setting.
+std::string CachePagesConfig(const std::string& value) {
+    const bool digits = !value.empty() && value.size() <= 7 &&
+                        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits || std::stol(value) == 0) throw EFbClientError("cache_pages must be a count of pages: " + value.substr(0, 40));
+    return "DefaultDbCachePages=" + value;
+}
+
 }  // namespace
 
 TFbDatabase::TFbDatabase(std::string name) : name_(std::move(name)) {}
@@ -63,6 +72,8 @@ std::vector<unsigned char> TFbDatabase::BuildDpb(bool create, int pageSize, cons
             AddString(dpb, isc_dpb_lc_ctype, value);
         else if (SameTextAscii(key, "sql_role_name"))
             AddString(dpb, isc_dpb_sql_role_name, value);
+        else if (SameTextAscii(key, "cache_pages"))
+            AddString(dpb, isc_dpb_config, CachePagesConfig(value));  // the first attachment sizes the cache
         else if (SameTextAscii(key, "force_write"))
             AddInt(dpb, isc_dpb_force_write, value == "0" ? 0 : 1);
         else if (!key.empty())

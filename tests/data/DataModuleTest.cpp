@@ -65,6 +65,27 @@ TEST_F(DataModuleTest, ConnectingTheSystemDatabaseTwiceKeepsTheFirstAttachment) 
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+TEST_F(DataModuleTest, ACompanyCacheSizeGoesToFilesOpenedHereNeverToAServer) {
+    TDM::SetCompanyCachePages(300);
+    struct Reset {
+        ~Reset() { TDM::SetCompanyCachePages(0); }
+    } reset;
+    ASSERT_TRUE(dm->fnAccDatConnected());
+    {
+        TTransactionScope scope(dm->IBTransactionDAT);
+        TFbQuery q(dm->IBTransactionDAT);
+        q.SetSQL("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE");
+        q.Open();
+        EXPECT_EQ(q.Field(0).AsInteger(), 300);
+    }
+    dm->AccDatDisconnect();
+
+    ConnectionSettings().DataPlaceMode = 1;
+    EXPECT_FALSE(dm->fnAccDatConnected("127.0.0.2/1"));  // nobody listens there
+    EXPECT_EQ(dm->IBDatabaseDAT.Params(),
+              (std::vector<std::string>{"user_name=SYSDBA", "password=masterkey", "lc_ctype=SJIS_0208"}));
+}
+
 TEST_F(DataModuleTest, FailedConnectionsReportAndRunTheDataCheckUnlessTheFileIsMissing) {
     int checks = 0;
     FrameHooks().DataCheck = [&](const std::string&, const std::string&, int messageOff) {

@@ -246,6 +246,31 @@ TEST(FbDatabaseLifetime, DropDatabaseRemovesTheFile) {
     EXPECT_FALSE(std::filesystem::exists(t.Path()));
 }
 
+TEST(FbDatabaseLifetime, ThePageCacheTakesACountOfPagesAndNothingElse) {
+    TempDatabase t;
+    t.db.Disconnect();
+    const auto pages = [&](const std::vector<std::string>& extra) {
+        TFbDatabase db("IBDatabaseCACHE");
+        db.SetDatabaseName(t.Path());
+        test::SetTestParams(db);
+        for (const std::string& p : extra) db.Params().push_back(p);
+        db.Connect();
+        TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetSQL("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE");
+        q.Open();
+        return q.Field(0).AsInteger();
+    };
+    const int engineDefault = pages({});
+    EXPECT_EQ(pages({"cache_pages=300"}), 300);
+    EXPECT_NE(engineDefault, 300);
+    // Configuration text from a parameter must never carry a second setting or a nonsense size.
+    for (const char* bad : {"cache_pages=", "cache_pages=0", "cache_pages=-5", "cache_pages=300\nRemoteAccess=false",
+                            "cache_pages=300 ", "cache_pages=12345678"})
+        EXPECT_THROW(pages({bad}), EFbClientError) << bad;
+}
+
 TEST(FbServer, HostNamesGoToTheServerOverTcp) {
     std::optional<test::TestServer> server = test::FindTestServer();
     if (!server) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
