@@ -1,10 +1,10 @@
 #pragma once
 #include <array>
-#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "Money.h"
+#include "MoneyArrayOnWrite.h"
 #include "PeriodRange.h"
 
 namespace rendo {
@@ -27,53 +27,36 @@ inline constexpr int kPeriodIndexCount = kPeriodIndexMax - kPeriodIndexMin + 1;
 //! index that was never written gives zero, as before.
 class TPeriodArray {
 public:
-    TPeriodArray() = default;
-    TPeriodArray(const TPeriodArray& other) : current_(other.current_), past_(CopyOf(other.past_)) {}
-    TPeriodArray& operator=(const TPeriodArray& other) {
-        if (this != &other) {
-            current_ = other.current_;
-            past_ = CopyOf(other.past_);
-        }
-        return *this;
-    }
-    TPeriodArray(TPeriodArray&&) noexcept = default;
-    TPeriodArray& operator=(TPeriodArray&&) noexcept = default;
-
     Money& operator[](int t) {
         Check(t);
         if (t >= 0) return current_[static_cast<size_t>(t)];
-        if (!past_) past_ = std::make_unique<TPast>();
-        return (*past_)[static_cast<size_t>(t - kPeriodIndexMin)];
+        return past_[static_cast<size_t>(t - kPeriodIndexMin)];
     }
     Money operator[](int t) const {
         Check(t);
         if (t >= 0) return current_[static_cast<size_t>(t)];
-        return past_ ? (*past_)[static_cast<size_t>(t - kPeriodIndexMin)] : Money();
+        return past_[static_cast<size_t>(t - kPeriodIndexMin)];
     }
     void Clear() {
         current_.fill(Money());
-        past_.reset();
+        past_.Clear();
     }
     //! Zeroes the indices from..to inclusive.
     void Clear(int from, int to) {
         for (int t = from; t <= to; ++t) {
             Check(t);
-            if (t >= 0 || past_) (*this)[t] = Money();
+            if (t >= 0 || past_.Written()) (*this)[t] = Money();
         }
     }
 
 private:
-    using TPast = std::array<Money, -kPeriodIndexMin>;
-    static std::unique_ptr<TPast> CopyOf(const std::unique_ptr<TPast>& past) {
-        return past ? std::make_unique<TPast>(*past) : nullptr;
-    }
     // Checked always: a period outside the arrays is a caller's fault that must not read or write
     // a neighbouring figure.
     static void Check(int t) {
         if (t < kPeriodIndexMin || t > kPeriodIndexMax) throw std::out_of_range("period index " + std::to_string(t));
     }
     std::array<Money, kPeriodIndexMax + 1> current_{};
-    std::unique_ptr<TPast> past_;
+    TMoneyArrayOnWrite<-kPeriodIndexMin> past_;
 };
 
 //! Engine period of a period-panel cell.

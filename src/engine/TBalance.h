@@ -5,12 +5,14 @@
 #include <vector>
 
 #include "Money.h"
+#include "MoneyArrayOnWrite.h"
 #include "PeriodModel.h"
 
 namespace rendo {
 
-using TBudgetArray = std::array<Money, 20>;     // YOSAN, indexed by period 0..19 (1..15 used)
-using TBudgetXArray = std::array<Money, 16>;    // YOSANX1..3, indexed by period 0..15 (1..15 used)
+// Budgets are read only by the comparison reports: they take memory once the budget load writes one.
+using TBudgetArray = TMoneyArrayOnWrite<20>;   // YOSAN, indexed by period 0..19 (1..15 used)
+using TBudgetXArray = TMoneyArrayOnWrite<16>;  // YOSANX1..3, indexed by period 0..15 (1..15 used)
 
 //! Branch block; this program leaves it empty.
 struct TSISREC {

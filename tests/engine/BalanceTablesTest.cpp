@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,17 @@ TEST(PeriodModelTest, PastYearsReadAsZeroUntilWrittenAndTravelWithCopies) {
     EXPECT_TRUE(a[0].IsZero());
     TPeriodArray moved = std::move(copy);
     EXPECT_EQ(moved[0], Money::FromUnits(4));
+}
+
+TEST(PeriodModelTest, BudgetsReadAsZeroUntilWrittenAndStopAtTheirLastPeriod) {
+    TBudgetXArray budget;
+    EXPECT_TRUE(std::as_const(budget)[15].IsZero());
+    EXPECT_THROW(budget[16], std::out_of_range);
+    budget[15] += Money::FromUnits(7);
+    const TBudgetXArray copy = budget;
+    budget[15] = Money();
+    EXPECT_EQ(copy[15], Money::FromUnits(7));
+    EXPECT_TRUE(budget[15].IsZero());
 }
 
 TEST(BalanceTablesTest, CapacityByMode) {
