@@ -252,7 +252,10 @@ void TFbQuery::Prepare() {
         for (unsigned i = 0; i < count; ++i) {
             const char* alias = outMeta_->getAlias(&st, i);
             std::string name = alias && *alias ? alias : outMeta_->getField(&st, i);
-            fields_.emplace_back(*this, i, fb::DecodeServerText(name));
+            const TFbField::TLayout layout{outMeta_->getType(&st, i) & ~1u, outMeta_->getScale(&st, i),
+                                           outMeta_->getOffset(&st, i),      outMeta_->getNullOffset(&st, i),
+                                           outMeta_->getLength(&st, i),      outMeta_->getCharSet(&st, i)};
+            fields_.emplace_back(*this, fb::DecodeServerText(name), layout);
         }
     } catch (const Firebird::FbException& e) {
         EFbError error = fb::MakeError(e);
@@ -473,27 +476,19 @@ TFbField& TFbQuery::FieldByName(const std::string& name) {
 // ---------------------------------------------------------------------------------------------
 // TFbField
 
-unsigned TFbField::Type() const {
-    fb::Status st;
-    return query_->outMeta_->getType(&st, index_) & ~1u;
-}
+unsigned TFbField::Type() const { return layout_.type; }
 
-int TFbField::Scale() const {
-    fb::Status st;
-    return query_->outMeta_->getScale(&st, index_);
-}
+int TFbField::Scale() const { return layout_.scale; }
 
 const unsigned char* TFbField::Data() const {
     if (!query_->open_ || query_->eof_) throw EFbClientError(query_->name_ + ": no current row for field " + name_);
-    fb::Status st;
-    return query_->row_.data() + query_->outMeta_->getOffset(&st, index_);
+    return query_->row_.data() + layout_.offset;
 }
 
 bool TFbField::IsNull() const {
     if (!query_->open_ || query_->eof_) throw EFbClientError(query_->name_ + ": no current row for field " + name_);
-    fb::Status st;
     int16_t null;
-    std::memcpy(&null, query_->row_.data() + query_->outMeta_->getNullOffset(&st, index_), sizeof null);
+    std::memcpy(&null, query_->row_.data() + layout_.nullOffset, sizeof null);
     return null != 0;
 }
 
@@ -528,10 +523,9 @@ bool TFbField::ScaledInteger(int64_t& value, int& scale) const {
 
 std::string TFbField::RawText() const {
     const unsigned char* d = Data();
-    fb::Status st;
     unsigned type = Type();
     if (type == SQL_TEXT) {
-        std::string s(reinterpret_cast<const char*>(d), query_->outMeta_->getLength(&st, index_));
+        std::string s(reinterpret_cast<const char*>(d), layout_.length);
         return s;
     }
     if (type == SQL_VARYING) {
@@ -543,6 +537,7 @@ std::string TFbField::RawText() const {
         ISC_QUAD id;
         std::memcpy(&id, d, sizeof id);
         std::string bytes;
+        fb::Status st;
         try {
             fb::Ref<Firebird::IBlob> blob(
                 query_->database_->Attachment()->openBlob(&st, query_->transaction_->Handle(), &id, 0, nullptr));
@@ -568,7 +563,6 @@ std::string TFbField::RawText() const {
 std::string TFbField::AsString() const {
     if (IsNull()) return {};
     unsigned type = Type();
-    fb::Status st;
     if (type == SQL_TEXT || type == SQL_VARYING || type == SQL_BLOB) {
         std::string raw = RawText();
         if (type == SQL_TEXT) {
@@ -576,7 +570,7 @@ std::string TFbField::AsString() const {
             size_t end = raw.find_last_not_of(' ');
             raw.erase(end == std::string::npos ? 0 : end + 1);
         }
-        if (query_->outMeta_->getCharSet(&st, index_) == kCharsetOctets && type != SQL_BLOB) return raw;
+        if (layout_.charSet == kCharsetOctets && type != SQL_BLOB) return raw;
         return FromCp932(raw, name_);
     }
     int64_t v;

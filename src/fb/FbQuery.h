@@ -70,7 +70,18 @@ private:
 //! One column of the current row. NULL reads as empty text, zero, false or the zero date (kZeroDate).
 class TFbField {
 public:
-    TFbField(TFbQuery& query, unsigned index, std::string name) : query_(&query), index_(index), name_(std::move(name)) {}
+    //! Where a column sits in the row buffer and how it is stored: fixed for the prepared statement,
+    //! so it is read from the metadata once instead of at every value.
+    struct TLayout {
+        unsigned type = 0;  // SQL_* without the nullable bit
+        int scale = 0;
+        unsigned offset = 0;
+        unsigned nullOffset = 0;
+        unsigned length = 0;
+        unsigned charSet = 0;
+    };
+    TFbField(TFbQuery& query, std::string name, const TLayout& layout)
+        : query_(&query), name_(std::move(name)), layout_(layout) {}
     const std::string& FieldName() const { return name_; }
 
     bool IsNull() const;
@@ -98,8 +109,8 @@ private:
     [[noreturn]] void Mismatch(const char* asked) const;
 
     TFbQuery* query_;
-    unsigned index_;
     std::string name_;
+    TLayout layout_;
 };
 
 //! A statement on one database and transaction: a SELECT read row by row, or any other statement.
