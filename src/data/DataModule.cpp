@@ -396,9 +396,6 @@ bool TDM::fnExistence_Field(TFbDatabase& database, const std::string& table, con
 bool TDM::ValidateDatabase(int protocol, const std::string& host, const std::string& databaseFile) {
     const bool wasConnected = IBDatabaseDAT.Connected();
     if (wasConnected) DisconnectQuietly(IBDatabaseDAT);
-    // The helper's embedded engine cannot open a file that ours still has open; the journal counts
-    // hold an attachment of their own until they are taken.
-    if (siwakeCount_) siwakeCount_->Wait();
     bool sound = false;
     try {
         const TConnectionSettings& cs = ConnectionSettings();
