@@ -9,11 +9,13 @@
 #include "ConnectionSettings.h"
 #include "DbErrorReport.h"
 #include "FbError.h"
+#include "FbValidationProcess.h"
 #include "Folders.h"
 #include "FrameHooks.h"
 #include "Gengo.h"
 #include "SelectedData.h"
 #include "SharedSettings.h"
+#include "SpecialFolders.h"
 #include "TextRoutines.h"
 
 namespace rendo {
@@ -28,12 +30,19 @@ const char* const kMsgDatConnect =
     "ユーザーデータベースの接続処理に失敗しました。\rDBファイルが削除、破損 または 使用中の可能性がありますので接続パスを確認して下さい。";
 const char* const kMsgDataBaseVer = "データベースのバージョンの取得に失敗しました。";
 const char* const kMsgInConnection = "データベースの使用情報の取得に失敗しました。";
+const char* const kMsgValidationNotRun = "データ検証を実行できませんでした。";
 const char* const kDataTypeError = "このプログラムでは、該当のデータタイプを処理することが出来ません。";
 const char* const kCodeTypeError = "このプログラムでは、該当のコードタイプを処理することが出来ません。";
 
 constexpr uint32_t kWmClose = 0x0010;
 
 std::atomic<int> g_companyCachePages{0};
+
+//! The validation helper is installed beside the running program.
+std::string ValidationHelperPath() {
+    const std::string self = ProgramFilePath();
+    return self.substr(0, self.find_last_of('/') + 1) + kValidationHelperName;
+}
 
 std::vector<std::string> LoginParams() {
     const TConnectionSettings& cs = ConnectionSettings();
@@ -401,20 +410,30 @@ bool TDM::ValidateDatabase(int protocol, const std::string& host, const std::str
     if (wasConnected) DisconnectQuietly(IBDatabaseDAT);
     bool sound = false;
     try {
-        IBValidationService1.Detach();
-        IBValidationService1.SetProtocol(protocol == 0 ? TFbService::Protocol::TCP : TFbService::Protocol::Local);
-        IBValidationService1.SetServerName(protocol == 0 ? host : std::string());
-        IBValidationService1.Params() = ServiceParams();
-        std::vector<std::string> lines = IBValidationService1.ValidateDatabase(databaseFile);
+        const TConnectionSettings& cs = ConnectionSettings();
+        TValidationTarget target;
+        target.protocol = protocol == 0 ? TFbService::Protocol::TCP : TFbService::Protocol::Local;
+        target.host = protocol == 0 ? host : std::string();
+        target.databaseFile = databaseFile;
+        target.user = cs.DbUser;
+        target.password = cs.DbPassword;
+        // The engine's validation can crash on the very files it is asked about; in a process of
+        // its own that crash is one more sign of damage instead of the end of this program.
+        std::vector<std::string> lines = ValidateDatabaseApart(ValidationHelperPath(), target);
         sound = std::all_of(lines.begin(), lines.end(),
                             [](const std::string& l) { return l.find_first_not_of(" \t\r\n") == std::string::npos; });
     } catch (const EFbError& e) {
-        // The validation never read a file it was not allowed to open.
+        // The validation never read a file it was not allowed to open, nor one that another
+        // process's engine holds (this program's own, through another attachment): the helper's
+        // engine is refused that with an I/O error on its lock.
         sound = e.ErrorCode() == kFbErrBadParameters || e.ErrorCode() == kFbErrIo || e.ErrorCode() == kFbErrNoPermission;
+    } catch (const EValidationNotRun& e) {
+        // Not looked at is not damaged: a data set must never be marked for what was not seen.
+        ShowErrorDetail(kMsgValidationNotRun, e.what(), MsgKind::Error);
+        sound = true;
     } catch (const std::exception&) {
         sound = false;
     }
-    IBValidationService1.Detach();
     if (wasConnected) {
         try {
             IBDatabaseDAT.Connect();

@@ -76,7 +76,6 @@ public:
     TFbTransaction IBTransactionDAT{IBDatabaseDAT, {"read_committed", "rec_version", "nowait"}, "IBTransactionDAT"};
     TFbTransaction IBTransactionDATSS{IBDatabaseDAT, {"concurrency", "nowait"}, "IBTransactionDATSS"};
     TFbService IBServerProperties1{"IBServerProperties1"};
-    TFbService IBValidationService1{"IBValidationService1"};
     TDeferredTimer TimerFormClose;
     TDeferredTimer TimerSyoriKidou;
 
@@ -140,7 +139,8 @@ public:
     bool fnExistence_Field(TFbDatabase& database, const std::string& table, const std::string& field);
 
     // Checks and lookups.
-    //! protocol 0: TCP with `host` as server; 3: local.
+    //! protocol 0: TCP with `host` as server; 3: local. Runs in the helper program beside this one;
+    //! a crash there counts as damage, a helper that cannot run is reported and counts as sound.
     bool ValidateDatabase(int protocol, const std::string& host, const std::string& databaseFile);
     void FindDataListRec(const std::string& dataPath, int& listRec, int& childRec);
     int RunDataCheck(const std::string& host, const std::string& dataPath, int force, int messageOff);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "DataModuleFixture.h"
 #include "FrameHooks.h"
 
@@ -49,6 +52,26 @@ TEST_F(DataCheckTest, AttachmentTestSeesOtherAttachmentsAndOptionallyItsOwn) {
     }
     EXPECT_FALSE(dm->AccDatInConnection(0, {}, true, ConnectionSettings().SysDir));
     EXPECT_FALSE(dm->AccDatInConnection(1, {}, true, "  "));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// Through a server the helper validates over the network with the data module's login: a sound
+// company database passes, one with garbage pages does not, and the reopened selection is back.
+TEST_F(DataCheckTest, TheServerValidatesThroughTheHelper) {
+    const std::optional<test::TestServer> server = test::FindTestServer();
+    if (!server) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
+    ConnectionSettings().DbUser = "SYSDBA";
+    ConnectionSettings().DbPassword = server->password;
+    const std::string damaged = dir.File("damaged.fdb");
+    std::filesystem::copy_file(CompanyFile(), damaged);
+    {
+        std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(std::filesystem::file_size(damaged) / 8192 / 2) * 8192);
+        const std::string garbage(static_cast<size_t>(8192) * 12, '\x5A');
+        f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
+    }
+    EXPECT_TRUE(dm->ValidateDatabase(0, server->host, CompanyFile()));
+    EXPECT_FALSE(dm->ValidateDatabase(0, server->host, damaged));
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "DataCheck.h"
 #include "DataInfoFile.h"
 #include "DataModuleFixture.h"
 #include "FrameHooks.h"
+#include "ScopedEnv.h"
 
 namespace rendo {
 namespace {
@@ -102,6 +105,76 @@ TEST_F(DataCheckTest, AFailedConnectionMarksOnlyADamagedFile) {
     }
     FrameHooks().DataCheck = nullptr;
     EXPECT_TRUE(dm->fnAccDatConnected());
+}
+
+// The engine's validation may crash on the very file it checks (here made to, in the helper
+// only): the crash ends the helper, and that data set alone is reported and marked damaged. The
+// helper's own engine never takes a sound file for damaged, also when this program has just let
+// go of it or still holds it; rounds of the table catch a helper that only sometimes gets it wrong.
+TEST_F(DataCheckTest, AValidationThatCrashesEndsOnlyTheHelperAndMarksOnlyItsDataSet) {
+    const std::string sys = ConnectionSettings().SysDir;
+    for (int rec = 1; rec <= 4; ++rec) {
+        Exec(SystemFile(), "INSERT INTO DATALIST (REC, GROUPID, PASNAME) VALUES (" + std::to_string(rec) + ", 1, 'x')");
+        if (rec == 1) continue;
+        std::filesystem::create_directories(sys + "/DATA/000" + std::to_string(rec));
+        std::filesystem::copy_file(CompanyFile(), sys + "/DATA/000" + std::to_string(rec) + "/rwacc.fdb");
+    }
+    const auto pages = static_cast<int>(std::filesystem::file_size(CompanyFile()) / 8192);
+    DamagePages(sys + "/DATA/0002/rwacc.fdb", pages / 2, 12);
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    ASSERT_TRUE(dm->fnAccDatConnected());
+    TFbDatabase holder("holder");
+    holder.SetDatabaseName(sys + "/DATA/0004/rwacc.fdb");
+    test::SetTestParams(holder);
+    holder.Connect();
+
+    struct Case {
+        int rec;
+        const char* what;
+        bool crash;
+        bool damaged;
+    };
+    const Case cases[] = {
+        {1, "sound, detached for the check", false, false},
+        {2, "damaged pages", false, true},
+        {3, "sound, but the validation crashes", true, true},
+        {4, "sound, still attached elsewhere in this program", false, false},
+    };
+    const std::string box = "データ検証の結果、このデータは破損している恐れがあります。\r";
+    for (int round = 0; round < 4; ++round) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", round " + std::to_string(round));
+            const std::string path = sys + "/DATA/000" + std::to_string(c.rec);
+            boxes.Clear();
+            int result = -1;
+            {
+                // The test program itself is running already: only the helper loads the shim. The
+                // sanitizer runtime would refuse to start the helper behind a library loaded first.
+                test::ScopedEnv preload("LD_PRELOAD", c.crash ? std::optional<std::string>(RENDO_CRASH_ON_OPEN) : std::nullopt);
+                test::ScopedEnv target("RENDO_TEST_CRASH_OPENING", path + "/rwacc.fdb");
+                const char* asanOptions = std::getenv("ASAN_OPTIONS");
+                test::ScopedEnv asan("ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":verify_asan_link_order=0");
+                result = CheckDataSet("testpc", path, 0);
+            }
+            EXPECT_EQ(result, c.damaged ? 0 : 1);
+            EXPECT_EQ(SelectedData().DataDamagedMark, c.damaged ? 1 : 0);
+            ASSERT_EQ(boxes.Boxes().size(), c.damaged ? 1u : 0u);
+            if (c.damaged) {
+                EXPECT_EQ(boxes.Boxes()[0].text.rfind(box, 0), 0u);
+            }
+            for (const Case& other : cases) {
+                const std::string where = "DATALIST WHERE REC=" + std::to_string(other.rec);
+                const bool marked = other.rec == c.rec && c.damaged;
+                EXPECT_EQ(DataStatus(SystemFile(), where), marked ? 1 : 0) << where;
+            }
+            EXPECT_EQ(ReadDataInfoFile(path).Status == dsDamaged, c.damaged);
+            EXPECT_TRUE(dm->IBDatabaseDAT.Connected()) << "the selected data set is attached again";
+
+            Exec(SystemFile(), "UPDATE DATALIST SET DATA_STATUS=0");
+            std::filesystem::remove(DataInfoFile(path));
+        }
+    }
+    EXPECT_TRUE(holder.Connected());
 }
 
 }  // namespace

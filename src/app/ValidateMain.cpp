@@ -1,0 +1,3 @@
+#include "FbValidationProcess.h"
+
+int main(int argc, char** argv) { return rendo::RunValidationHelper(argc, argv); }
