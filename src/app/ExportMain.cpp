@@ -35,9 +35,11 @@ namespace fs = std::filesystem;
 
 std::atomic<bool> terminateRequested = false;
 
-// Pages of the engine's cache for each company database (8 KiB each): the export reads every
-// journal line once, so pages are seldom read twice and the default 2048 buy no time, only memory.
-constexpr int kCompanyCachePages = 256;
+// The engine's page cache (8 KiB pages) for a one-shot run. The system database gives a few rows.
+// The trial-balance query walks the journal through its indexes and reads pages again: on the large
+// sample data set 1536 pages cost it about 5 % of its time against the default 2048 and hold 4 MB
+// less, 1024 cost about 15 %.
+constexpr TDM::TCachePages kCachePages{64, 1536};
 
 bool StopRequested() { return InterruptSignal() != 0 || terminateRequested || IsTerminating(); }
 
@@ -166,7 +168,7 @@ int Run(int argc, char** argv) {
     const std::optional<NamedMutex> instance = TakeSingleInstance(failed);
     if (!instance) return 2;  // another program runs, or the check failed: either way nothing was done
 
-    TDM::SetCompanyCachePages(kCompanyCachePages);
+    TDM::SetCachePages(kCachePages);
     TExportSession session(ProgramFilePath(argv[0]));
     if (!session.StartUp()) return 2;
     if (!LogOnAndForgetPassword(session, o.operatorCode, password, o.server)) return 2;

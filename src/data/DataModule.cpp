@@ -36,6 +36,7 @@ const char* const kCodeTypeError = "このプログラムでは、該当のコ�
 
 constexpr uint32_t kWmClose = 0x0010;
 
+std::atomic<int> g_systemCachePages{0};
 std::atomic<int> g_companyCachePages{0};
 
 //! The validation helper is installed beside the running program.
@@ -165,7 +166,16 @@ bool TDM::OpensOnThisComputer(const std::string& host) {
     return ConnectionSettings().DataPlaceMode == 0 || host == "127.0.0.1";
 }
 
-void TDM::SetCompanyCachePages(int pages) { g_companyCachePages = pages > 0 ? pages : 0; }
+void TDM::SetCachePages(const TCachePages& pages) {
+    g_systemCachePages = std::max(pages.system, 0);
+    g_companyCachePages = std::max(pages.company, 0);
+}
+
+// Whichever attachment opens a database first sizes its cache: the count beside the work copies
+// the company database's parameters.
+void TDM::AddCachePages(TFbDatabase& database, int pages, const std::string& host) {
+    if (pages > 0 && OpensOnThisComputer(host)) database.Params().push_back("cache_pages=" + std::to_string(pages));
+}
 
 // --- connections -------------------------------------------------------------------------------
 
@@ -178,6 +188,7 @@ bool TDM::fnAccDefConnected(const std::string& hostArg, bool report) {
         IBDatabaseDEF.Params().clear();
         IBDatabaseDEF.SetDatabaseName(MakeDatabaseName(host, cs.SysDir, SystemDatabaseFile()));
         IBDatabaseDEF.Params() = LoginParams();
+        AddCachePages(IBDatabaseDEF, g_systemCachePages, host);
         IBDatabaseDEF.Connect();
         return IBDatabaseDEF.Connected();
     } catch (const EFbError& e) {
@@ -201,9 +212,7 @@ bool TDM::fnAccDatConnected(const std::string& hostArg, const std::string& pathA
         IBDatabaseDAT.Params().clear();
         IBDatabaseDAT.SetDatabaseName(MakeDatabaseName(host, path, CompanyDatabaseFile()));
         IBDatabaseDAT.Params() = LoginParams();
-        // The count beside the work copies these parameters: whichever attaches first sizes the cache.
-        if (const int pages = g_companyCachePages; pages > 0 && OpensOnThisComputer(host))
-            IBDatabaseDAT.Params().push_back("cache_pages=" + std::to_string(pages));
+        AddCachePages(IBDatabaseDAT, g_companyCachePages, host);
         IBDatabaseDAT.Connect();
         return IBDatabaseDAT.Connected();
     } catch (const EFbError& e) {

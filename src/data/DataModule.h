@@ -96,11 +96,14 @@ public:
     //! Connects the company database of `dataPath` (default: the selected one). Marking the data set
     //! in use is the data selection's business, done by whoever opens it for work.
     bool fnAccDatConnected(const std::string& host = {}, const std::string& dataPath = {});
-    //! The page cache of the company databases that this process's engine opens from now on (0: the
-    //! engine's configured size). A one-shot export reads the journal once from start to end, where a
-    //! small cache is as fast as the default one and holds a fraction of its memory. Applies to files
-    //! on this computer only: a server's cache is shared with its other users and stays its own.
-    static void SetCompanyCachePages(int pages);
+    //! Pages of the engine's cache for the system and company databases that this process opens on
+    //! this computer from now on (0: the engine's configured size), so that a one-shot run holds only
+    //! the memory its work needs. A server's cache is shared with its other users and stays its own.
+    struct TCachePages {
+        int system = 0;
+        int company = 0;
+    };
+    static void SetCachePages(const TCachePages& pages);
     //! Disconnects the company database; the data path is kept for callers that name the data set.
     int AccDatDisconnect(const std::string& dataPath = {});
     //! "host:folder/file", or "folder/file" for a local attachment (stand-alone, or host "127.0.0.1").
@@ -185,6 +188,7 @@ public:
     void LoadAccInfo();
 
 private:
+    static void AddCachePages(TFbDatabase& database, int pages, const std::string& host);
     Scope scope_;
     void InsertNewOperator();
     void OnTimerSyoriKidou();

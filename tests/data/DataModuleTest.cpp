@@ -65,19 +65,22 @@ TEST_F(DataModuleTest, ConnectingTheSystemDatabaseTwiceKeepsTheFirstAttachment) 
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(DataModuleTest, ACompanyCacheSizeGoesToFilesOpenedHereNeverToAServer) {
-    TDM::SetCompanyCachePages(300);
+TEST_F(DataModuleTest, CacheSizesGoToFilesOpenedHereNeverToAServer) {
+    TDM::SetCachePages({70, 300});
     struct Reset {
-        ~Reset() { TDM::SetCompanyCachePages(0); }
+        ~Reset() { TDM::SetCachePages({}); }
     } reset;
-    ASSERT_TRUE(dm->fnAccDatConnected());
-    {
-        TTransactionScope scope(dm->IBTransactionDAT);
-        TFbQuery q(dm->IBTransactionDAT);
+    const auto pages = [](TFbTransaction& t) {
+        TTransactionScope scope(t);
+        TFbQuery q(t);
         q.SetSQL("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE");
         q.Open();
-        EXPECT_EQ(q.Field(0).AsInteger(), 300);
-    }
+        return q.Field(0).AsInteger();
+    };
+    ASSERT_TRUE(dm->fnAccDefConnected());
+    EXPECT_EQ(pages(dm->IBTransactionDEF), 70);
+    ASSERT_TRUE(dm->fnAccDatConnected());
+    EXPECT_EQ(pages(dm->IBTransactionDAT), 300);
     dm->AccDatDisconnect();
 
     ConnectionSettings().DataPlaceMode = 1;
