@@ -1,5 +1,6 @@
 #include "TXmlSaveDoc.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include <libxml/tree.h>
@@ -34,6 +35,12 @@ TXmlSaveDoc::TXmlSaveDoc(const std::string& version, const std::string& encoding
         throw std::invalid_argument("XML宣言のstandaloneはyesかnoです: " + standalone);
     doc_ = xmlNewDoc(X(version));
     if (doc_ == nullptr) throw std::bad_alloc();
+    // Element and attribute names repeat for every account: a dictionary holds each once.
+    doc_->dict = xmlDictCreate();
+    if (doc_->dict == nullptr) {
+        xmlFreeDoc(doc_);
+        throw std::bad_alloc();
+    }
     doc_->standalone = standaloneValue;
     if (!encoding.empty()) doc_->encoding = xmlStrdup(X(encoding));
 }
@@ -58,8 +65,11 @@ std::string TXmlSaveDoc::EscapeXml(std::string_view text) {
 
 void TXmlSaveDoc::CheckEncodable(const std::string& text, const std::string& field) const {
     // libxml2 would write such a character as a character reference without a word; the
-    // importing product would then show "&#...;" in place of the name.
-    if (cp932_) ToCp932(text, field);
+    // importing product would then show "&#...;" in place of the name. Plain ASCII (element names,
+    // codes, amounts: most of a file) always has a CP932 form.
+    if (!cp932_ || std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return;
+    ToCp932(text, field);
 }
 
 TXmlSaveDoc::Node TXmlSaveDoc::NewElement(Node parent, const std::string& name) {
