@@ -19,6 +19,7 @@
 #include "ExportAll.h"
 #include "FiguresText.h"
 #include "IntermediateFileCheck.h"
+#include "LeakCheck.h"
 #include "Interrupts.h"
 #include "MessageBox.h"
 #include "PasswordInput.h"
@@ -187,4 +188,8 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return ExitStatusAfterInterrupt(Run(argc, argv)); }
+int main(int argc, char** argv) {
+    const int status = ExitStatusAfterInterrupt(Run(argc, argv));
+    CheckLeaksBeforeExit();
+    return status;
+}

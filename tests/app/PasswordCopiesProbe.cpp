@@ -18,7 +18,9 @@ namespace {
 unsigned char masked[256];
 size_t maskedLength = 0;
 
-size_t CountIn(const unsigned char* begin, const unsigned char* end) {
+// Reads whole mappings byte by byte, gaps between objects included: the address sanitizer must
+// let it.
+__attribute__((no_sanitize_address)) size_t CountIn(const unsigned char* begin, const unsigned char* end) {
     size_t found = 0;
     for (const unsigned char* p = begin; p + maskedLength <= end; ++p) {
         size_t k = 0;

@@ -188,6 +188,10 @@ TEST_F(InterruptAndStateTest, AnInterruptFinishesTheDataSetInHandAndFreesIt) {
             // to stop.
             EXPECT_TRUE(fs::exists(file)) << run.Err();
             EXPECT_EQ(run.Err().find("rendo-export: interrupted\n"), std::string::npos) << run.Err();
+        } else if (status == -c.signal) {
+            // The signal came before the program took its interrupts (a slow start, as under the
+            // sanitizers): it ended at once, before it had logged on or touched a data set.
+            EXPECT_FALSE(fs::exists(file));
         } else {
             EXPECT_EQ(status, 128 + c.signal) << run.Err();
         }

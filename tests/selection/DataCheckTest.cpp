@@ -149,11 +149,12 @@ TEST_F(DataCheckTest, AValidationThatCrashesEndsOnlyTheHelperAndMarksOnlyItsData
             int result = -1;
             {
                 // The test program itself is running already: only the helper loads the shim. The
-                // sanitizer runtime would refuse to start the helper behind a library loaded first.
+                // sanitizer runtime would refuse to start the helper behind a library loaded first,
+                // and would turn the helper's crash into an exit status of its own.
                 test::ScopedEnv preload("LD_PRELOAD", c.crash ? std::optional<std::string>(RENDO_CRASH_ON_OPEN) : std::nullopt);
                 test::ScopedEnv target("RENDO_TEST_CRASH_OPENING", path + "/rwacc.fdb");
                 const char* asanOptions = std::getenv("ASAN_OPTIONS");
-                test::ScopedEnv asan("ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":verify_asan_link_order=0");
+                test::ScopedEnv asan("ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":verify_asan_link_order=0:handle_segv=0");
                 result = CheckDataSet("testpc", path, 0);
             }
             EXPECT_EQ(result, c.damaged ? 0 : 1);
