@@ -19,7 +19,6 @@
 #include "ExportAll.h"
 #include "FiguresText.h"
 #include "IntermediateFileCheck.h"
-#include "LeakCheck.h"
 #include "Interrupts.h"
 #include "MessageBox.h"
 #include "PasswordInput.h"
@@ -188,8 +187,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    const int status = ExitStatusAfterInterrupt(Run(argc, argv));
-    CheckLeaksBeforeExit();
-    return status;
-}
+int main(int argc, char** argv) { return ExitStatusAfterInterrupt(Run(argc, argv)); }
