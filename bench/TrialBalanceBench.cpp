@@ -124,14 +124,7 @@ int main(int argc, char** argv)
         TFbDatabase db("bench");
         SetUpAccountingDatabase(db, large, TDbLogin{});
         db.Connect();
-        TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
-        tr.StartTransaction();
-        TFbQuery q(tr);
-        q.SetSQL("SELECT COUNT(*) AS N FROM SIWAKE_MEISAI");
-        q.Open();
-        const int64_t bigLines = q.FieldByName("N").AsInt64();
-        q.Close();
-        tr.Commit();
+        const int64_t bigLines = SelectInteger(db, "SELECT COUNT(*) FROM SIWAKE_MEISAI").value_or(0);
 
         std::printf("SP_SISANHYO, whole company, median of %d runs\n", runs);
         std::printf("  large data set : %8lld journal lines, %7lld period totals, %5d rows: %.3f s\n",

@@ -723,4 +723,17 @@ FbTimestamp TFbField::AsTimestamp() const {
 
 std::vector<std::string> TFbField::AsLines() const { return SplitLines(AsString()); }
 
+std::optional<int64_t> SelectInteger(TFbDatabase& db, const std::string& sql) {
+    TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
+    tr.StartTransaction();
+    TFbQuery q(tr);
+    q.SetSQL(sql);
+    q.Open();
+    std::optional<int64_t> value;
+    if (!q.Eof()) value = q.Field(0).AsInt64();
+    q.Close();
+    tr.Commit();
+    return value;
+}
+
 }  // namespace rendo

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -197,5 +198,9 @@ private:
     bool open_ = false;
     bool eof_ = true;
 };
+
+//! The first column of the first row of `sql` (a count, a setting), read in a read-committed
+//! transaction of its own on `db`; nothing when there is no row.
+std::optional<int64_t> SelectInteger(TFbDatabase& db, const std::string& sql);
 
 }  // namespace rendo

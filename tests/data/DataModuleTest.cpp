@@ -19,12 +19,7 @@ int32_t QueryInt(const std::string& file, const std::string& sql) {
     db.SetDatabaseName(file);
     test::SetTestParams(db);
     db.Connect();
-    TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
-    tr.StartTransaction();
-    TFbQuery q(tr);
-    q.SetSQL(sql);
-    q.Open();
-    return q.Eof() ? -1 : q.Field(0).AsInteger();
+    return static_cast<int32_t>(SelectInteger(db, sql).value_or(-1));
 }
 
 class DataModuleTest : public DataModuleFixture {};
@@ -70,17 +65,11 @@ TEST_F(DataModuleTest, CacheSizesGoToFilesOpenedHereNeverToAServer) {
     struct Reset {
         ~Reset() { TDM::SetCachePages({}); }
     } reset;
-    const auto pages = [](TFbTransaction& t) {
-        TTransactionScope scope(t);
-        TFbQuery q(t);
-        q.SetSQL("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE");
-        q.Open();
-        return q.Field(0).AsInteger();
-    };
+    const auto pages = [](TFbDatabase& db) { return SelectInteger(db, "SELECT MON$PAGE_BUFFERS FROM MON$DATABASE"); };
     ASSERT_TRUE(dm->fnAccDefConnected());
-    EXPECT_EQ(pages(dm->IBTransactionDEF), 70);
+    EXPECT_EQ(pages(dm->IBDatabaseDEF), 70);
     ASSERT_TRUE(dm->fnAccDatConnected());
-    EXPECT_EQ(pages(dm->IBTransactionDAT), 300);
+    EXPECT_EQ(pages(dm->IBDatabaseDAT), 300);
     dm->AccDatDisconnect();
 
     ConnectionSettings().DataPlaceMode = 1;

@@ -22,15 +22,7 @@ inline int LogonRowCount(const std::string& dataFolder, const std::string& progr
     db.Params() = {"user_name=" + SharedSettings().DefaultDbUser, "password=" + SharedSettings().DefaultDbPassword,
                    "lc_ctype=SJIS_0208"};
     db.Connect();
-    TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
-    tr.StartTransaction();
-    TFbQuery q(tr);
-    q.SetSQL("SELECT COUNT(*) AS N FROM LOGONUSERLIST");
-    q.Open();
-    const int n = q.FieldByName("N").AsInteger();
-    q.Close();
-    tr.Commit();
-    return n;
+    return static_cast<int>(SelectInteger(db, "SELECT COUNT(*) FROM LOGONUSERLIST").value_or(0));
 }
 
 //! The data sets of `dataFolder` whose information says anything but free.

@@ -255,14 +255,9 @@ TEST(FbDatabaseLifetime, ThePageCacheTakesACountOfPagesAndNothingElse) {
         test::SetTestParams(db);
         for (const std::string& p : extra) db.Params().push_back(p);
         db.Connect();
-        TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
-        tr.StartTransaction();
-        TFbQuery q(tr);
-        q.SetSQL("SELECT MON$PAGE_BUFFERS FROM MON$DATABASE");
-        q.Open();
-        return q.Field(0).AsInteger();
+        return SelectInteger(db, "SELECT MON$PAGE_BUFFERS FROM MON$DATABASE");
     };
-    const int engineDefault = pages({});
+    const std::optional<int64_t> engineDefault = pages({});
     EXPECT_EQ(pages({"cache_pages=300"}), 300);
     EXPECT_NE(engineDefault, 300);
     // Configuration text from a parameter must never carry a second setting or a nonsense size.
