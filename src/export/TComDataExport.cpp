@@ -191,11 +191,16 @@ void RefuseForeignTarget(const std::string& fileName) {
     throw std::runtime_error("出力先のファイルは中間ファイルではないため、上書きできません。\r" + fileName);
 }
 
+TComDataExport::TDataSection TComDataExport::PrepareData(const TExportConditions& conditions) {
+    return [this, &conditions](TXmlSaveDoc& xml) { SetDataNode(xml, conditions); };
+}
+
 void TComDataExport::SaveIntermediateFile(const TExportConditions& conditions) {
+    const TDataSection data = PrepareData(conditions);
     TXmlSaveDoc xml("1.0", "Shift_JIS", "");
     SetSystemNode(xml);
     SetBasicNode(xml, conditions);
-    SetDataNode(xml, conditions);
+    data(xml);
     RefuseForeignTarget(conditions.ExportFile);
     xml.SaveToFile(conditions.ExportFile);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "ExportConditions.h"
@@ -47,10 +48,17 @@ public:
     void SetSystemNode(TXmlSaveDoc& xml);
     //! Appends the BASIC section for the 業務Prefix; EDataExportError 256 when it has no variant.
     void SetBasicNode(TXmlSaveDoc& xml, const TExportConditions& conditions);
+    //! What appends a DATA section already read.
+    using TDataSection = std::function<void(TXmlSaveDoc&)>;
+    //! Reads from the data set what the DATA section is made of, before the document exists (the
+    //! document library and the document would otherwise be held through the whole read), and
+    //! returns what appends it. By default nothing is read ahead: SetDataNode does all the work.
+    virtual TDataSection PrepareData(const TExportConditions& conditions);
     //! Appends the DATA section of this kind of target.
     virtual void SetDataNode(TXmlSaveDoc& xml, const TExportConditions& conditions) = 0;
 
-    //! Builds the whole file in memory (SYSTEM, BASIC, DATA) and saves it to the conditions' file.
+    //! Reads the data (PrepareData), then builds the whole file in memory (SYSTEM, BASIC, DATA) and
+    //! saves it to the conditions' file.
     //! Nothing is written unless every section was built; an existing file is then replaced whole.
     void SaveIntermediateFile(const TExportConditions& conditions);
 

@@ -30,15 +30,19 @@ std::unique_ptr<TUtiwakesyoDataMake> TUtiwakesyoDataExport::Calculate(const TExp
     return make;
 }
 
-void TUtiwakesyoDataExport::SetDataNode(TXmlSaveDoc& xml, const TExportConditions& conditions) {
+std::vector<TAccountFigure> TUtiwakesyoDataExport::Figures(const TExportConditions& conditions) const {
     // The tables carry a year of period amounts for every sub-account, and the file needs only
     // the balances: they are let go before the document grows.
-    std::vector<TAccountFigure> figures;
-    {
-        const auto tables = Calculate(conditions);
-        figures = CollectFigures(tables->BalanceTable, tables->SortTable);
-    }
-    WriteDataNode(xml, figures);
+    const auto tables = Calculate(conditions);
+    return CollectFigures(tables->BalanceTable, tables->SortTable);
+}
+
+TComDataExport::TDataSection TUtiwakesyoDataExport::PrepareData(const TExportConditions& conditions) {
+    return [figures = Figures(conditions)](TXmlSaveDoc& xml) { WriteDataNode(xml, figures); };
+}
+
+void TUtiwakesyoDataExport::SetDataNode(TXmlSaveDoc& xml, const TExportConditions& conditions) {
+    WriteDataNode(xml, Figures(conditions));
 }
 
 }  // namespace rendo

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "DataModuleEngine.h"
 #include "TComDataExport.h"
@@ -13,6 +14,9 @@ class TUtiwakesyoDataExport : public TComDataExport {
 public:
     using TComDataExport::TComDataExport;
 
+    //! Computes the balances through Engine and returns what appends them as DATA. Throws as
+    //! SetDataNode.
+    TDataSection PrepareData(const TExportConditions& conditions) override;
     //! Computes the balances through Engine and appends DATA. Throws EDataExportError 1 when the
     //! computation fails or the engine reported a database error on the way (also when no data set
     //! is open), 2 or 3 for a nameless account or sub-account.
@@ -24,6 +28,9 @@ public:
 
     //! The engine of the open company data set; set by whoever opened it, cleared when it is released.
     TDataModuleEngine* Engine = nullptr;
+
+private:
+    std::vector<TAccountFigure> Figures(const TExportConditions& conditions) const;
 };
 
 }  // namespace rendo
