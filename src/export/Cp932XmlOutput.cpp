@@ -23,6 +23,21 @@ int Utf8Length(unsigned char lead) {
     return 0;
 }
 
+// Whether every ASCII character is the same byte in CP932, as the code page defines it; asked of
+// the converter once rather than assumed.
+bool AsciiStaysInCp932() {
+    static const bool stays = [] {
+        std::string ascii;
+        for (int c = 1; c < 0x80; ++c) ascii += static_cast<char>(c);
+        try {
+            return ToCp932(ascii) == ascii;
+        } catch (const EncodingError&) {
+            return false;
+        }
+    }();
+    return stays;
+}
+
 // libxml2 output callback. libxml2 hands over UTF-8 in chunks that may end inside a character, so
 // only whole characters are converted and the rest is left for the next call. No CP932 form is
 // longer than its UTF-8 form, so a prefix no longer than the output room always fits.
@@ -47,11 +62,29 @@ int Cp932Output(unsigned char* out, int* outlen, const unsigned char* in, int* i
     }
     std::string_view chunk(reinterpret_cast<const char*>(in), static_cast<size_t>(take));
     try {
-        std::string bytes = ToCp932(chunk);
-        std::memcpy(out, bytes.data(), bytes.size());
-        *outlen = static_cast<int>(bytes.size());
+        // Most of a file is markup and figures: runs of ASCII are copied as they stand and only
+        // the text between them goes through the converter.
+        const bool asciiStays = AsciiStaysInCp932();
+        int written = 0;
+        size_t at = 0;
+        while (at < chunk.size()) {
+            size_t end = at;
+            const bool ascii = asciiStays && static_cast<unsigned char>(chunk[at]) < 0x80;
+            while (end < chunk.size() && (static_cast<unsigned char>(chunk[end]) < 0x80) == ascii) ++end;
+            if (!asciiStays) end = chunk.size();
+            if (ascii) {
+                std::memcpy(out + written, chunk.data() + at, end - at);
+                written += static_cast<int>(end - at);
+            } else {
+                const std::string bytes = ToCp932(chunk.substr(at, end - at));
+                std::memcpy(out + written, bytes.data(), bytes.size());
+                written += static_cast<int>(bytes.size());
+            }
+            at = end;
+        }
+        *outlen = written;
         *inlen = take;
-        return *outlen;
+        return written;
     } catch (const EncodingError&) {
     }
     // Some character has no CP932 form: convert up to it and report it, as libxml2 expects.
