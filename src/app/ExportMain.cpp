@@ -169,6 +169,7 @@ int Run(int argc, char** argv) {
     if (!instance) return 2;  // another program runs, or the check failed: either way nothing was done
 
     TDM::SetCachePages(kCachePages);
+    TExportSession::RestSystemDatabaseWhileReading(true);
     TExportSession session(ProgramFilePath(argv[0]));
     if (!session.StartUp()) return 2;
     if (!LogOnAndForgetPassword(session, o.operatorCode, password, o.server)) return 2;

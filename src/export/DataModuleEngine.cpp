@@ -1,5 +1,7 @@
 #include "DataModuleEngine.h"
 
+#include <utility>
+
 #include "DataModule.h"
 #include "DbErrorReport.h"
 #include "SelectedData.h"
@@ -15,6 +17,7 @@ TEngineDatabase TDataModuleEngine::DatabaseOf(TDM& dm) {
     db.snapshot = &dm.IBTransactionDATSS;
     db.reportEngineError = [this](const EFbError& error, const std::string& title) {
         ++errorsReported_;
+        if (beforeReport_) beforeReport_();
         ReportEngineError(error, title, WorkFolders().ProductDir);
     };
     db.showCommaMessage = [](const std::string& text) { ShowCommaMessage(text); };
@@ -25,8 +28,9 @@ TEngineDatabase TDataModuleEngine::DatabaseOf(TDM& dm) {
     return db;
 }
 
-TDataModuleEngine::TDataModuleEngine(TDM& dm)
-    : database_(DatabaseOf(dm)),
+TDataModuleEngine::TDataModuleEngine(TDM& dm, std::function<void()> beforeReport)
+    : beforeReport_(std::move(beforeReport)),
+      database_(DatabaseOf(dm)),
       engine_(database_, SelectedData().AccInf, TEngineSettings{dm.TegataSousaiKubun, dm.SysDef.KingakuPlus}) {}
 
 }  // namespace rendo

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include "BalanceEngine.h"
 #include "EngineDatabase.h"
 
@@ -11,7 +13,9 @@ class TDM;
 //! the selected data set's basic information. Lives while that data set stays open.
 class TDataModuleEngine {
 public:
-    explicit TDataModuleEngine(TDM& dm);
+    //! `beforeReport`, when given, runs before the engine reports a database error (whose report
+    //! may reconnect the data module's databases).
+    explicit TDataModuleEngine(TDM& dm, std::function<void()> beforeReport = {});
     TDataModuleEngine(const TDataModuleEngine&) = delete;
     TDataModuleEngine& operator=(const TDataModuleEngine&) = delete;
 
@@ -23,6 +27,7 @@ public:
 private:
     TEngineDatabase DatabaseOf(TDM& dm);
 
+    std::function<void()> beforeReport_;
     int errorsReported_ = 0;
     TEngineDatabase database_;
     TBalanceEngine engine_;

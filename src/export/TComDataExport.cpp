@@ -197,6 +197,7 @@ TComDataExport::TDataSection TComDataExport::PrepareData(const TExportConditions
 
 void TComDataExport::SaveIntermediateFile(const TExportConditions& conditions) {
     const TDataSection data = PrepareData(conditions);
+    if (DataRead) DataRead();
     TXmlSaveDoc xml("1.0", "Shift_JIS", "");
     SetSystemNode(xml);
     SetBasicNode(xml, conditions);

@@ -57,8 +57,8 @@ public:
     //! Appends the DATA section of this kind of target.
     virtual void SetDataNode(TXmlSaveDoc& xml, const TExportConditions& conditions) = 0;
 
-    //! Reads the data (PrepareData), then builds the whole file in memory (SYSTEM, BASIC, DATA) and
-    //! saves it to the conditions' file.
+    //! Reads the data (PrepareData), tells DataRead, then builds the whole file in memory (SYSTEM,
+    //! BASIC, DATA) and saves it to the conditions' file.
     //! Nothing is written unless every section was built; an existing file is then replaced whole.
     void SaveIntermediateFile(const TExportConditions& conditions);
 
@@ -73,6 +73,9 @@ public:
     std::string TargetProductName;  // empty when the object failed to initialise
     std::string TargetCode;
     int32_t CallerValue = 0;
+    //! Called once the data set has been read for a file, before the file is built: what the read
+    //! alone needed may be given back from here.
+    std::function<void()> DataRead;
     std::string GyoumuPrefix;  // written as GYOUMUPREFIX, selects the BASIC variant
     int32_t FormatVersion = 1;  // VERSION
     int32_t FunctionId = 1;  // FUNCTIONID: the caller value, or 1 when it is 0

@@ -1,5 +1,6 @@
 #include "TExportSession.h"
 
+#include <atomic>
 #include <filesystem>
 #include <system_error>
 
@@ -23,6 +24,7 @@
 #include "SelectionStateCheck.h"
 #include "SharedDataAuto.h"
 #include "SharedSettings.h"
+#include "SystemDatabaseRest.h"
 #include "TDataSentakuListCtl.h"
 #include "TUtiwakesyoDataExport.h"
 #include "Wipe.h"
@@ -35,7 +37,11 @@ const char* const kApplicationName = "ロメダ連動コンポーネント";
 
 void Fail(const std::string& text) { ShowMessage(MsgKind::Error, text); }
 
+std::atomic<bool> g_restSystemDatabase{false};
+
 }  // namespace
+
+void TExportSession::RestSystemDatabaseWhileReading(bool on) { g_restSystemDatabase = on; }
 
 TExportSession::TExportSession(std::string programFile) : programFile_(std::move(programFile)) {}
 
@@ -249,9 +255,12 @@ TOutcomeCode TExportSession::Build(const TExportConditions& conditions, const st
     TUtiwakesyoDataExport& ex = *exporter_;
     TOutcomeCode outcome = TOutcomeCode::Failed;
     {
-        TDataModuleEngine engine(*dm_);
+        TSystemDatabaseRest rest(*dm_, g_restSystemDatabase);
+        TDataModuleEngine engine(*dm_, [&rest] { rest.Settle(); });
         ex.Engine = &engine;
+        ex.DataRead = [&rest] { rest.Wake(); };
         outcome = RunExport(ex, conditions, stopAnimation);
+        ex.DataRead = nullptr;
         ex.Engine = nullptr;
     }
     // Only a file that was written is offered again: a failed target would fail the next run too.
