@@ -23,21 +23,6 @@ int Utf8Length(unsigned char lead) {
     return 0;
 }
 
-// Whether every ASCII character is the same byte in CP932, as the code page defines it; asked of
-// the converter once rather than assumed.
-bool AsciiStaysInCp932() {
-    static const bool stays = [] {
-        std::string ascii;
-        for (int c = 1; c < 0x80; ++c) ascii += static_cast<char>(c);
-        try {
-            return ToCp932(ascii) == ascii;
-        } catch (const EncodingError&) {
-            return false;
-        }
-    }();
-    return stays;
-}
-
 // libxml2 output callback. libxml2 hands over UTF-8 in chunks that may end inside a character, so
 // only whole characters are converted and the rest is left for the next call. No CP932 form is
 // longer than its UTF-8 form, so a prefix no longer than the output room always fits.

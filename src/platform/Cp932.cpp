@@ -47,6 +47,12 @@ private:
     iconv_t cd_;
 };
 
+bool IsAscii(std::string_view text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return false;
+    return true;
+}
+
 std::string Describe(std::string_view text, std::string_view what) {
     std::string s;
     if (!what.empty()) s.append(what).append(": ");
@@ -56,7 +62,21 @@ std::string Describe(std::string_view text, std::string_view what) {
 
 }  // namespace
 
+bool AsciiStaysInCp932() {
+    static const bool stays = [] {
+        std::string ascii;
+        for (int c = 0; c < 0x80; ++c) ascii += static_cast<char>(c);
+        Converter to("CP932", "UTF-8");
+        Converter from("UTF-8", "CP932");
+        std::string there, back;
+        return to.Convert(ascii, there) && there == ascii && from.Convert(ascii, back) && back == ascii;
+    }();
+    return stays;
+}
+
+// Codes, amounts and most names read from a database are plain ASCII: they are copied, not converted.
 std::string ToCp932(std::string_view utf8, std::string_view what) {
+    if (IsAscii(utf8) && AsciiStaysInCp932()) return std::string(utf8);
     thread_local Converter conv("CP932", "UTF-8");
     std::string out;
     if (!conv.Convert(utf8, out))
@@ -65,6 +85,8 @@ std::string ToCp932(std::string_view utf8, std::string_view what) {
 }
 
 std::string FromCp932(std::string_view cp932, std::string_view what) {
+    // Without a byte above 0x7F there is no lead byte either: the text is plain ASCII.
+    if (IsAscii(cp932) && AsciiStaysInCp932()) return std::string(cp932);
     thread_local Converter conv("UTF-8", "CP932");
     std::string out;
     if (!conv.Convert(cp932, out)) {

@@ -18,6 +18,10 @@ std::string FromCp932(std::string_view cp932, std::string_view what = {});
 //! True when every character of the UTF-8 text has a CP932 form.
 bool IsCp932Text(std::string_view utf8);
 
+//! True when every ASCII character is the same byte in CP932 and back, as the code page defines
+//! it; asked of the converter once rather than assumed. Plain ASCII then needs no conversion.
+bool AsciiStaysInCp932();
+
 //! True when the byte starts a two-byte CP932 character.
 inline bool IsCp932LeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
