@@ -36,10 +36,10 @@ namespace fs = std::filesystem;
 std::atomic<bool> terminateRequested = false;
 
 // The engine's page cache (8 KiB pages) for a one-shot run. The system database gives a few rows.
-// The trial-balance query walks the journal through its indexes and reads pages again: on the large
-// sample data set 1536 pages cost it about 5 % of its time against the default 2048 and hold 4 MB
-// less, 1024 cost about 15 %.
-constexpr TDM::TCachePages kCachePages{64, 1536};
+// The trial-balance query walks the journal through its indexes and reads pages again, and its time
+// climbs steeply below the default 2048 pages: on the large sample data set 1920 pages cost it a
+// few per cent and hold 1 MB less, 1792 cost about 5 %, 1536 about 10 %.
+constexpr TDM::TCachePages kCachePages{64, 1920};
 
 bool StopRequested() { return InterruptSignal() != 0 || terminateRequested || IsTerminating(); }
 
