@@ -169,7 +169,6 @@ int Run(int argc, char** argv) {
     if (!instance) return 2;  // another program runs, or the check failed: either way nothing was done
 
     TDM::SetCachePages(kCachePages);
-    TExportSession::RestSystemDatabaseWhileReading(true);
     TExportSession session(ProgramFilePath(argv[0]));
     if (!session.StartUp()) return 2;
     if (!LogOnAndForgetPassword(session, o.operatorCode, password, o.server)) return 2;
@@ -183,6 +182,9 @@ int Run(int argc, char** argv) {
     }
     if (StopRequested()) return 2;
     if (o.target == TExportOptions::Target::All) return ExportAll(session, sets, o, StopRequested);
+    // One data set: the system attachment is not held through its read. A run over many small
+    // data sets keeps it, as their reads are too short to hide letting it go and taking it again.
+    TExportSession::RestSystemDatabaseWhileReading(true);
     return ExportOne(session, sets, o);
 }
 

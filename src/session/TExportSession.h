@@ -108,8 +108,8 @@ public:
     std::optional<TInspection> Inspect(const TExportConditions& conditions);
     //! The export run without its closing message (the wizard closes its progress window first).
     TOutcomeCode Build(const TExportConditions& conditions, const std::function<void()>& stopAnimation = {});
-    //! For a one-shot run of this process: every session lets its system database attachment go
-    //! while it reads a data set for a file (TSystemDatabaseRest). Off unless set.
+    //! For a run of this process that exports one data set: every session lets its system database
+    //! attachment go while it reads a data set for a file (TSystemDatabaseRest). Off unless set.
     static void RestSystemDatabaseWhileReading(bool on);
     //! Gives up the open data set: marked free, disconnected, shared data returned.
     void CloseDataSet();
