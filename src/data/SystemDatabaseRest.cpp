@@ -8,7 +8,9 @@
 namespace rendo {
 
 TSystemDatabaseRest::TSystemDatabaseRest(TDM& dm, bool enabled) : dm_(dm) {
-    if (!enabled || !dm_.IBDatabaseDEF.Connected() || !TDM::OpensOnThisComputer(ConnectionSettings().ServerName))
+    // Detaching would roll back a transaction in hand: such an attachment is left as it is.
+    if (!enabled || !dm_.IBDatabaseDEF.Connected() || dm_.IBDatabaseDEF.InTransaction() ||
+        !TDM::OpensOnThisComputer(ConnectionSettings().ServerName))
         return;
     resting_ = true;
     // A failed detach leaves the attachment as it was, which is what Settle wants anyway.

@@ -17,7 +17,7 @@ class TDM;
 class TSystemDatabaseRest {
 public:
     //! Starts letting the attachment go when `enabled` and the system database is attached on
-    //! this computer; otherwise does nothing at all.
+    //! this computer with no transaction in hand; otherwise does nothing at all.
     TSystemDatabaseRest(TDM& dm, bool enabled);
     //! Settle().
     ~TSystemDatabaseRest();

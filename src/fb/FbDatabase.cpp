@@ -124,6 +124,12 @@ void TFbDatabase::ReleaseDependents(bool rollback) noexcept {
     }
 }
 
+bool TFbDatabase::InTransaction() const {
+    for (const TFbTransaction* t : transactions_)
+        if (t->Active()) return true;
+    return false;
+}
+
 void TFbDatabase::Disconnect() {
     if (!attachment_) return;
     ReleaseDependents(true);

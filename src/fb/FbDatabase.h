@@ -47,6 +47,8 @@ public:
     //! Drops the attachment whatever the server says: for a connection that is already lost.
     void ForceClose() noexcept;
     bool Connected() const { return static_cast<bool>(attachment_); }
+    //! Whether a transaction of this database is started and not yet ended.
+    bool InTransaction() const;
 
     //! Creates the database file named by DatabaseName with the parameters (and a page size,
     //! and a default character set when not empty) and stays attached to it.

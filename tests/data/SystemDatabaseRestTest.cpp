@@ -55,13 +55,21 @@ TEST_F(SystemDatabaseRestTest, LetGoDuringTheReadAndAttachedAgainAfterItWhetherO
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-TEST_F(SystemDatabaseRestTest, AnAttachmentNotOpenedHereOrNotAskedForIsLeftAsItIs) {
+TEST_F(SystemDatabaseRestTest, AnAttachmentNotOpenedHereInATransactionOrNotAskedForIsLeftAsItIs) {
     ASSERT_TRUE(dm->fnAccDefConnected());
     auto* const attachment = dm->IBDatabaseDEF.Attachment();
     {
         TSystemDatabaseRest off(*dm, false);
         off.Wake();
     }
+    // A transaction in hand would be rolled back by a detach.
+    dm->IBTransactionDEF.StartTransaction();
+    {
+        TSystemDatabaseRest busy(*dm, true);
+        busy.Wake();
+    }
+    EXPECT_TRUE(dm->IBTransactionDEF.Active());
+    dm->IBTransactionDEF.Rollback();
     // The same attachment, now taken for one on a server (whose cache this process does not hold).
     ConnectionSettings().DataPlaceMode = 1;
     {
