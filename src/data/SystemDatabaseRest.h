@@ -12,7 +12,7 @@ class TDM;
 //! read is over, each on a thread of its own, so that neither adds to the run's time. Only an
 //! attachment that this process's own engine opens is let go: a server's costs nothing here.
 //!
-//! Between Rest and Settle nothing else may use the system database; whatever is about to (an
+//! From construction to Settle nothing else may use the system database; whatever is about to (an
 //! error report that reconnects, the release of the data set) calls Settle first.
 class TSystemDatabaseRest {
 public:
