@@ -13,8 +13,14 @@ using namespace rendo;
 namespace {
 
 //! The reader takes one pair of quotes off a value, as the platform's reader does, so a value
-//! still in quotes after that reads differently from what was written.
-bool Stable(const std::string& s) { return !(s.size() >= 2 && s.front() == '"' && s.back() == '"'); }
+//! still in quotes after that reads differently from what was written. So does a value that
+//! begins or ends with a blank or a tab (it came quoted): values are written as they stand, as the
+//! platform writes them, and every reader trims them.
+bool Stable(const std::string& s) {
+    if (s.size() >= 2 && s.front() == '"' && s.back() == '"') return false;
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    return s.empty() || (!blank(s.front()) && !blank(s.back()));
+}
 
 void Same(const std::string& a, const std::string& b) {
     if (Stable(a) && a != b) std::abort();
