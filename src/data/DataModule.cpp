@@ -15,7 +15,6 @@
 #include "Gengo.h"
 #include "SelectedData.h"
 #include "SharedSettings.h"
-#include "SpecialFolders.h"
 #include "TextRoutines.h"
 
 namespace rendo {
@@ -40,10 +39,7 @@ std::atomic<int> g_systemCachePages{0};
 std::atomic<int> g_companyCachePages{0};
 
 //! The validation helper is installed beside the running program.
-std::string ValidationHelperPath() {
-    const std::string self = ProgramFilePath();
-    return self.substr(0, self.find_last_of('/') + 1) + kValidationHelperName;
-}
+std::string ValidationHelperPath() { return IncludeTrailingBackslash(GetProgramFolder()) + kValidationHelperName; }
 
 std::vector<std::string> LoginParams() {
     const TConnectionSettings& cs = ConnectionSettings();

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "FbError.h"
+#include "Wipe.h"
 
 extern char** environ;
 
@@ -85,9 +86,11 @@ std::vector<std::string> ValidateDatabaseApart(const std::string& helper, const 
     Pipe input, output;
     // The login goes in before the helper starts: it fits in the pipe, and a helper that ends
     // early cannot make this write fail.
-    const std::string login = target.user + "\n" + target.password + "\n";
-    if (login.size() > PIPE_BUF || ::write(input.Write(), login.data(), login.size()) != static_cast<ssize_t>(login.size()))
-        throw EValidationNotRun("cannot pass the login to " + helper);
+    std::string login = target.user + "\n" + target.password + "\n";
+    const bool passed =
+        login.size() <= PIPE_BUF && ::write(input.Write(), login.data(), login.size()) == static_cast<ssize_t>(login.size());
+    WipeText(login);  // the password is the helper's now, and no copy of it stays behind here
+    if (!passed) throw EValidationNotRun("cannot pass the login to " + helper);
     input.CloseWrite();
 
     std::vector<std::string> args{helper, target.protocol == TFbService::Protocol::TCP ? "tcp" : "local", target.host,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "FbService.h"
+#include "Wipe.h"
 
 namespace rendo {
 
@@ -25,6 +26,8 @@ struct TValidationTarget {
     std::string databaseFile;
     std::string user;
     std::string password;
+    //! The password's copy is wiped with it.
+    ~TValidationTarget() { WipeText(password); }
 };
 
 //! Runs TFbService::ValidateDatabase in the helper program `helper`, so that an engine that
