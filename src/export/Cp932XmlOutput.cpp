@@ -49,22 +49,21 @@ int Cp932Output(unsigned char* out, int* outlen, const unsigned char* in, int* i
     try {
         // Most of a file is markup and figures: runs of ASCII are copied as they stand and only
         // the text between them goes through the converter.
-        const bool asciiStays = AsciiStaysInCp932();
+        const bool copyAscii = AsciiStaysInCp932();
         int written = 0;
-        size_t at = 0;
-        while (at < chunk.size()) {
-            size_t end = at;
-            const bool ascii = asciiStays && static_cast<unsigned char>(chunk[at]) < 0x80;
+        auto put = [&](std::string_view bytes) {
+            std::memcpy(out + written, bytes.data(), bytes.size());
+            written += static_cast<int>(bytes.size());
+        };
+        for (size_t at = 0; at < chunk.size();) {
+            const bool ascii = static_cast<unsigned char>(chunk[at]) < 0x80;
+            size_t end = at + 1;
             while (end < chunk.size() && (static_cast<unsigned char>(chunk[end]) < 0x80) == ascii) ++end;
-            if (!asciiStays) end = chunk.size();
-            if (ascii) {
-                std::memcpy(out + written, chunk.data() + at, end - at);
-                written += static_cast<int>(end - at);
-            } else {
-                const std::string bytes = ToCp932(chunk.substr(at, end - at));
-                std::memcpy(out + written, bytes.data(), bytes.size());
-                written += static_cast<int>(bytes.size());
-            }
+            const std::string_view run = chunk.substr(at, end - at);
+            if (ascii && copyAscii)
+                put(run);
+            else
+                put(ToCp932(run));
             at = end;
         }
         *outlen = written;

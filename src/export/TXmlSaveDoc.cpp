@@ -1,6 +1,5 @@
 #include "TXmlSaveDoc.h"
 
-#include <algorithm>
 #include <stdexcept>
 
 #include <libxml/tree.h>
@@ -67,8 +66,7 @@ void TXmlSaveDoc::CheckEncodable(const std::string& text, const std::string& fie
     // libxml2 would write such a character as a character reference without a word; the
     // importing product would then show "&#...;" in place of the name. Plain ASCII (element names,
     // codes, amounts: most of a file) always has a CP932 form.
-    if (!cp932_ || std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return;
+    if (!cp932_ || (IsAsciiText(text) && AsciiStaysInCp932())) return;
     ToCp932(text, field);
 }
 

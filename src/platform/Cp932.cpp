@@ -47,12 +47,6 @@ private:
     iconv_t cd_;
 };
 
-bool IsAscii(std::string_view text) {
-    for (unsigned char c : text)
-        if (c >= 0x80) return false;
-    return true;
-}
-
 std::string Describe(std::string_view text, std::string_view what) {
     std::string s;
     if (!what.empty()) s.append(what).append(": ");
@@ -61,6 +55,12 @@ std::string Describe(std::string_view text, std::string_view what) {
 }
 
 }  // namespace
+
+bool IsAsciiText(std::string_view text) {
+    for (unsigned char c : text)
+        if (c >= 0x80) return false;
+    return true;
+}
 
 bool AsciiStaysInCp932() {
     static const bool stays = [] {
@@ -76,7 +76,7 @@ bool AsciiStaysInCp932() {
 
 // Codes, amounts and most names read from a database are plain ASCII: they are copied, not converted.
 std::string ToCp932(std::string_view utf8, std::string_view what) {
-    if (IsAscii(utf8) && AsciiStaysInCp932()) return std::string(utf8);
+    if (IsAsciiText(utf8) && AsciiStaysInCp932()) return std::string(utf8);
     thread_local Converter conv("CP932", "UTF-8");
     std::string out;
     if (!conv.Convert(utf8, out))
@@ -86,7 +86,7 @@ std::string ToCp932(std::string_view utf8, std::string_view what) {
 
 std::string FromCp932(std::string_view cp932, std::string_view what) {
     // Without a byte above 0x7F there is no lead byte either: the text is plain ASCII.
-    if (IsAscii(cp932) && AsciiStaysInCp932()) return std::string(cp932);
+    if (IsAsciiText(cp932) && AsciiStaysInCp932()) return std::string(cp932);
     thread_local Converter conv("UTF-8", "CP932");
     std::string out;
     if (!conv.Convert(cp932, out)) {

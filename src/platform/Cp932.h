@@ -18,6 +18,8 @@ std::string FromCp932(std::string_view cp932, std::string_view what = {});
 //! True when every character of the UTF-8 text has a CP932 form.
 bool IsCp932Text(std::string_view utf8);
 
+//! True when the text has no byte above 0x7F (in UTF-8 and in CP932 alike: plain ASCII).
+bool IsAsciiText(std::string_view text);
 //! True when every ASCII character is the same byte in CP932 and back, as the code page defines
 //! it; asked of the converter once rather than assumed. Plain ASCII then needs no conversion.
 bool AsciiStaysInCp932();
