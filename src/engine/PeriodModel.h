@@ -21,31 +21,32 @@ inline constexpr int kPeriodIndexMin = -32;
 inline constexpr int kPeriodIndexMax = 19;
 inline constexpr int kPeriodIndexCount = kPeriodIndexMax - kPeriodIndexMin + 1;
 
-//! Money per period index -32..19. The current year's indices (0..19) are held in place; those of
-//! the two years before are made on the first write to one of them: only the prior-year load fills
-//! them, and a large chart carries thousands of sub-accounts that would hold them empty. Reading an
-//! index that was never written gives zero, as before.
+//! Money per period index -32..19. The current year's indices (0..16) are held in place; those of
+//! the two years before, and the spare 17..19, are made on the first write to one of them: only the
+//! prior-year load fills the years before, nothing fills the spares, and a large chart carries
+//! thousands of sub-accounts that would hold them empty. Reading an index that was never written
+//! gives zero, as before.
 class TPeriodArray {
 public:
     Money& operator[](int t) {
         Check(t);
-        if (t >= 0) return current_[static_cast<size_t>(t)];
-        return past_[static_cast<size_t>(t - kPeriodIndexMin)];
+        if (Held(t)) return current_[static_cast<size_t>(t)];
+        return others_[OtherSlot(t)];
     }
     Money operator[](int t) const {
         Check(t);
-        if (t >= 0) return current_[static_cast<size_t>(t)];
-        return past_[static_cast<size_t>(t - kPeriodIndexMin)];
+        if (Held(t)) return current_[static_cast<size_t>(t)];
+        return others_[OtherSlot(t)];
     }
     void Clear() {
         current_.fill(Money());
-        past_.Clear();
+        others_.Clear();
     }
     //! Zeroes the indices from..to inclusive.
     void Clear(int from, int to) {
         for (int t = from; t <= to; ++t) {
             Check(t);
-            if (t >= 0 || past_.Written()) (*this)[t] = Money();
+            if (Held(t) || others_.Written()) (*this)[t] = Money();
         }
     }
 
@@ -55,8 +56,13 @@ private:
     static void Check(int t) {
         if (t < kPeriodIndexMin || t > kPeriodIndexMax) throw std::out_of_range("period index " + std::to_string(t));
     }
-    std::array<Money, kPeriodIndexMax + 1> current_{};
-    TMoneyArrayOnWrite<-kPeriodIndexMin> past_;
+    static constexpr bool Held(int t) { return t >= 0 && t <= kLastPeriod; }
+    // The years before come first (-32..-1), the spares after them.
+    static constexpr size_t OtherSlot(int t) {
+        return static_cast<size_t>(t < 0 ? t - kPeriodIndexMin : -kPeriodIndexMin + (t - kLastPeriod - 1));
+    }
+    std::array<Money, kLastPeriod + 1> current_{};
+    TMoneyArrayOnWrite<kPeriodIndexCount - (kLastPeriod + 1)> others_;
 };
 
 //! Engine period of a period-panel cell.

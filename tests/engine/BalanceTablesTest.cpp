@@ -57,6 +57,25 @@ TEST(PeriodModelTest, PastYearsReadAsZeroUntilWrittenAndTravelWithCopies) {
     EXPECT_EQ(moved[0], Money::FromUnits(4));
 }
 
+// The current year is held in place and the rest (the years before and the spares 17..19) share a
+// block made on first write: every index must still keep a figure of its own.
+TEST(PeriodModelTest, EveryPeriodIndexKeepsItsOwnFigure) {
+    TPeriodArray a;
+    for (int t = kPeriodIndexMin; t <= kPeriodIndexMax; ++t) EXPECT_TRUE(a[t].IsZero()) << t;
+    for (int t = kPeriodIndexMin; t <= kPeriodIndexMax; ++t) a[t] = Money::FromUnits(100 + t);
+    for (int t = kPeriodIndexMin; t <= kPeriodIndexMax; ++t) EXPECT_EQ(a[t], Money::FromUnits(100 + t)) << t;
+    a.Clear(17, 19);
+    EXPECT_TRUE(a[17].IsZero());
+    EXPECT_EQ(a[16], Money::FromUnits(116));
+    EXPECT_EQ(a[-1], Money::FromUnits(99));
+    TPeriodArray spareOnly;
+    spareOnly[18] = Money::FromUnits(7);
+    const TPeriodArray copy = spareOnly;
+    EXPECT_EQ(copy[18], Money::FromUnits(7));
+    EXPECT_TRUE(copy[-32].IsZero());
+    EXPECT_TRUE(copy[17].IsZero());
+}
+
 TEST(PeriodModelTest, BudgetsReadAsZeroUntilWrittenAndStopAtTheirLastPeriod) {
     TBudgetXArray budget;
     EXPECT_TRUE(std::as_const(budget)[15].IsZero());
