@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
+
 #include "DbErrorReport.h"
 #include "ExportLogon.h"
 #include "ExportOptions.h"
@@ -40,6 +42,16 @@ std::atomic<bool> terminateRequested = false;
 // climbs steeply below the default 2048 pages: on the large sample data set 1920 pages cost it a
 // few per cent and hold 1 MB less, 1792 cost about 5 %, 1536 about 10 %.
 constexpr TDM::TCachePages kCachePages{64, 1920};
+
+// A data set's balance tables and the document written from them come and go once per data set.
+// By default the allocator gives a large freed block straight back to the system, and the
+// document's many small blocks then fault in fresh pages; kept in the heap, the freed tables'
+// pages serve the document instead. The file of the large sample data set is built and written
+// about a quarter faster, and the peak (during the read) stays where it was.
+void KeepFreedBlocksForReuse() {
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+}
 
 bool StopRequested() { return InterruptSignal() != 0 || terminateRequested || IsTerminating(); }
 
@@ -169,6 +181,7 @@ int Run(int argc, char** argv) {
     if (!instance) return 2;  // another program runs, or the check failed: either way nothing was done
 
     TDM::SetCachePages(kCachePages);
+    KeepFreedBlocksForReuse();
     TExportSession session(ProgramFilePath(argv[0]));
     if (!session.StartUp()) return 2;
     if (!LogOnAndForgetPassword(session, o.operatorCode, password, o.server)) return 2;
