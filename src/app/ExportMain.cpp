@@ -39,8 +39,8 @@ std::atomic<bool> terminateRequested = false;
 
 // The engine's page cache (8 KiB pages) for a one-shot run. The system database gives a few rows.
 // The trial-balance query walks the journal through its indexes and reads pages again, and its time
-// climbs steeply below the default 2048 pages: on the large sample data set 1920 pages cost it
-// about 3 % and hold 1 MB less, 1792 cost about 5 %, 1536 about 10 %.
+// climbs steeply below the default 2048 pages: on the large sample data set 1920 pages cost it 3 to
+// 4 % and hold 1 MB less, 1792 cost about 5 %, 1536 about 10 %.
 constexpr TDM::TCachePages kCachePages{64, 2048};
 
 // A data set's balance tables and the document written from them come and go once per data set.
