@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "ExportChoice.h"
 #include "FiguresText.h"
 #include "TaxMode.h"
-#include "TExportSession.h"
 
 namespace rendo {
 

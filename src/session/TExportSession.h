@@ -8,6 +8,7 @@
 
 #include "BooksCheck.h"
 #include "DataSetCandidates.h"
+#include "ExportChoice.h"
 #include "ExportFigures.h"
 #include "ExportConditions.h"
 #include "OpenSelectedData.h"
@@ -21,14 +22,6 @@ namespace rendo {
 
 class TDM;
 class TUtiwakesyoDataExport;
-
-//! What the user chose for one export besides the data set: a range named as texts (a cell "0"-"15"
-//! or a month "YYYY-MM"; empty: the range the wizard preselects) and a tax mode (none: the data
-//! set's own).
-struct TExportChoice {
-    std::string from, to;
-    std::optional<TTaxMode> taxMode;
-};
 
 //! How exporting one data set ended: whether it could be opened, and the run's outcome.
 struct TDataSetExport {
