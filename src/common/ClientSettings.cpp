@@ -25,8 +25,7 @@ const char* ClientSettingsSection(int dataPlaceMode) {
     }
 }
 
-bool WriteDefaultClientSettings() {
-    TConnectionSettings& cs = ConnectionSettings();
+bool WriteDefaultClientSettings(TConnectionSettings& cs) {
     try {
         IniFile ini(WorkFolders().ClientSettingsFile, IniFile::Mode::Buffered);
         if (cs.DataPlaceMode == 0) cs.ServerName.clear();
@@ -56,9 +55,7 @@ bool WriteDefaultClientSettings() {
     }
 }
 
-bool ReadClientSettings(int dataPlaceMode) {
-    TConnectionSettings& cs = ConnectionSettings();
-    const TSharedSettings& shared = SharedSettings();
+bool ReadClientSettings(int dataPlaceMode, TConnectionSettings& cs, const TSharedSettings& shared) {
     const char* section = ClientSettingsSection(dataPlaceMode);
     auto read = [&](const IniFile* ini, const char* key, const std::string& def) {
         return ini ? ini->ReadString(section, key, def) : def;
@@ -80,8 +77,7 @@ bool ReadClientSettings(int dataPlaceMode) {
     return true;
 }
 
-void SaveClientSettings() {
-    const TConnectionSettings& cs = ConnectionSettings();
+void SaveClientSettings(const TConnectionSettings& cs) {
     const char* section = ClientSettingsSection(cs.DataPlaceMode);
     IniFile ini(WorkFolders().ClientSettingsFile, IniFile::Mode::Buffered);
     ini.WriteString(section, "HOSTNAME", cs.ServerName);
@@ -93,8 +89,7 @@ void SaveClientSettings() {
     ini.UpdateFile();
 }
 
-void ReadDefaultLogin(const std::string& programDir) {
-    TSharedSettings& shared = SharedSettings();
+void ReadDefaultLogin(const std::string& programDir, TSharedSettings& shared) {
     IniFile ini(IncludeTrailingBackslash(programDir) + "rendo.ini");
     shared.DefaultDbUser = ini.ReadString("DefaultLogin", "User", "");
     shared.DefaultDbPassword = ini.ReadString("DefaultLogin", "Password", "");

@@ -1,6 +1,9 @@
 #pragma once
 #include <string>
 
+#include "ConnectionSettings.h"
+#include "SharedSettings.h"
+
 namespace rendo {
 
 // The client settings file (Zaimu/AppName + ".ini" in the data folder) holds, per connection kind,
@@ -11,18 +14,18 @@ namespace rendo {
 const char* ClientSettingsSection(int dataPlaceMode);
 
 //! Writes a fresh client settings file from the connection settings. False when it cannot be written.
-bool WriteDefaultClientSettings();
+bool WriteDefaultClientSettings(TConnectionSettings& cs);
 
 //! Reads the section of a connection kind into the connection settings; a missing file or key gives
 //! the defaults. The user name is upper-cased and the password lower-cased.
-bool ReadClientSettings(int dataPlaceMode);
+bool ReadClientSettings(int dataPlaceMode, TConnectionSettings& cs, const TSharedSettings& shared);
 
 //! Writes the connection settings into the section of the current DataPlaceMode. Throws
 //! std::runtime_error when the file cannot be written.
-void SaveClientSettings();
+void SaveClientSettings(const TConnectionSettings& cs);
 
 //! Reads the default database login from "rendo.ini" in `programDir` into the shared settings
 //! (section DefaultLogin, keys User and Password). A missing file or key leaves that value empty.
-void ReadDefaultLogin(const std::string& programDir);
+void ReadDefaultLogin(const std::string& programDir, TSharedSettings& shared);
 
 }  // namespace rendo

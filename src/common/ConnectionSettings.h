@@ -23,7 +23,4 @@ struct TConnectionSettings {
     std::string SelectedDataPath;  // folder of the chosen company data set
 };
 
-//! The process's record, or the calling thread's own (TThreadOwnRecord).
-TConnectionSettings& ConnectionSettings();
-
 }  // namespace rendo

@@ -42,9 +42,7 @@ TWorkFolders& WorkFolders() {
     return folders;
 }
 
-void InitFolders(const std::string& programFile) {
-    TSharedSettings& shared = SharedSettings();
-    TConnectionSettings& cs = ConnectionSettings();
+void InitFolders(const std::string& programFile, TConnectionSettings& cs, TSharedSettings& shared) {
     TWorkFolders& wf = WorkFolders();
     const TAppInfoRec& info = AppInfo();
     const std::string homeDir = NormalisePath(info.Zaimu.HomeDir);
@@ -78,7 +76,7 @@ void InitFolders(const std::string& programFile) {
     wf.EChoboDir = Below(wf.SystemTempDir, NormalisePath(info.EChobo.DataDir));
 
     wf.DefaultSysDir = Below(wf.DataDir, "data");
-    ReadDefaultLogin(wf.ProgramDir);
+    ReadDefaultLogin(wf.ProgramDir, shared);
     cs.SysDir = wf.DefaultSysDir;
     cs.SelectedDataPath.clear();
     cs.ServerName = cs.PcName;
@@ -96,10 +94,10 @@ void InitFolders(const std::string& programFile) {
         FillName("アプリケーションの初期設定がおこなわれていないため\r%sを終了します。", shared.ApplicationName);
     std::error_code ec;
     const bool exists = std::filesystem::is_regular_file(wf.ClientSettingsFile, ec);
-    if (!exists && !WriteDefaultClientSettings()) throw EInitFoldersError(notSetUp);
+    if (!exists && !WriteDefaultClientSettings(cs)) throw EInitFoldersError(notSetUp);
     IniFile ini(wf.ClientSettingsFile);
     if (SectionIsBlank(ini.ReadSectionValues("LOCAL"))) {
-        if (!WriteDefaultClientSettings()) throw EInitFoldersError(notSetUp);
+        if (!WriteDefaultClientSettings(cs)) throw EInitFoldersError(notSetUp);
         ini = IniFile(wf.ClientSettingsFile);
     }
 

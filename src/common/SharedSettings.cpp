@@ -7,11 +7,6 @@
 
 namespace rendo {
 
-TSharedSettings& SharedSettings() {
-    static TSharedSettings settings;
-    return settings;
-}
-
 std::string FormatInitDataFile(std::string_view pattern, int kind) {
     auto bad = [&] {
         return std::runtime_error("AppInfo.ini の DataInitFile の値が正しくありません。(" + std::string(pattern) + ")");

@@ -41,8 +41,6 @@ struct TSharedSettings {
     std::string DefaultDbPassword;
 };
 
-TSharedSettings& SharedSettings();
-
 //! The data kinds whose initial-data file names the shared settings hold, in order.
 inline constexpr std::array<int, 5> kInitDataKinds = {11, 21, 22, 23, 31};
 

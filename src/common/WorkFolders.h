@@ -2,6 +2,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "ConnectionSettings.h"
+#include "SharedSettings.h"
+
 namespace rendo {
 
 //! The program's working folders, all without a trailing "/". The log folder is the connection
@@ -35,6 +38,6 @@ public:
 //! of the connection settings and reads the client settings file, writing a default one when it is
 //! missing or its LOCAL section is empty. Throws EInitFoldersError with the text to show; other
 //! errors (a settings file that is not CP932, a folder that cannot be made) pass as they are.
-void InitFolders(const std::string& programFile);
+void InitFolders(const std::string& programFile, TConnectionSettings& cs, TSharedSettings& shared);
 
 }  // namespace rendo

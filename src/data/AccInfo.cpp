@@ -238,26 +238,26 @@ void TDM::LoadAccInfo() {
         scope.Commit();
     }
 
-    a.KakoMeisaiTorikomi = GetAccReg(kKihon, "過去明細取り込み", kRegInteger, "0").AsInteger();
+    a.KakoMeisaiTorikomi = GetAccReg(*this, kKihon, "過去明細取り込み", kRegInteger, "0").AsInteger();
     try {
-        a.GassanDataKubun = GetAccReg(kKihon, "合算データ区分", kRegInteger, "0").AsInteger();
+        a.GassanDataKubun = GetAccReg(*this, kKihon, "合算データ区分", kRegInteger, "0").AsInteger();
     } catch (const std::exception&) {
         a.GassanDataKubun = 0;
     }
-    a.GassanDataSuu = GetAccReg(kKihon, "合算データ数", kRegInteger, "0").AsInteger();
-    a.KamokuCodeKeta = GetAccReg(kKihon, "科目コード桁数", kRegInteger, "0").AsInteger();
-    a.HojyoCodeKeta = GetAccReg(kKihon, "補助コード桁数", kRegInteger, "0").AsInteger();
-    a.BumonCodeKeta = GetAccReg(kKihon, "部門コード桁数", kRegInteger, "0").AsInteger();
-    a.InsatuKikanKubun = GetAccReg(kKihon, "印刷用期間使用区分", kRegInteger, "0").AsInteger();
-    a.InsatuKISHU = GetAccReg(kKihon, "印刷用期間（期首）", kRegDate, "").Date;
-    a.InsatuKIMATU = GetAccReg(kKihon, "印刷用期間（期末）", kRegDate, "").Date;
-    a.KobetuGenkaKubun = GetAccReg(kKihon, "個別原価使用区分", kRegInteger, "0").AsInteger();
-    a.KobetuGenkaName = GetAccReg(kKihon, "個別原価別名", kRegText, "個別原価").Text;
-    a.KobetuGenkaCodeKeta = GetAccReg(kKihon, "個別原価コード桁数", kRegInteger, "0").AsInteger();
+    a.GassanDataSuu = GetAccReg(*this, kKihon, "合算データ数", kRegInteger, "0").AsInteger();
+    a.KamokuCodeKeta = GetAccReg(*this, kKihon, "科目コード桁数", kRegInteger, "0").AsInteger();
+    a.HojyoCodeKeta = GetAccReg(*this, kKihon, "補助コード桁数", kRegInteger, "0").AsInteger();
+    a.BumonCodeKeta = GetAccReg(*this, kKihon, "部門コード桁数", kRegInteger, "0").AsInteger();
+    a.InsatuKikanKubun = GetAccReg(*this, kKihon, "印刷用期間使用区分", kRegInteger, "0").AsInteger();
+    a.InsatuKISHU = GetAccReg(*this, kKihon, "印刷用期間（期首）", kRegDate, "").Date;
+    a.InsatuKIMATU = GetAccReg(*this, kKihon, "印刷用期間（期末）", kRegDate, "").Date;
+    a.KobetuGenkaKubun = GetAccReg(*this, kKihon, "個別原価使用区分", kRegInteger, "0").AsInteger();
+    a.KobetuGenkaName = GetAccReg(*this, kKihon, "個別原価別名", kRegText, "個別原価").Text;
+    a.KobetuGenkaCodeKeta = GetAccReg(*this, kKihon, "個別原価コード桁数", kRegInteger, "0").AsInteger();
     a.KobetuGenkaKubun2 = a.KobetuGenkaKubun;
-    a.CloudKubun = GetAccReg("通信設定", "クラウド区分", kRegInteger, "0").AsInteger();
+    a.CloudKubun = GetAccReg(*this, "通信設定", "クラウド区分", kRegInteger, "0").AsInteger();
 
-    SelectedData().AccInf = a;
+    ctx_.Selected.AccInf = a;
 }
 
 bool TDM::fnGetAccInfo() {
@@ -265,7 +265,7 @@ bool TDM::fnGetAccInfo() {
         LoadAccInfo();
         return true;
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDM.fnGetAccInfo", kMsgAccInfo, true);
+        ReportDbError(ctx_, e, "TDM.fnGetAccInfo", kMsgAccInfo, true);
         try {
             if (IBTransactionDAT.Active()) IBTransactionDAT.Commit();
         } catch (const std::exception&) {

@@ -6,23 +6,16 @@
 
 #include "AppInfo.h"
 #include "CallerWindow.h"
-#include "ConnectionSettings.h"
 #include "DbErrorReport.h"
 #include "FbError.h"
 #include "FbValidationProcess.h"
 #include "Folders.h"
-#include "FrameHooks.h"
 #include "Gengo.h"
-#include "SelectedData.h"
-#include "SharedSettings.h"
 #include "TextRoutines.h"
 
 namespace rendo {
 
 namespace {
-
-TDM* g_dm = nullptr;
-thread_local TDM* t_dm = nullptr;
 
 const char* const kMsgDefConnect = "システムデータベースの接続処理に失敗しました。";
 const char* const kMsgDatConnect =
@@ -41,13 +34,11 @@ std::atomic<int> g_companyCachePages{0};
 //! The validation helper is installed beside the running program.
 std::string ValidationHelperPath() { return IncludeTrailingBackslash(GetProgramFolder()) + kValidationHelperName; }
 
-std::vector<std::string> LoginParams() {
-    const TConnectionSettings& cs = ConnectionSettings();
+std::vector<std::string> LoginParams(const TConnectionSettings& cs) {
     return {"user_name=" + cs.DbUser, "password=" + cs.DbPassword, "lc_ctype=SJIS_0208"};
 }
 
-std::vector<std::string> ServiceParams() {
-    const TConnectionSettings& cs = ConnectionSettings();
+std::vector<std::string> ServiceParams(const TConnectionSettings& cs) {
     return {"user_name=" + cs.DbUser, "password=" + cs.DbPassword};
 }
 
@@ -121,34 +112,30 @@ void TTransactionScope::EndAfterFailure(bool writer) noexcept {
 
 // ---------------------------------------------------------------------------------------------
 
-TDM& DM() {
-    if (t_dm) return *t_dm;
-    if (!g_dm) throw std::logic_error("the data module has not been created");
-    return *g_dm;
+TDM& TSessionContext::DM() const {
+    if (!dm_) throw std::logic_error("the data module has not been created");
+    return *dm_;
 }
 
-bool HasDM() { return t_dm != nullptr || g_dm != nullptr; }
-
-TDM::TDM(Scope scope) : scope_(scope) {
+TDM::TDM(TSessionContext& ctx) : ctx_(ctx) {
     IBDatabaseDEF.SetDefaultTransaction(&IBTransactionDEF);
     IBDatabaseDAT.SetDefaultTransaction(&IBTransactionDAT);
     TimerFormClose.OnTimer = [this] { OnTimerFormClose(); };
     TimerSyoriKidou.OnTimer = [this] { OnTimerSyoriKidou(); };
-    (scope_ == Scope::Thread ? t_dm : g_dm) = this;
+    ctx_.dm_ = this;
 }
 
 TDM::~TDM() {
-    TDM*& slot = scope_ == Scope::Thread ? t_dm : g_dm;
-    if (slot == this) slot = nullptr;
+    if (ctx_.dm_ == this) ctx_.dm_ = nullptr;
 }
 
 std::string TDM::SystemDatabaseFile() const {
-    const std::string& f = SharedSettings().DataDefFile;
+    const std::string& f = ctx_.Shared.DataDefFile;
     return f.empty() ? "rwaccdef.fdb" : f;
 }
 
 std::string TDM::CompanyDatabaseFile() const {
-    const std::string& f = SharedSettings().DataFile;
+    const std::string& f = ctx_.Shared.DataFile;
     return f.empty() ? "rwacc.fdb" : f;
 }
 
@@ -158,8 +145,8 @@ std::string TDM::MakeDatabaseName(const std::string& host, const std::string& fo
     return local;
 }
 
-bool TDM::OpensOnThisComputer(const std::string& host) {
-    return ConnectionSettings().DataPlaceMode == 0 || host == "127.0.0.1";
+bool TDM::OpensOnThisComputer(const std::string& host) const {
+    return ctx_.Connection.DataPlaceMode == 0 || host == "127.0.0.1";
 }
 
 void TDM::SetCachePages(const TCachePages& pages) {
@@ -169,56 +156,55 @@ void TDM::SetCachePages(const TCachePages& pages) {
 
 // Whichever attachment opens a database first sizes its cache: the count beside the work copies
 // the company database's parameters.
-void TDM::AddCachePages(TFbDatabase& database, int pages, const std::string& host) {
+void TDM::AddCachePages(TFbDatabase& database, int pages, const std::string& host) const {
     if (pages > 0 && OpensOnThisComputer(host)) database.Params().push_back("cache_pages=" + std::to_string(pages));
 }
 
 // --- connections -------------------------------------------------------------------------------
 
 bool TDM::fnAccDefConnected(const std::string& hostArg, bool report) {
-    const TConnectionSettings& cs = ConnectionSettings();
+    const TConnectionSettings& cs = ctx_.Connection;
     const std::string host = hostArg.empty() ? cs.ServerName : hostArg;
     if (IBDatabaseDEF.Connected()) return true;
     try {
         IBDatabaseDEF.SetSQLDialect(3);
         IBDatabaseDEF.Params().clear();
         IBDatabaseDEF.SetDatabaseName(MakeDatabaseName(host, cs.SysDir, SystemDatabaseFile()));
-        IBDatabaseDEF.Params() = LoginParams();
+        IBDatabaseDEF.Params() = LoginParams(ctx_.Connection);
         AddCachePages(IBDatabaseDEF, g_systemCachePages, host);
         IBDatabaseDEF.Connect();
         return IBDatabaseDEF.Connected();
     } catch (const EFbError& e) {
         if (!report) throw;
-        ReportDbError(e, "TDM.fnAccDefConnected", kMsgDefConnect, false);
+        ReportDbError(ctx_, e, "TDM.fnAccDefConnected", kMsgDefConnect, false);
         return false;
     } catch (const std::exception& e) {
         if (!report) throw;
-        ShowErrorDetail(kMsgDefConnect, e.what(), MsgKind::Error);
+        ShowErrorDetail(ctx_, kMsgDefConnect, e.what(), MsgKind::Error);
         return false;
     }
 }
 
 bool TDM::fnAccDatConnected(const std::string& hostArg, const std::string& pathArg) {
-    const TConnectionSettings& cs = ConnectionSettings();
+    const TConnectionSettings& cs = ctx_.Connection;
     const std::string host = hostArg.empty() ? cs.ServerName : hostArg;
     const std::string path = pathArg.empty() ? cs.SelectedDataPath : pathArg;
+    connectFoundDamage_ = false;
     try {
         DisconnectQuietly(IBDatabaseDAT);
         IBDatabaseDAT.SetSQLDialect(3);
         IBDatabaseDAT.Params().clear();
         IBDatabaseDAT.SetDatabaseName(MakeDatabaseName(host, path, CompanyDatabaseFile()));
-        IBDatabaseDAT.Params() = LoginParams();
+        IBDatabaseDAT.Params() = LoginParams(ctx_.Connection);
         AddCachePages(IBDatabaseDAT, g_companyCachePages, host);
         IBDatabaseDAT.Connect();
         return IBDatabaseDAT.Connected();
     } catch (const EFbError& e) {
-        ReportDbError(e, "TDM.fnAccDatConnected", kMsgDatConnect, false);
-        // Validating after a refused open would find the same refusal and mark a sound data set
-        // damaged for good; only an error about the file's contents is worth the check.
-        if (IsDatabaseDamageError(e.ErrorCode())) RunDataCheck(host, path, 0, 1);
+        ReportDbError(ctx_, e, "TDM.fnAccDatConnected", kMsgDatConnect, false);
+        connectFoundDamage_ = IsDatabaseDamageError(e.ErrorCode());
         return false;
     } catch (const std::exception& e) {
-        ShowErrorDetail(kMsgDatConnect, e.what(), MsgKind::Error);
+        ShowErrorDetail(ctx_, kMsgDatConnect, e.what(), MsgKind::Error);
         return false;
     }
 }
@@ -240,14 +226,14 @@ bool TDM::IsDataPermitted() {
         q.AddSQL("SELECT OD.OPCODE,OD.SCODE FROM OPDEFSISETU OD");
         q.AddSQL("INNER JOIN OPLICENSE OL ON (OD.OPCODE=OL.OPCODE)");
         q.AddSQL("WHERE OD.OPCODE=:OPCODE");
-        q.ParamByName("OPCODE").SetInteger(ConnectionSettings().OperatorCode);
+        q.ParamByName("OPCODE").SetInteger(ctx_.Connection.OperatorCode);
         q.Open();
         bool permitted = !q.Eof();
         q.Close();
         scope.Commit();
         return permitted;
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDM.IsDataPermitted", {}, true);
+        ReportDbError(ctx_, e, "TDM.IsDataPermitted", {}, true);
         return false;
     }
 }
@@ -266,7 +252,7 @@ std::string TDM::fnGetDataBaseVer() {
         q.Close();
         IBTransactionDAT.Commit();
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDM.fnGetDataBaseVer", kMsgDataBaseVer, true);
+        ReportDbError(ctx_, e, "TDM.fnGetDataBaseVer", kMsgDataBaseVer, true);
         try {
             if (IBTransactionDAT.Active()) IBTransactionDAT.Rollback();
         } catch (const std::exception&) {
@@ -313,7 +299,7 @@ std::string TDM::GetCodeTypeName(int dataType, int codeType, bool withDataType) 
 }
 
 bool TDM::IsMedicalMode() const {
-    const TACCINF& a = SelectedData().AccInf;
+    const TACCINF& a = ctx_.Selected.AccInf;
     return a.DATATYPE == 3 && a.CODETYPE == 1;
 }
 
@@ -333,7 +319,7 @@ std::string TDM::fnGetAccTotalName(const std::string& column, const std::string&
 
 namespace {
 
-int32_t CountRows(TFbTransaction& tr, const std::string& sql, const char* logName) {
+int32_t CountRows(TSessionContext& ctx, TFbTransaction& tr, const std::string& sql, const char* logName) {
     try {
         TTransactionScope scope(tr);
         TFbQuery q(tr, "IBQACC1");
@@ -344,7 +330,7 @@ int32_t CountRows(TFbTransaction& tr, const std::string& sql, const char* logNam
         scope.Commit();
         return n;
     } catch (const std::exception& e) {
-        ReportDbError(e, logName, {}, true);
+        ReportDbError(ctx, e, logName, {}, true);
         return 0;
     }
 }
@@ -352,11 +338,11 @@ int32_t CountRows(TFbTransaction& tr, const std::string& sql, const char* logNam
 }  // namespace
 
 int32_t TDM::GetYukouSiwakeCount() {
-    return CountRows(IBTransactionDAT, "SELECT COUNT(*) AS RECCNT FROM SIWAKE WHERE DELFLG=0", "TDM.GetYukouSiwakeCount");
+    return CountRows(ctx_, IBTransactionDAT, "SELECT COUNT(*) AS RECCNT FROM SIWAKE WHERE DELFLG=0", "TDM.GetYukouSiwakeCount");
 }
 
 int32_t TDM::GetSiwakeCount() {
-    return CountRows(IBTransactionDAT, "SELECT COUNT(*) AS RECCNT FROM SIWAKE", "TDM.GetSiwakeCount");
+    return CountRows(ctx_, IBTransactionDAT, "SELECT COUNT(*) AS RECCNT FROM SIWAKE", "TDM.GetSiwakeCount");
 }
 
 void TDM::StartSiwakeCount() {
@@ -373,13 +359,13 @@ TSiwakeCounts TDM::GetSiwakeCounts() {
         scope.Commit();
         return counts;
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDM.GetSiwakeCount", {}, true);
+        ReportDbError(ctx_, e, "TDM.GetSiwakeCount", {}, true);
         return {};
     }
 }
 
 int32_t TDM::GetUpDelSiwakeCount() {
-    return CountRows(IBTransactionDAT, "SELECT COUNT(*) AS RECCNT FROM SIWAKE WHERE UPDFLG<>0 OR DELFLG<>0",
+    return CountRows(ctx_, IBTransactionDAT, "SELECT COUNT(*) AS RECCNT FROM SIWAKE WHERE UPDFLG<>0 OR DELFLG<>0",
                      "TDM.GetUpDelSiwakeCount");
 }
 
@@ -415,7 +401,7 @@ bool TDM::ValidateDatabase(int protocol, const std::string& host, const std::str
     if (wasConnected) DisconnectQuietly(IBDatabaseDAT);
     bool sound = false;
     try {
-        const TConnectionSettings& cs = ConnectionSettings();
+        const TConnectionSettings& cs = ctx_.Connection;
         TValidationTarget target;
         target.protocol = protocol == 0 ? TFbService::Protocol::TCP : TFbService::Protocol::Local;
         target.host = protocol == 0 ? host : std::string();
@@ -434,7 +420,7 @@ bool TDM::ValidateDatabase(int protocol, const std::string& host, const std::str
         sound = e.ErrorCode() == kFbErrBadParameters || e.ErrorCode() == kFbErrIo || e.ErrorCode() == kFbErrNoPermission;
     } catch (const EValidationNotRun& e) {
         // Not looked at is not damaged: a data set must never be marked for what was not seen.
-        ShowErrorDetail(kMsgValidationNotRun, e.what(), MsgKind::Error);
+        ShowErrorDetail(ctx_, kMsgValidationNotRun, e.what(), MsgKind::Error);
         sound = true;
     } catch (const std::exception&) {
         sound = false;
@@ -443,7 +429,7 @@ bool TDM::ValidateDatabase(int protocol, const std::string& host, const std::str
         try {
             IBDatabaseDAT.Connect();
         } catch (const std::exception& e) {
-            ReportDbError(e, "TDM.ValidateDatabase", {}, true);
+            ReportDbError(ctx_, e, "TDM.ValidateDatabase", {}, true);
         }
     }
     return sound;
@@ -467,7 +453,7 @@ void TDM::FindDataListRec(const std::string& dataPath, int& listRec, int& childR
     listRec = 0;
     childRec = 0;
     if (dataPath.find_first_not_of(" \t") == std::string::npos) return;
-    const TConnectionSettings& cs = ConnectionSettings();
+    const TConnectionSettings& cs = ctx_.Connection;
     if (cs.DataPlaceMode == 0) {
         std::string rec, child;
         SplitDataPath(dataPath, rec, child);
@@ -486,18 +472,12 @@ void TDM::FindDataListRec(const std::string& dataPath, int& listRec, int& childR
         q.Close();
         scope.Commit();
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDM.FindDataListRec", {}, true);
+        ReportDbError(ctx_, e, "TDM.FindDataListRec", {}, true);
     }
 }
 
-int TDM::RunDataCheck(const std::string& host, const std::string& dataPath, int force, int messageOff) {
-    if (force != 1 && DataCheckSwitch != 1) return 1;
-    if (!FrameHooks().DataCheck) return 1;
-    return FrameHooks().DataCheck(host, dataPath, messageOff);
-}
-
 bool TDM::AccDatInConnection(int databaseKind, const std::string& hostArg, bool keepOwnConnection, const std::string& folder) {
-    const TConnectionSettings& cs = ConnectionSettings();
+    const TConnectionSettings& cs = ctx_.Connection;
     const std::string host = hostArg.empty() ? cs.ServerName : hostArg;
     if (folder.find_first_not_of(" \t") == std::string::npos) return false;
     const bool local = cs.DataPlaceMode == 0 || host == "127.0.0.1";
@@ -526,7 +506,7 @@ bool TDM::AccDatInConnection(int databaseKind, const std::string& hostArg, bool 
         IBServerProperties1.Detach();
         IBServerProperties1.SetProtocol(local ? TFbService::Protocol::Local : TFbService::Protocol::TCP);
         IBServerProperties1.SetServerName(local ? std::string() : host);
-        IBServerProperties1.Params() = ServiceParams();
+        IBServerProperties1.Params() = ServiceParams(ctx_.Connection);
         for (const std::string& name : IBServerProperties1.AttachedDatabases()) {
             if (shortened(name) == target) {
                 attached = true;
@@ -540,7 +520,7 @@ bool TDM::AccDatInConnection(int databaseKind, const std::string& hostArg, bool 
         // right the login lacks instead.
         const auto* fbError = dynamic_cast<const EFbError*>(&e);
         const bool noRight = fbError != nullptr && fbError->ErrorCode() == kFbErrServicePrivileges;
-        ReportDbError(e, "TDM.AccDatInConnection",
+        ReportDbError(ctx_, e, "TDM.AccDatInConnection",
                       noRight ? std::string(kMsgInConnection) + "\rデータベースのログイン「" + cs.DbUser +
                                     "」には、サーバーの接続一覧を見る権限（RDB$ADMINロール）がありません。"
                                     "\rサーバーの管理者に権限の付与を依頼して下さい。"
@@ -552,7 +532,7 @@ bool TDM::AccDatInConnection(int databaseKind, const std::string& hostArg, bool 
         try {
             own.Connect();
         } catch (const std::exception& e) {
-            ReportDbError(e, "TDM.AccDatInConnection", kMsgInConnection, true);
+            ReportDbError(ctx_, e, "TDM.AccDatInConnection", kMsgInConnection, true);
         }
     }
     return attached;
@@ -564,7 +544,7 @@ bool TDM::AccDatHeldLocally(const std::string& folder) {
     TFbDatabase probe("AccDatProbe");
     probe.SetSQLDialect(3);
     probe.SetDatabaseName(name);
-    probe.Params() = LoginParams();
+    probe.Params() = LoginParams(ctx_.Connection);
     try {
         probe.Connect();
     } catch (const std::exception&) {
@@ -611,7 +591,7 @@ void TDM::OnTimerSyoriKidou() {
     SyoriClassName.clear();
     SyoriMode = 0;
     SyoriParams.clear();
-    if (FrameHooks().StartProcess) FrameHooks().StartProcess(name, mode, params);
+    if (ctx_.Frame.StartProcess) ctx_.Frame.StartProcess(name, mode, params);
 }
 
 void TDM::OnTimerFormClose() {

@@ -12,6 +12,7 @@
 #include "FbService.h"
 #include "FbTransaction.h"
 #include "RegValue.h"
+#include "SessionContext.h"
 #include "SiwakeCount.h"
 
 namespace rendo {
@@ -54,19 +55,18 @@ struct TDeferredTimer {
     }
 };
 
-//! The data module: sole owner of the connections to the system database and to the company
-//! database of the selected data set. Operations report their database failures themselves
+//! The data module of a session: sole owner of the connections to the system database and to the
+//! company database of the selected data set. Operations report their database failures themselves
 //! (ReportDbError) and return a failure value; they read the connection settings and the selected
-//! data of the process. One instance exists at a time; DM() reaches it. A thread that works on
-//! a data set of its own beside the others makes a module of its own (Scope::Thread), which DM()
-//! reaches on that thread only.
+//! data of the session's context, which reaches the module as ctx.DM() while it lives.
 class TDM {
 public:
-    enum class Scope { Process, Thread };
-    explicit TDM(Scope scope = Scope::Process);
+    explicit TDM(TSessionContext& ctx);
     ~TDM();
     TDM(const TDM&) = delete;
     TDM& operator=(const TDM&) = delete;
+
+    TSessionContext& Context() const { return ctx_; }
 
     // Components (named as the rest of the program addresses them). Statements are made where they
     // run, on the transaction they belong to.
@@ -94,8 +94,11 @@ public:
     // Connections.
     bool fnAccDefConnected(const std::string& host = {}, bool report = true);
     //! Connects the company database of `dataPath` (default: the selected one). Marking the data set
-    //! in use is the data selection's business, done by whoever opens it for work.
+    //! in use is the data selection's business, done by whoever opens it for work. After a failure,
+    //! ConnectFoundDamage tells whether the error was about the file's contents: the caller then runs
+    //! the data check.
     bool fnAccDatConnected(const std::string& host = {}, const std::string& dataPath = {});
+    bool ConnectFoundDamage() const { return connectFoundDamage_; }
     //! Pages of the engine's cache for the system and company databases that this process opens on
     //! this computer from now on (0: the engine's configured size), so that a one-shot run holds only
     //! the memory its work needs. A server's cache is shared with its other users and stays its own.
@@ -109,7 +112,7 @@ public:
     //! "host:folder/file", or "folder/file" for a local attachment (stand-alone, or host "127.0.0.1").
     std::string MakeDatabaseName(const std::string& host, const std::string& folder, const std::string& file) const;
     //! Whether a database of `host` is opened by this process's own engine (no server between).
-    static bool OpensOnThisComputer(const std::string& host);
+    bool OpensOnThisComputer(const std::string& host) const;
 
     // Start-up settings.
     bool fnGetSysDef();
@@ -146,7 +149,6 @@ public:
     //! a crash there counts as damage, a helper that cannot run is reported and counts as sound.
     bool ValidateDatabase(int protocol, const std::string& host, const std::string& databaseFile);
     void FindDataListRec(const std::string& dataPath, int& listRec, int& childRec);
-    int RunDataCheck(const std::string& host, const std::string& dataPath, int force, int messageOff);
     //! The row numbers a stand-alone data path carries after its "DATA" (or "CB_DATA") element.
     static void SplitDataPath(const std::string& dataPath, std::string& recText, std::string& childRecText);
     bool AccDatInConnection(int databaseKind, const std::string& host, bool keepOwnConnection, const std::string& folder);
@@ -188,8 +190,9 @@ public:
     void LoadAccInfo();
 
 private:
-    static void AddCachePages(TFbDatabase& database, int pages, const std::string& host);
-    Scope scope_;
+    void AddCachePages(TFbDatabase& database, int pages, const std::string& host) const;
+    TSessionContext& ctx_;
+    bool connectFoundDamage_ = false;
     void InsertNewOperator();
     void OnTimerSyoriKidou();
     void OnTimerFormClose();
@@ -197,12 +200,6 @@ private:
 
     std::unique_ptr<TSiwakeCountTask> siwakeCount_;
 };
-
-//! The data module of the calling thread, else of the process; throws std::logic_error when there
-//! is none.
-TDM& DM();
-//! True while DM() has a data module to give.
-bool HasDM();
 
 //! A transaction used by one operation: started here when it was not active, committed only when
 //! started here, rolled back on every other way out when started here.

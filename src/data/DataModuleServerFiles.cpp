@@ -29,7 +29,7 @@ int TDM::ServerFileOperation(const std::string& operation, const std::string& pa
         scope.Commit();
         return result;
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDM.ServerFileOperation", {}, true);
+        ReportDbError(ctx_, e, "TDM.ServerFileOperation", {}, true);
         return -1;
     }
 }

@@ -26,8 +26,8 @@ const char* const kMsgPutSysReg = "システム共通変数の保存に失敗し
 // --- start-up settings ---------------------------------------------------------------------------
 
 void TDM::InsertNewOperator() {
-    const TConnectionSettings& cs = ConnectionSettings();
-    const bool oem = SharedSettings().OemMode != 0;
+    const TConnectionSettings& cs = ctx_.Connection;
+    const bool oem = ctx_.Shared.OemMode != 0;
     TFbQuery ins(IBTransactionDEF, "IBQSysDefPut");
     ins.AddSQL("INSERT INTO SYSDEF(OPCODE,SankakuPlus,ColHeaderColor,ColHeaderGradColor1,ColHeaderGradColor2,");
     ins.AddSQL("ClientColor,ClientColor1,ClientColor2,TotalColor,ActiveColor,NetColor1,NetColor2,PLineColor1,PLineColor2,DICSWITCH,DicTekAuto,DicTorAuto)");
@@ -64,7 +64,7 @@ void TDM::InsertNewOperator() {
 }
 
 bool TDM::fnGetSysDef() {
-    TConnectionSettings& cs = ConnectionSettings();
+    TConnectionSettings& cs = ctx_.Connection;
     try {
         {
             TTransactionScope scope(IBTransactionDEF);
@@ -118,7 +118,7 @@ bool TDM::fnGetSysDef() {
             q.Close();
             SysDef = r;
             cs.SelectedDataPath = r.DataDir;
-            SelectedData().SharedAutoMode = r.Reserve4Switches[0];
+            ctx_.Selected.SharedAutoMode = r.Reserve4Switches[0];
             SetWarekiDisplay(r.Reserve4Switches[9] == 1);
 
             TFbQuery ini(IBTransactionDEF);
@@ -133,7 +133,7 @@ bool TDM::fnGetSysDef() {
         TegataSousaiKubun = ReadSysReg("決算書手形相殺区分", kRegInteger, cs.OperatorCode, "0").AsInteger();
         return true;
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDM.fnGetSysDef", kMsgGetSysDef, true);
+        ReportDbError(ctx_, e, "TDM.fnGetSysDef", kMsgGetSysDef, true);
         return false;
     }
 }
@@ -147,8 +147,8 @@ void TDM::TakeOperatorSettings(const TDM& logon) {
 }
 
 bool TDM::fnPutSysDef() {
-    const TConnectionSettings& cs = ConnectionSettings();
-    SysDef.Reserve4Switches[0] = SelectedData().SharedAutoMode == 1 ? 1 : 0;
+    const TConnectionSettings& cs = ctx_.Connection;
+    SysDef.Reserve4Switches[0] = ctx_.Selected.SharedAutoMode == 1 ? 1 : 0;
     SysDef.Reserve4Switches[9] = WarekiDisplay() ? 1 : 0;
     SysDef.DataDir = cs.SelectedDataPath;
     uint32_t reserve2 = 0, reserve4 = 0;
@@ -197,7 +197,7 @@ bool TDM::fnPutSysDef() {
         scope.Commit();
         return true;
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDM.fnPutSysDef", kMsgPutSysDef, true);
+        ReportDbError(ctx_, e, "TDM.fnPutSysDef", kMsgPutSysDef, true);
         return false;
     }
 }
@@ -207,11 +207,11 @@ void TDM::DeleteLogonInfo() {
         TTransactionScope scope(IBTransactionDEF);
         TFbQuery q(IBTransactionDEF, "IBSQLDEF");
         q.SetSQL("DELETE FROM LOGONUSERLIST WHERE OPCODE=:OPCODE");
-        q.ParamByName("OPCODE").SetInteger(ConnectionSettings().OperatorCode);
+        q.ParamByName("OPCODE").SetInteger(ctx_.Connection.OperatorCode);
         q.ExecSQL();
         scope.Commit();
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDM.DeleteLogonInfo", kMsgDeleteLogon, true);
+        ReportDbError(ctx_, e, "TDM.DeleteLogonInfo", kMsgDeleteLogon, true);
     }
 }
 
@@ -293,13 +293,13 @@ TRegValue TDM::funcGetSysReg(const std::string& code, const std::string& typeWor
     try {
         return ReadSysReg(code, typeWord, opCode, def);
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDM.funcGetSysReg", kMsgGetSysReg, true);
+        ReportDbError(ctx_, e, "TDM.funcGetSysReg", kMsgGetSysReg, true);
         return ReadRegText(typeWord, def);
     }
 }
 
 TRegValue TDM::funcGetSysReg(const std::string& code, const std::string& typeWord, const std::string& def) {
-    return funcGetSysReg(code, typeWord, ConnectionSettings().OperatorCode, def);
+    return funcGetSysReg(code, typeWord, ctx_.Connection.OperatorCode, def);
 }
 
 bool TDM::funcPutSysReg(const std::string& code, const std::string& typeWord, int32_t opCode, const TRegValue& value,
@@ -308,7 +308,7 @@ bool TDM::funcPutSysReg(const std::string& code, const std::string& typeWord, in
         WriteSysReg(code, typeWord, opCode, value, createMissing);
         return true;
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDM.funcPutSysReg", kMsgPutSysReg, true);
+        ReportDbError(ctx_, e, "TDM.funcPutSysReg", kMsgPutSysReg, true);
         return false;
     }
 }
@@ -339,7 +339,7 @@ bool TDM::GetSysIni(int32_t rec, TSystemIniRec& out) {
         scope.Commit();
         return found;
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDM.GetSysIni", {}, true);
+        ReportDbError(ctx_, e, "TDM.GetSysIni", {}, true);
         return false;
     }
 }
@@ -361,7 +361,7 @@ bool TDM::SetSysIni(const TSystemIniRec& r) {
         scope.Commit();
         return true;
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDM.SetSysIni", {}, true);
+        ReportDbError(ctx_, e, "TDM.SetSysIni", {}, true);
         return false;
     }
 }

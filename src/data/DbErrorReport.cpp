@@ -9,23 +9,19 @@
 #include <vector>
 
 #include "AtomicFile.h"
-#include "ConnectionSettings.h"
 #include "Cp932.h"
 #include "DataModule.h"
 #include "FbError.h"
 #include "FbMessageTable.h"
 #include "Folders.h"
-#include "SelectedData.h"
 #include "TextRoutines.h"
 
 namespace rendo {
 
 namespace {
 
-// Threads that export side by side report their errors through here at the same time.
-std::atomic<bool> g_terminating = false;
+// Sessions that export side by side write the same log files at the same time.
 std::mutex g_logWrite;
-std::function<void()> g_terminate;
 
 const char* const kTerminateNote =
     "\r\r[OK]ボタンを押すとアプリケーションの終了処理に入ります。（[OK]後、何回かメッセージが表示される場合があります）"
@@ -110,9 +106,9 @@ std::vector<std::string> SplitAtBreaks(const std::string& text) {
     return lines;
 }
 
-void Reconnect() {
-    TDM& dm = DM();
-    const TConnectionSettings& cs = ConnectionSettings();
+void Reconnect(TSessionContext& ctx) {
+    TDM& dm = ctx.DM();
+    const TConnectionSettings& cs = ctx.Connection;
     bool ok = true;
     for (int i = 0; i < 5 && dm.IBDatabaseDEF.Connected(); ++i) dm.IBDatabaseDEF.ForceClose();
     if (dm.IBDatabaseDEF.Connected() || !dm.fnAccDefConnected(cs.ServerName, true)) ok = false;
@@ -122,12 +118,11 @@ void Reconnect() {
             if (dm.IBDatabaseDAT.Connected() || !dm.fnAccDatConnected(cs.ServerName, cs.SelectedDataPath)) ok = false;
         }
     }
-    if (ok || IsTerminating()) return;
-    SetTerminating();
+    if (ok || ctx.Terminating()) return;
+    ctx.SetTerminating();
     std::string text = std::string(kNetworkLost) + kTerminateNote;
     if (cs.DataPlaceMode == 0) text += kSharedDataNote;
-    ShowMessage(MsgKind::Error, text);
-    ApplicationTerminate();
+    ctx.Show(MsgKind::Error, text);
 }
 
 }  // namespace
@@ -142,17 +137,10 @@ bool IsNetworkError(int64_t code) {
            code == 335544741 /* connection lost */;
 }
 
-bool IsTerminating() { return g_terminating; }
-void SetTerminating() { g_terminating = true; }
-void ResetTerminatingForTests() { g_terminating = false; }
-void SetApplicationTerminate(std::function<void()> terminate) { g_terminate = std::move(terminate); }
-void ApplicationTerminate() {
-    if (g_terminate) g_terminate();
-}
-
-void ReportDbError(const std::exception& error, const std::string& logName, const std::string& message, bool reconnect) {
-    if (IsTerminating()) return;
-    const TConnectionSettings& cs = ConnectionSettings();
+void ReportDbError(TSessionContext& ctx, const std::exception& error, const std::string& logName, const std::string& message,
+                   bool reconnect) {
+    if (ctx.Terminating()) return;
+    const TConnectionSettings& cs = ctx.Connection;
     int64_t code = 0;
     int32_t sqlCode = 0;
     if (const auto* fb = dynamic_cast<const EFbError*>(&error)) {
@@ -160,43 +148,41 @@ void ReportDbError(const std::exception& error, const std::string& logName, cons
         sqlCode = fb->SQLCode();
     }
     const std::string text = FbErrorText(code, sqlCode);
-    const std::string dbName = HasDM() ? DM().IBDatabaseDAT.DatabaseName() : std::string();
+    const std::string dbName = ctx.HasDM() ? ctx.DM().IBDatabaseDAT.DatabaseName() : std::string();
     const std::vector<std::string> lines = {
         NowText() + "," + cs.PcName + "," + std::to_string(cs.OperatorCode) + ",Serial=" + ErrorLogInfo().Serial +
             ",AppVer=" + ErrorLogInfo().AppVersion + ",DBName=" + cs.ServerName + ":" + dbName +
-            ",DataVer=" + SelectedData().DataVersionText,
+            ",DataVer=" + ctx.Selected.DataVersionText,
         "Error=" + logName + " [" + std::to_string(code) + "] (" + std::to_string(sqlCode) + ") " + text + "," + error.what(),
     };
     WriteLogs(cs.LogDir, "ErrFbAccess", ".log", ".txt", lines);
 
     std::string shown = message;
     if (code == kFbErrConsistencyCheck) {
-        SetTerminating();
+        ctx.SetTerminating();
         shown = text + kTerminateNote;
     }
     if (!shown.empty()) {
-        if (IsTerminating()) {
+        if (ctx.Terminating()) {
             if (cs.DataPlaceMode == 0) shown += kSharedDataNote;
-            ShowMessage(MsgKind::Error, shown);
+            ctx.Show(MsgKind::Error, shown);
         } else if (!IsNetworkError(code)) {
-            ShowErrorDetail(shown, "IBXエラーコード:" + std::to_string(code) + "\r" + error.what() + "\r" + text, MsgKind::Error);
+            ShowErrorDetail(ctx, shown, "IBXエラーコード:" + std::to_string(code) + "\r" + error.what() + "\r" + text, MsgKind::Error);
         }
     }
-    if (IsTerminating()) {
-        ApplicationTerminate();
-        return;
-    }
-    if (reconnect && IsNetworkError(code) && HasDM()) Reconnect();
+    if (ctx.Terminating()) return;
+    if (reconnect && IsNetworkError(code) && ctx.HasDM()) Reconnect(ctx);
 }
 
-void ShowErrorDetail(const std::string& message, const std::string& detail, MsgKind kind) {
+void ShowErrorDetail(const TSessionContext& ctx, const std::string& message, const std::string& detail, MsgKind kind) {
     if (message.empty() && detail.empty()) return;
     std::string text = message;
     if (!detail.empty()) text += "\r\r[詳細情報]\r" + detail;
-    ShowMessage(kind, text);
+    ctx.Show(kind, text);
 }
 
-void ReportEngineError(const std::exception& error, const std::string& title, const std::string& folder) {
+void ReportEngineError(const TSessionContext& ctx, const std::exception& error, const std::string& title,
+                       const std::string& folder) {
     int64_t code = 0;
     int32_t sqlCode = 0;
     if (const auto* fb = dynamic_cast<const EFbError*>(&error)) {
@@ -205,22 +191,22 @@ void ReportEngineError(const std::exception& error, const std::string& title, co
     }
     const std::string text = title + "\r\n" + "ErrCode<" + std::to_string(code) + ">  SQLCODE<" + std::to_string(sqlCode) +
                              ">" + "\r\n" + error.what() + "\r" + "\r\n" + FbErrorText(code, sqlCode) + "\r\n";
-    ShowMessage(MsgKind::Error, text);
+    ctx.Show(MsgKind::Error, text);
 
-    const TConnectionSettings& cs = ConnectionSettings();
+    const TConnectionSettings& cs = ctx.Connection;
     std::vector<std::string> lines = SplitAtBreaks(text);
     lines.push_back("PG_VERSION[" + ErrorLogInfo().AppVersion + "]");
-    lines.push_back("DB_VERSION[" + SelectedData().DataVersionText + "]");
+    lines.push_back("DB_VERSION[" + ctx.Selected.DataVersionText + "]");
     lines.push_back("Serial[" + ErrorLogInfo().Serial + "]");
     lines.push_back("Server[" + cs.ServerName + "]");
-    lines.push_back("DatabaseName[" + (HasDM() ? DM().IBDatabaseDAT.DatabaseName() : std::string()) + "]");
+    lines.push_back("DatabaseName[" + (ctx.HasDM() ? ctx.DM().IBDatabaseDAT.DatabaseName() : std::string()) + "]");
     lines.push_back(NowText());
     lines.push_back(cs.PcName);
     lines.push_back(std::to_string(cs.OperatorCode));
     WriteLogs(folder, "FB_ERROR", ".LOG", ".TXT", lines);
 }
 
-void ShowCommaMessage(const std::string& text, MsgKind kind) {
+void ShowCommaMessage(const TSessionContext& ctx, const std::string& text, MsgKind kind) {
     std::string shown;
     size_t start = 0;
     for (int part = 0; part < 51; ++part) {
@@ -229,7 +215,7 @@ void ShowCommaMessage(const std::string& text, MsgKind kind) {
         if (comma == std::string::npos) break;
         start = comma + 1;
     }
-    ShowMessage(kind, shown);
+    ctx.Show(kind, shown);
 }
 
 std::string FormatDateText(int kind, FbTimestamp when) {

@@ -6,6 +6,7 @@
 
 #include "FbQuery.h"
 #include "MessageBox.h"
+#include "SessionContext.h"
 
 namespace rendo {
 
@@ -24,33 +25,25 @@ bool IsNetworkError(int64_t errorCode);
 //! The database error reporter. `error` is usually an EFbError (its code, SQLCODE and message are
 //! logged); any other exception is logged with code 0. Appends the two log lines to
 //! LogDir/ErrFbAccess.log and writes them as LogDir/ErrFbAccess.txt (CP932), shows `message` (when
-//! not empty) with the details, ends the program on an internal consistency check, and after a
-//! network error with `reconnect` reconnects both databases of the data module or ends the program.
-//! Does nothing once the program is terminating.
-void ReportDbError(const std::exception& error, const std::string& logName, const std::string& message, bool reconnect);
+//! not empty) with the details through the session's reporter, ends the session on an internal
+//! consistency check, and after a network error with `reconnect` reconnects both databases of the
+//! session's data module or ends the session. Does nothing once the session is terminating.
+void ReportDbError(TSessionContext& ctx, const std::exception& error, const std::string& logName, const std::string& message,
+                   bool reconnect);
 
 //! A message box with a detail part ("[詳細情報]"); nothing when both texts are empty.
-void ShowErrorDetail(const std::string& message, const std::string& detail, MsgKind kind = MsgKind::Error);
+void ShowErrorDetail(const TSessionContext& ctx, const std::string& message, const std::string& detail,
+                     MsgKind kind = MsgKind::Error);
 
 //! The error box of the balance engine, and the engine error files FB_ERROR.TXT (replaced) and
 //! FB_ERROR.LOG (appended) in `folder` (the product folder).
-void ReportEngineError(const std::exception& error, const std::string& title, const std::string& folder);
+void ReportEngineError(const TSessionContext& ctx, const std::exception& error, const std::string& title,
+                       const std::string& folder);
 
 //! Shows a message whose parts are separated by "," with each part (at most 51) on its own line.
-void ShowCommaMessage(const std::string& text, MsgKind kind = MsgKind::Error);
+void ShowCommaMessage(const TSessionContext& ctx, const std::string& text, MsgKind kind = MsgKind::Error);
 
 //! "" for the zero date; kind 2 "yy/mm/dd", kind 4 "yyyy/mm/dd", others "yyyy/mm/dd hh:nn".
 std::string FormatDateText(int kind, FbTimestamp when);
-
-//! The terminating flag: once set, the program is on its way out and the reporter stays silent.
-bool IsTerminating();
-void SetTerminating();
-//! Tests only: clears the flag that a running program never clears.
-void ResetTerminatingForTests();
-
-//! What "end the program" does: the window program quits its event loop, the batch program stops
-//! after the current step. Called once the terminating flag is set; nothing when not installed.
-void SetApplicationTerminate(std::function<void()> terminate);
-void ApplicationTerminate();
 
 }  // namespace rendo

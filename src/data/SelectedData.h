@@ -15,7 +15,4 @@ struct TSelectedData {
     TACCINF AccInf;                // basic information of the open company data set
 };
 
-//! The process's record, or the calling thread's own (TThreadOwnRecord).
-TSelectedData& SelectedData();
-
 }  // namespace rendo

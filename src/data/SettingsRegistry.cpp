@@ -4,8 +4,7 @@
 
 namespace rendo {
 
-TRegValue GetAccReg(const std::string& group, const std::string& code, const std::string& typeWord, const std::string& def) {
-    TDM& dm = DM();
+TRegValue GetAccReg(TDM& dm, const std::string& group, const std::string& code, const std::string& typeWord, const std::string& def) {
     TTransactionScope scope(dm.IBTransactionDAT);
     std::unique_ptr<TFbQuery> q = dm.CreateAccQuery("ACCDAT");
     if (!q) throw std::runtime_error("no statement for the company database");
@@ -32,9 +31,8 @@ TRegValue GetAccReg(const std::string& group, const std::string& code, const std
     return ReadRegText(typeWord, text);
 }
 
-void PutAccReg(const std::string& group, const std::string& code, const std::string& typeWord, const TRegValue& value) {
+void PutAccReg(TDM& dm, const std::string& group, const std::string& code, const std::string& typeWord, const TRegValue& value) {
     const std::string text = FormatRegText(typeWord, value);
-    TDM& dm = DM();
     TTransactionScope scope(dm.IBTransactionDAT);
     TFbQuery q(dm.IBTransactionDAT, "IBQACC1");
     q.AddSQL("SELECT COUNT(AGROUP) AS RECCNT FROM ACCREG");
@@ -59,8 +57,7 @@ void PutAccReg(const std::string& group, const std::string& code, const std::str
     scope.Commit();
 }
 
-void DeleteAccReg(const std::string& group, const std::string& code) {
-    TDM& dm = DM();
+void DeleteAccReg(TDM& dm, const std::string& group, const std::string& code) {
     TTransactionScope scope(dm.IBTransactionDAT);
     TFbQuery q(dm.IBTransactionDAT, "IBQACC1");
     q.AddSQL("DELETE FROM ACCREG");
@@ -71,9 +68,8 @@ void DeleteAccReg(const std::string& group, const std::string& code) {
     scope.Commit();
 }
 
-std::string GetHoukokuText(const std::string& group, const std::string& code, const std::string& typeWord, const std::string& def) {
+std::string GetHoukokuText(TDM& dm, const std::string& group, const std::string& code, const std::string& typeWord, const std::string& def) {
     std::string result = def.empty() ? " " : def;
-    TDM& dm = DM();
     TTransactionScope scope(dm.IBTransactionDAT);
     TFbQuery q(dm.IBTransactionDAT, "IBQACC1");
     q.SetSQL("SELECT MDTEXT1 FROM MSD_HOUKOKU WHERE MDGROUP=:MDGROUP AND MDCODE=:MDCODE ");

@@ -38,10 +38,10 @@ bool IsSafeFolder(const std::string& path) {
     return true;
 }
 
-bool ShellRemove(const std::string& path, int operation, bool /*allowUndo*/, bool showErrors, const std::string& newName) {
+bool ShellRemove(const TSessionContext& ctx, const std::string& path, int operation, bool /*allowUndo*/, bool showErrors, const std::string& newName) {
     if (operation != 3 && operation != 4) return false;
     if (!IsSafeFolder(path)) {
-        ShowCommaMessage(std::string(operation == 3 ? "ルート・システムディレクトリは、削除できません。"
+        ShowCommaMessage(ctx, std::string(operation == 3 ? "ルート・システムディレクトリは、削除できません。"
                                                     : "ルート・システムディレクトリは、変更できません。") +
                          "<" + path + "> ");
         return false;
@@ -55,15 +55,15 @@ bool ShellRemove(const std::string& path, int operation, bool /*allowUndo*/, boo
         }
         return true;
     } catch (const std::exception& e) {
-        if (showErrors) ShowMessage(MsgKind::Error, e.what());
+        if (showErrors) ctx.Show(MsgKind::Error, e.what());
         return false;
     }
 }
 
-bool ShellCopy(const std::string& source, const std::string& target, int operation) {
+bool ShellCopy(const TSessionContext& ctx, const std::string& source, const std::string& target, int operation) {
     if (operation != 1 && operation != 2) return false;
     if (!IsSafeFolder(source) || !IsSafeFolder(target)) {
-        ShowCommaMessage("指定ディレクトリ[" + source + "->" + target + "]の複写・移動はできません。 ");
+        ShowCommaMessage(ctx, "指定ディレクトリ[" + source + "->" + target + "]の複写・移動はできません。 ");
         return false;
     }
     try {
@@ -84,7 +84,7 @@ bool ShellCopy(const std::string& source, const std::string& target, int operati
         if (operation == 1) fs::remove_all(source);
         return true;
     } catch (const std::exception& e) {
-        ShowMessage(MsgKind::Error, e.what());
+        ctx.Show(MsgKind::Error, e.what());
         return false;
     }
 }

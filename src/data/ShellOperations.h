@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "SessionContext.h"
+
 namespace rendo {
 
 //! False for a blank path, the root folder "/", the folders of the system ("/usr", "/etc", ...
@@ -11,10 +13,10 @@ bool IsSafeFolder(const std::string& path);
 //! the path is safe; an unsafe path is refused with a message and nothing happens. Errors of the
 //! operation are shown when `showErrors`. There is no recycle bin here, so `allowUndo` changes
 //! nothing. True on success.
-bool ShellRemove(const std::string& path, int operation, bool allowUndo, bool showErrors, const std::string& newName = {});
+bool ShellRemove(const TSessionContext& ctx, const std::string& path, int operation, bool allowUndo, bool showErrors, const std::string& newName = {});
 
 //! Moves (operation 1) or copies (operation 2) a file or a folder with everything in it; both paths
 //! must be safe. A folder target that exists receives the source inside it. Errors are shown.
-bool ShellCopy(const std::string& source, const std::string& target, int operation);
+bool ShellCopy(const TSessionContext& ctx, const std::string& source, const std::string& target, int operation);
 
 }  // namespace rendo

@@ -2,7 +2,6 @@
 
 #include <exception>
 
-#include "ConnectionSettings.h"
 #include "DataModule.h"
 
 namespace rendo {
@@ -10,7 +9,7 @@ namespace rendo {
 TSystemDatabaseRest::TSystemDatabaseRest(TDM& dm, bool enabled) : dm_(dm) {
     // Detaching would roll back a transaction in hand: such an attachment is left as it is.
     if (!enabled || !dm_.IBDatabaseDEF.Connected() || dm_.IBDatabaseDEF.InTransaction() ||
-        !TDM::OpensOnThisComputer(ConnectionSettings().ServerName))
+        !dm_.OpensOnThisComputer(dm_.Context().Connection.ServerName))
         return;
     resting_ = true;
     // A failed detach leaves the attachment as it was, which is what Settle wants anyway.
@@ -45,7 +44,7 @@ void TSystemDatabaseRest::Settle() noexcept {
     resting_ = false;
     if (pending_.valid()) pending_.wait();
     try {
-        if (!dm_.IBDatabaseDEF.Connected()) dm_.fnAccDefConnected(ConnectionSettings().ServerName, true);
+        if (!dm_.IBDatabaseDEF.Connected()) dm_.fnAccDefConnected(dm_.Context().Connection.ServerName, true);
     } catch (const std::exception&) {
         // Reported by the connection itself where it can be; the release reports what it cannot do.
     }

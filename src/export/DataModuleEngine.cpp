@@ -4,7 +4,6 @@
 
 #include "DataModule.h"
 #include "DbErrorReport.h"
-#include "SelectedData.h"
 #include "SettingsRegistry.h"
 #include "WorkFolders.h"
 
@@ -15,15 +14,16 @@ TEngineDatabase TDataModuleEngine::DatabaseOf(TDM& dm) {
     db.database = &dm.IBDatabaseDAT;
     db.transaction = &dm.IBTransactionDAT;
     db.snapshot = &dm.IBTransactionDATSS;
-    db.reportEngineError = [this](const EFbError& error, const std::string& title) {
+    TSessionContext& ctx = dm.Context();
+    db.reportEngineError = [this, &ctx](const EFbError& error, const std::string& title) {
         ++errorsReported_;
         if (beforeReport_) beforeReport_();
-        ReportEngineError(error, title, WorkFolders().ProductDir);
+        ReportEngineError(ctx, error, title, WorkFolders().ProductDir);
     };
-    db.showCommaMessage = [](const std::string& text) { ShowCommaMessage(text); };
-    db.getAccReg = [](const std::string& group, const std::string& code, const std::string& type,
+    db.showCommaMessage = [&ctx](const std::string& text) { ShowCommaMessage(ctx, text); };
+    db.getAccReg = [&dm](const std::string& group, const std::string& code, const std::string& type,
                       const std::string& defaultValue) {
-        return FormatRegText(type, GetAccReg(group, code, type, defaultValue));
+        return FormatRegText(type, GetAccReg(dm, group, code, type, defaultValue));
     };
     return db;
 }
@@ -31,6 +31,6 @@ TEngineDatabase TDataModuleEngine::DatabaseOf(TDM& dm) {
 TDataModuleEngine::TDataModuleEngine(TDM& dm, std::function<void()> beforeReport)
     : beforeReport_(std::move(beforeReport)),
       database_(DatabaseOf(dm)),
-      engine_(database_, SelectedData().AccInf, TEngineSettings{dm.TegataSousaiKubun, dm.SysDef.KingakuPlus}) {}
+      engine_(database_, dm.Context().Selected.AccInf, TEngineSettings{dm.TegataSousaiKubun, dm.SysDef.KingakuPlus}) {}
 
 }  // namespace rendo

@@ -12,10 +12,10 @@ namespace fs = std::filesystem;
 
 namespace rendo {
 
-bool HasCompanyDatabase(const std::string& folder) {
+bool HasCompanyDatabase(TSessionContext& ctx, const std::string& folder) {
     const std::string file = CompanyDatabaseFile(folder);
-    if (ConnectionSettings().DataPlaceMode == 1 || ConnectionSettings().DataPlaceMode == 2)
-        return HasDM() && DM().ServerFileOperation("FEXIST", file) == 1;
+    if (ctx.Connection.DataPlaceMode == 1 || ctx.Connection.DataPlaceMode == 2)
+        return ctx.HasDM() && ctx.DM().ServerFileOperation("FEXIST", file) == 1;
     std::error_code ec;
     return fs::is_regular_file(file, ec);
 }

@@ -1,11 +1,13 @@
 #pragma once
 #include <string>
 
+#include "SessionContext.h"
+
 namespace rendo {
 
 //! Whether the folder holds a company database; in client/server mode the server is asked, since
 //! the folder is one of its own.
-bool HasCompanyDatabase(const std::string& folder);
+bool HasCompanyDatabase(TSessionContext& ctx, const std::string& folder);
 
 //! Copies every file of `from` whose name is the company database's base name with any extension
 //! (the database, its information file, its backup) into `to`, creating `to` when missing. Each file

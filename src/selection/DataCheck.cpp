@@ -9,19 +9,19 @@
 
 namespace rendo {
 
-int CheckDataSet(const std::string& host, const std::string& dataPath, int messageOff) {
-    TDM& dm = DM();
-    const TConnectionSettings& cs = ConnectionSettings();
-    SelectedData().DataDamagedMark = 0;
+int CheckDataSet(TSessionContext& ctx, const std::string& host, const std::string& dataPath, int messageOff) {
+    TDM& dm = ctx.DM();
+    const TConnectionSettings& cs = ctx.Connection;
+    ctx.Selected.DataDamagedMark = 0;
     // The server validates when the data is reached through one; stand-alone data is opened by the
     // engine inside this program, so it is validated locally whatever the host setting says.
     const bool viaServer = cs.DataPlaceMode != 0 && !host.empty() && host != "127.0.0.1";
     const std::string file = IncludeTrailingBackslash(NormalisePath(dataPath)) + dm.CompanyDatabaseFile();
     if (dm.ValidateDatabase(viaServer ? 0 : 3, host, file)) return 1;
 
-    SelectedData().DataDamagedMark = 1;
+    ctx.Selected.DataDamagedMark = 1;
     if (!messageOff)
-        ShowMessage(MsgKind::Error,
+        ctx.Show(MsgKind::Error,
                     "データ検証の結果、このデータは破損している恐れがあります。\rデータのバックアップを行っている場合は、"
                     "適正な方法で破損前の状態へ戻して下さい。\rご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。");
     try {
@@ -42,11 +42,27 @@ int CheckDataSet(const std::string& host, const std::string& dataPath, int messa
             q.ExecSQL();
             scope.Commit();
         }
-        TDataInfomation().SetStatus(dataPath, dsDamaged);
+        TDataInfomation(ctx).SetStatus(dataPath, dsDamaged);
     } catch (const std::exception&) {
         // The damage has been found and shown; failing to mark it must not stop the caller.
     }
     return 0;
 }
 
+int RunDataCheck(TSessionContext& ctx, const std::string& host, const std::string& dataPath, int force, int messageOff) {
+    if (force != 1 && ctx.DM().DataCheckSwitch != 1) return 1;
+    return CheckDataSet(ctx, host, dataPath, messageOff);
+}
+
+bool ConnectCompany(TSessionContext& ctx, const std::string& host, const std::string& dataPath) {
+    TDM& dm = ctx.DM();
+    if (dm.fnAccDatConnected(host, dataPath)) return true;
+    // Validating after a refused open would find the same refusal and mark a sound data set
+    // damaged for good; only an error about the file's contents is worth the check.
+    if (dm.ConnectFoundDamage()) {
+        const TConnectionSettings& cs = ctx.Connection;
+        RunDataCheck(ctx, host.empty() ? cs.ServerName : host, dataPath.empty() ? cs.SelectedDataPath : dataPath, 0, 1);
+    }
+    return false;
+}
 }  // namespace rendo

@@ -6,7 +6,7 @@
 
 #include "Folders.h"
 #include "IniFile.h"
-#include "SharedSettings.h"
+#include "AppInfo.h"
 
 namespace rendo {
 namespace {
@@ -14,8 +14,9 @@ namespace {
 constexpr const char* kDataSts = "DATASTS";
 constexpr const char* kDataInfo = "DATAINFO";
 
+// The file name comes with the installation (the application information), not with a session.
 std::string CompanyDatabaseFileName() {
-    const std::string& name = SharedSettings().DataFile;
+    const std::string& name = AppInfo().Zaimu.DataFile;
     return name.empty() ? std::string("rwacc.fdb") : name;
 }
 

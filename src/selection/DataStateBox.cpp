@@ -6,12 +6,12 @@
 
 namespace rendo {
 
-void ShowDataStateBox(const std::string& folder, int32_t operatorCode, const std::string& operatorName,
+void ShowDataStateBox(TSessionContext& ctx, const std::string& folder, int32_t operatorCode, const std::string& operatorName,
                       const std::string& message) {
-    MessageBoxes().ShowFacts(
+    ctx.Reporter().ShowFacts(
         MsgKind::Warning, "選択データの状態",
         {{"【データフォルダ】", folder},
-         {"【オペレータ】", std::to_string(OperatorNumber(operatorCode, ConnectionSettings().GroupId))},
+         {"【オペレータ】", std::to_string(OperatorNumber(operatorCode, ctx.Connection.GroupId))},
          {"【オペレータ名】", operatorName}},
         message);
 }

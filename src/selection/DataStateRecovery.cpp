@@ -11,24 +11,24 @@
 
 namespace rendo {
 
-bool FreeStaleInUse(const std::string& workingPath, const TDataInfomationRec& rec) {
-    const TConnectionSettings& cs = ConnectionSettings();
+bool FreeStaleInUse(TSessionContext& ctx, const std::string& workingPath, const TDataInfomationRec& rec) {
+    const TConnectionSettings& cs = ctx.Connection;
     // On a server the state comes from the server's own list of attachments, never from a file.
     if (cs.DataPlaceMode != 0 || rec.Status != dsInUse) return false;
-    if (DM().AccDatHeldLocally(workingPath)) return false;
-    if (!TDataInfomation().SetStatus(workingPath, dsFree)) return false;
+    if (ctx.DM().AccDatHeldLocally(workingPath)) return false;
+    if (!TDataInfomation(ctx).SetStatus(workingPath, dsFree)) return false;
     std::cerr << program_invocation_short_name << ": " << workingPath << ": marked in use by operator "
               << OperatorNumber(rec.OpCode, cs.GroupId) << " " << rec.OpName
               << ", but nobody has it open: left over from a run that ended abnormally, marked free again\n";
     return true;
 }
 
-TStateClear ClearDataState(const std::string& workingPath, TDataInfomationRec& rec) {
-    const std::string& host = ConnectionSettings().ServerName;
-    TDataInfomation info;
+TStateClear ClearDataState(TSessionContext& ctx, const std::string& workingPath, TDataInfomationRec& rec) {
+    const std::string& host = ctx.Connection.ServerName;
+    TDataInfomation info(ctx);
     info.ReadIniFile(host, workingPath, rec);
     if (rec.Status == dsFree) return TStateClear::AlreadyFree;
-    if (!SyosaiRules(SyosaiFactsOf(rec, false)).ClearOffered) return TStateClear::NotAllowed;
+    if (!SyosaiRules(SyosaiFactsOf(ctx, rec, false)).ClearOffered) return TStateClear::NotAllowed;
     info.SetStatus(workingPath, dsFree);
     TDataInfomationRec after;
     info.ReadIniFile(host, workingPath, after);

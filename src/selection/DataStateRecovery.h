@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "SessionContext.h"
+
 #include "TDataInfomationRec.h"
 
 namespace rendo {
@@ -8,7 +10,7 @@ namespace rendo {
 //! A stand-alone data set whose information says "in use" (`rec`, as read) while nobody holds its
 //! company database was left so by a program that ended abnormally: it is marked free again, with
 //! a note on standard error. True when it was freed.
-bool FreeStaleInUse(const std::string& workingPath, const TDataInfomationRec& rec);
+bool FreeStaleInUse(TSessionContext& ctx, const std::string& workingPath, const TDataInfomationRec& rec);
 
 //! How clearing the state of a data set ended.
 enum class TStateClear {
@@ -20,6 +22,6 @@ enum class TStateClear {
 
 //! The details' "clear the state" without the window, under the same rule of who may. `rec` is the
 //! state found before.
-TStateClear ClearDataState(const std::string& workingPath, TDataInfomationRec& rec);
+TStateClear ClearDataState(TSessionContext& ctx, const std::string& workingPath, TDataInfomationRec& rec);
 
 }  // namespace rendo

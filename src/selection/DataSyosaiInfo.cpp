@@ -24,9 +24,9 @@ TSyosaiRules SyosaiRules(const TSyosaiFacts& f) {
     return r;
 }
 
-TSyosaiFacts SyosaiFactsOf(const TDataInfomationRec& info, bool sharedNotTaken) {
-    const TConnectionSettings& cs = ConnectionSettings();
-    const TDM* dm = HasDM() ? &DM() : nullptr;
+TSyosaiFacts SyosaiFactsOf(TSessionContext& ctx, const TDataInfomationRec& info, bool sharedNotTaken) {
+    const TConnectionSettings& cs = ctx.Connection;
+    const TDM* dm = ctx.HasDM() ? &ctx.DM() : nullptr;
     TSyosaiFacts facts;
     facts.Status = info.Status;
     facts.HasCompanyName = !info.Shougou.empty();

@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "SessionContext.h"
+
 #include "TDataInfomationRec.h"
 
 namespace rendo {
@@ -28,7 +30,7 @@ TSyosaiRules SyosaiRules(const TSyosaiFacts& facts);
 
 //! The facts of the data set described by `info` for the logged-on operator (the data module must
 //! exist for the operator's rights to count).
-TSyosaiFacts SyosaiFactsOf(const TDataInfomationRec& info, bool sharedNotTaken);
+TSyosaiFacts SyosaiFactsOf(TSessionContext& ctx, const TDataInfomationRec& info, bool sharedNotTaken);
 
 //! The basic information of the details as shown, "設定なし" where nothing is set.
 struct TSyosaiTexts {

@@ -51,44 +51,44 @@ std::vector<std::string> Reasons(int kind, const std::string& solution) {
     }
 }
 
-void ShowConnectError(const std::exception& error, int kind, const std::string& solution) {
+void ShowConnectError(TSessionContext& ctx, const std::exception& error, int kind, const std::string& solution) {
     if (const auto* fb = dynamic_cast<const EFbError*>(&error)) {
         if (fb->ErrorCode() == kFbErrIo || fb->ErrorCode() == kFbErrNetwork) {
             std::vector<std::string> lines{"ログイン処理に失敗しました。以下の理由が考えられます。"};
             for (auto& reason : Reasons(kind, solution)) lines.push_back(std::move(reason));
-            ShowMessage(MsgKind::Error, Join(lines));
+            ctx.Show(MsgKind::Error, Join(lines));
             return;
         }
-        ShowMessage(MsgKind::Error,
+        ctx.Show(MsgKind::Error,
                     Join({kConnectFailed, "[例外内容]",
                           "(IBXエラーコード:" + std::to_string(fb->ErrorCode()) + ") " +
                               FbErrorText(fb->ErrorCode(), fb->SQLCode())}));
         return;
     }
-    ShowMessage(MsgKind::Error, Join({kConnectFailed, "[例外内容]", error.what()}));
+    ctx.Show(MsgKind::Error, Join({kConnectFailed, "[例外内容]", error.what()}));
 }
 
 //! The server settings a connection kind needs, with the hint of where to enter them.
-bool ServerSettingsComplete(int kind) {
+bool ServerSettingsComplete(TSessionContext& ctx, int kind) {
     if (kind != 1 && kind != 2) return true;
-    const TConnectionSettings& cs = ConnectionSettings();
+    const TConnectionSettings& cs = ctx.Connection;
     const std::string hint = kind == 1 ? "[サーバー設定]ボタンを押して正しい情報を入力して下さい。"
                                        : "[データサーバーの設定]を起動し正しい情報を入力して下さい。";
     if (cs.ServerName.empty()) {
-        ShowMessage(MsgKind::Error, "データサーバーのコンピュータ名が設定されていません。\r" + hint);
+        ctx.Show(MsgKind::Error, "データサーバーのコンピュータ名が設定されていません。\r" + hint);
         return false;
     }
     if (cs.SysDir.empty()) {
-        ShowMessage(MsgKind::Error, "データサーバー上のデータパスが設定されていません。\r" + hint);
+        ctx.Show(MsgKind::Error, "データサーバー上のデータパスが設定されていません。\r" + hint);
         return false;
     }
     return true;
 }
 
 //! The operator's name and flags; a failure to read them does not stop the logon.
-void ReadOperator(TDM& dm, int32_t loginCode) {
-    TConnectionSettings& cs = ConnectionSettings();
-    TLogonInfo& info = LogonInfo();
+void ReadOperator(TSessionContext& ctx, TDM& dm, int32_t loginCode) {
+    TConnectionSettings& cs = ctx.Connection;
+    TLogonInfo& info = ctx.Logon;
     try {
         TTransactionScope scope(dm.IBTransactionDEF);
         TFbQuery q(dm.IBTransactionDEF, "QueryDef");
@@ -124,23 +124,18 @@ void ReadOperator(TDM& dm, int32_t loginCode) {
 
 }  // namespace
 
-TLogonInfo& LogonInfo() {
-    static TLogonInfo info;
-    return info;
-}
-
-TLogonOutcome LogonOk(const TLogonEntry& entry) {
-    TConnectionSettings& cs = ConnectionSettings();
-    TDM& dm = DM();
+TLogonOutcome LogonOk(TSessionContext& ctx, const TLogonEntry& entry) {
+    TConnectionSettings& cs = ctx.Connection;
+    TDM& dm = ctx.DM();
 
     cs.DataPlaceMode = entry.ConnectionKind;
     // Reading the section clears the user-group flag, and saving it after the logon would then
     // write it off; the flag as the program started with it stays.
     const bool useGroup = cs.UseGroup;
-    const bool read = ReadClientSettings(entry.ConnectionKind);
+    const bool read = ReadClientSettings(entry.ConnectionKind, ctx.Connection, ctx.Shared);
     cs.UseGroup = useGroup;
     if (!read) {
-        ShowMessage(MsgKind::Error, "iniファイルよりデータベース情報の取得に失敗しました。");
+        ctx.Show(MsgKind::Error, "iniファイルよりデータベース情報の取得に失敗しました。");
         return {};
     }
     if (cs.UseGroup) {
@@ -149,23 +144,23 @@ TLogonOutcome LogonOk(const TLogonEntry& entry) {
     }
     int64_t code = 0;
     if (!DigitsToInt(entry.OperatorCodeText, code) || code <= 9 || code > 999999999) {
-        ShowMessage(MsgKind::Error, kWrongCode);
+        ctx.Show(MsgKind::Error, kWrongCode);
         return {TLogonResult::StayOpen, TLogonFocus::OperatorCode};
     }
-    if (!ServerSettingsComplete(entry.ConnectionKind)) return {};
+    if (!ServerSettingsComplete(ctx, entry.ConnectionKind)) return {};
 
     try {
         if (dm.IBDatabaseDEF.Connected()) dm.IBDatabaseDEF.Disconnect();
         dm.fnAccDefConnected({}, false);
     } catch (const std::exception& e) {
         dm.IBDatabaseDEF.ForceClose();
-        ShowConnectError(e, entry.ConnectionKind, entry.HostingSolutionName);
+        ShowConnectError(ctx, e, entry.ConnectionKind, entry.HostingSolutionName);
         return {};
     }
 
     // A password without a Shift_JIS form is nobody's; sending it would put it into an error text.
     if (!IsCp932Text(entry.Password)) {
-        ShowMessage(MsgKind::Error, kWrongCode);
+        ctx.Show(MsgKind::Error, kWrongCode);
         return {TLogonResult::StayOpen, TLogonFocus::OperatorCode};
     }
 
@@ -192,12 +187,12 @@ TLogonOutcome LogonOk(const TLogonEntry& entry) {
         scope.Commit();
     } catch (const EFbError& e) {
         scope.EndAfterFailure(true);
-        ReportDbError(e, "TLogonBox.OKBtnClick", {}, false);
-        ShowMessage(MsgKind::Error, "ログイン処理に失敗しました。\r" + entry.ApplicationName + "を終了します。");
+        ReportDbError(ctx, e, "TLogonBox.OKBtnClick", {}, false);
+        ctx.Show(MsgKind::Error, "ログイン処理に失敗しました。\r" + entry.ApplicationName + "を終了します。");
         return {TLogonResult::Cancel, TLogonFocus::None};
     } catch (const std::exception& e) {
         scope.EndAfterFailure(true);
-        ShowErrorDetail("ログイン処理に失敗しました。\r" + entry.ApplicationName + "を終了します。", e.what(), MsgKind::Error);
+        ShowErrorDetail(ctx, "ログイン処理に失敗しました。\r" + entry.ApplicationName + "を終了します。", e.what(), MsgKind::Error);
         return {TLogonResult::Cancel, TLogonFocus::None};
     }
 
@@ -205,26 +200,26 @@ TLogonOutcome LogonOk(const TLogonEntry& entry) {
     case 0:
     case 1: break;
     case -1:
-        ShowMessage(MsgKind::Error, kWrongCode);
+        ctx.Show(MsgKind::Error, kWrongCode);
         return {TLogonResult::StayOpen, TLogonFocus::OperatorCode};
     case -3:
-        ShowMessage(MsgKind::Error, "指定したユーザーは既にシステムへログインしているため、ログインできませんでした。");
+        ctx.Show(MsgKind::Error, "指定したユーザーは既にシステムへログインしているため、ログインできませんでした。");
         return {};
     default: return {};
     }
 
     cs.OperatorCode = cs.GroupId * 10000 + loginCode;
-    TLogonInfo& info = LogonInfo();
+    TLogonInfo& info = ctx.Logon;
     info = TLogonInfo{};
     info.LoginCode = loginCode;
     dm.JobLevel = jobLevel;
-    ReadOperator(dm, loginCode);
+    ReadOperator(ctx, dm, loginCode);
     if (entry.ConnectionKind == 1 || entry.ConnectionKind == 2) {
         // No drive letters here: the server's temporary folder is the setting itself.
         info.ServerTempDir = NormalisePath(AppInfo().Zaimu.ServerTempDir);
     }
     try {
-        SaveClientSettings();
+        SaveClientSettings(ctx.Connection);
     } catch (const std::exception&) {
         // The logon stands; only the remembered connection kind is lost.
     }

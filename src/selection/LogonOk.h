@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+#include "SessionContext.h"
+
 namespace rendo {
 
 //! What the operator typed and chose at logon.
@@ -25,23 +27,11 @@ struct TLogonOutcome {
     TLogonFocus Focus = TLogonFocus::None;
 };
 
-//! What the logon keeps besides OperatorCode and OperatorName of the connection settings and the
-//! job level of the data module.
-struct TLogonInfo {
-    int32_t LoginCode = 0;
-    int32_t Jimusho = 0;  // 1: an office operator
-    int32_t Okiniiri = 0;
-    int32_t MyNumberAdm = 0;
-    std::string ServerTempDir;  // the server's temporary folder; empty in stand-alone mode
-};
-
-TLogonInfo& LogonInfo();
-
 //! The logon: checks the entry, connects the system database and lets the server check the
 //! operator's code and password (LOGONUSERTEST). On success the connection stays, the operator is
 //! known and the chosen connection kind is saved in the client settings file. Every refusal is
 //! shown through the message boxes and leaves the dialog open; only a failure of the logon query
 //! itself ends with Cancel, which ends the program.
-TLogonOutcome LogonOk(const TLogonEntry& entry);
+TLogonOutcome LogonOk(TSessionContext& ctx, const TLogonEntry& entry);
 
 }  // namespace rendo

@@ -13,37 +13,37 @@ namespace {
 constexpr const char* kChooseAgain = "データ選択画面を開き、別のデータを選択しますか？";
 
 //! Asks whether to choose again; a "no" leaves nothing selected.
-TOpenResult AskChooseAgain(const std::string& text) {
-    if (ShowMessage(MsgKind::Confirmation, text, {MsgButton::Ok, MsgButton::Cancel}) == MsgButton::Ok)
+TOpenResult AskChooseAgain(TSessionContext& ctx, const std::string& text) {
+    if (ctx.Show(MsgKind::Confirmation, text, {MsgButton::Ok, MsgButton::Cancel}) == MsgButton::Ok)
         return TOpenResult::ChooseAgain;
-    ConnectionSettings().SelectedDataPath.clear();
+    ctx.Connection.SelectedDataPath.clear();
     return TOpenResult::Cancelled;
 }
 
 }  // namespace
 
-TOpenResult OpenSelectedData(const std::string& minimumVersion, bool& connected) {
-    TDM& dm = DM();
-    TConnectionSettings& cs = ConnectionSettings();
+TOpenResult OpenSelectedData(TSessionContext& ctx, const std::string& minimumVersion, bool& connected) {
+    TDM& dm = ctx.DM();
+    TConnectionSettings& cs = ctx.Connection;
     const std::string path = cs.SelectedDataPath;
-    connected = ConnectDataSetInUse(cs.ServerName, path);
+    connected = ConnectDataSetInUse(ctx, cs.ServerName, path);
     if (!connected)
-        return AskChooseAgain(std::string("データの接続に失敗しました。\r") + kChooseAgain + "\r");
+        return AskChooseAgain(ctx, std::string("データの接続に失敗しました。\r") + kChooseAgain + "\r");
     if (!dm.fnGetAccInfo())
-        return AskChooseAgain(std::string("データの接続に失敗しました。\r") + kChooseAgain + "\r");
+        return AskChooseAgain(ctx, std::string("データの接続に失敗しました。\r") + kChooseAgain + "\r");
 
     auto release = [&] {
-        ReleaseDataSet(path);
+        ReleaseDataSet(ctx, path);
         connected = false;
     };
     if (!dm.IsDataPermitted()) {
         release();
-        return AskChooseAgain(std::string("このデータを扱う権限がありません。\r") + kChooseAgain + "\r");
+        return AskChooseAgain(ctx, std::string("このデータを扱う権限がありません。\r") + kChooseAgain + "\r");
     }
-    SelectedData().DataVersionText = dm.fnGetDataBaseVer();
-    if (!CompareVersion(SelectedData().DataVersionText, minimumVersion)) {
+    ctx.Selected.DataVersionText = dm.fnGetDataBaseVer();
+    if (!CompareVersion(ctx.Selected.DataVersionText, minimumVersion)) {
         release();
-        return AskChooseAgain("このプログラムで処理できるデータバージョンに達していません。\rデータバージョン:" + minimumVersion +
+        return AskChooseAgain(ctx, "このプログラムで処理できるデータバージョンに達していません。\rデータバージョン:" + minimumVersion +
                               "以降のデータを選択して下さい。\r\r" + kChooseAgain + "\r");
     }
     return TOpenResult::Opened;

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "SessionContext.h"
+
 namespace rendo {
 
 //! How opening the chosen data set ended.
@@ -10,11 +12,11 @@ enum class TOpenResult {
     Cancelled,    // refused, and the user gave up: nothing is selected any more
 };
 
-//! Opens the data set of ConnectionSettings().SelectedDataPath for the export: connects it marked in
+//! Opens the data set of ctx.Connection.SelectedDataPath for the export: connects it marked in
 //! use, loads its basic information, and checks the operator's permission and the data version
-//! against `minimumVersion` (kept in SelectedData().DataVersionText). Each refusal asks whether to
+//! against `minimumVersion` (kept in ctx.Selected.DataVersionText). Each refusal asks whether to
 //! choose again; a data set refused for permission or version is released again. `connected` tells
 //! whether the company database stays connected.
-TOpenResult OpenSelectedData(const std::string& minimumVersion, bool& connected);
+TOpenResult OpenSelectedData(TSessionContext& ctx, const std::string& minimumVersion, bool& connected);
 
 }  // namespace rendo

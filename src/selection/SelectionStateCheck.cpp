@@ -1,6 +1,7 @@
 #include "SelectionStateCheck.h"
 
 #include "CompanyFiles.h"
+#include "DataCheck.h"
 #include "ConnectionSettings.h"
 #include "DataModule.h"
 #include "DataStateBox.h"
@@ -11,19 +12,19 @@
 
 namespace rendo {
 
-TSelectState CheckDataSelectable(const std::string& workingPath) {
-    const TConnectionSettings& cs = ConnectionSettings();
+TSelectState CheckDataSelectable(TSessionContext& ctx, const std::string& workingPath) {
+    const TConnectionSettings& cs = ctx.Connection;
     try {
-        if (!HasCompanyDatabase(workingPath)) {
-            ShowMessage(MsgKind::Warning, "このフォルダには財務データがありません。\r");
+        if (!HasCompanyDatabase(ctx, workingPath)) {
+            ctx.Show(MsgKind::Warning, "このフォルダには財務データがありません。\r");
             return TSelectState::NoDatabase;
         }
-        TDataInfomation info;
+        TDataInfomation info(ctx);
         TDataInfomationRec rec;
         info.ReadIniFile(cs.ServerName, workingPath, rec);
         const bool onServer = cs.DataPlaceMode == 1 || cs.DataPlaceMode == 2;
         if (rec.Status == dsFree || (onServer && rec.Status == dsInUse)) return TSelectState::Selectable;
-        if (FreeStaleInUse(workingPath, rec)) return TSelectState::Selectable;
+        if (FreeStaleInUse(ctx, workingPath, rec)) return TSelectState::Selectable;
         // No information means the data set could not be reached, which its error message said.
         if (rec.Status == dsNoInfo) return TSelectState::Refused;
         // A data set marked damaged is refused with its reason too: a refusal without one leaves
@@ -33,27 +34,27 @@ TSelectState CheckDataSelectable(const std::string& workingPath) {
             message += "\r前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。";
         if (rec.Status == dsDamaged)
             message += "\rデータのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。";
-        ShowDataStateBox(workingPath, rec.OpCode, rec.OpName, message);
+        ShowDataStateBox(ctx, workingPath, rec.OpCode, rec.OpName, message);
         return TSelectState::Refused;
     } catch (const std::exception&) {
-        return DM().RunDataCheck(cs.ServerName, workingPath, 0, 0) == 0 ? TSelectState::Damaged : TSelectState::Refused;
+        return RunDataCheck(ctx, cs.ServerName, workingPath, 0, 0) == 0 ? TSelectState::Damaged : TSelectState::Refused;
     }
 }
 
-bool ChooseDataLine(TDataListRec& line) {
-    TConnectionSettings& cs = ConnectionSettings();
+bool ChooseDataLine(TSessionContext& ctx, TDataListRec& line) {
+    TConnectionSettings& cs = ctx.Connection;
     if (line.DataStatus != 0 || line.LocalPath.empty()) return false;
     const bool sharedNotTaken = cs.DataPlaceMode == 0 && line.NetDrive == 1 && line.KyoyuLock == 0;
-    if (sharedNotTaken && SelectedData().SharedAutoMode == 0) {
-        ShowMessage(MsgKind::Information, "このデータは、共有サーバーに保管されています。\r共有取得を実行してから選択して下さい。");
+    if (sharedNotTaken && ctx.Selected.SharedAutoMode == 0) {
+        ctx.Show(MsgKind::Information, "このデータは、共有サーバーに保管されています。\r共有取得を実行してから選択して下さい。");
         return false;
     }
     // Shared data still to be taken has no working copy yet: its shared copy is what is checked.
-    const TSelectState state = CheckDataSelectable(sharedNotTaken ? line.DataPath : line.LocalPath);
+    const TSelectState state = CheckDataSelectable(ctx, sharedNotTaken ? line.DataPath : line.LocalPath);
     if (state == TSelectState::Damaged) line.DataStatus = 1;
     if (state != TSelectState::Selectable) return false;
     cs.SelectedDataPath = line.LocalPath;
-    SelectedData().SelectedListPath = line.DataPath;
+    ctx.Selected.SelectedListPath = line.DataPath;
     return true;
 }
 

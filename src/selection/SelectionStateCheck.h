@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "SessionContext.h"
+
 #include "TDataListRec.h"
 
 namespace rendo {
@@ -16,12 +18,12 @@ enum class TSelectState {
 //! The check every chosen data set goes through before the selection accepts it: the company
 //! database must be there and its state must allow work. Talks to the user through the message
 //! boxes; the data module must exist.
-TSelectState CheckDataSelectable(const std::string& workingPath);
+TSelectState CheckDataSelectable(TSessionContext& ctx, const std::string& workingPath);
 
 //! Choosing a line of the data list, as the selection screen does on F12 or a double click: a line
 //! marked damaged cannot be chosen, a shared line must have been taken unless shared data is taken
 //! automatically, and the data set must pass the state check (a damaged one is marked on the line).
 //! A chosen line becomes SelectedDataPath (its working folder) and SelectedListPath (its data path).
-bool ChooseDataLine(TDataListRec& line);
+bool ChooseDataLine(TSessionContext& ctx, TDataListRec& line);
 
 }  // namespace rendo

@@ -5,6 +5,7 @@
 
 #include "AppInfo.h"
 #include "CompanyFiles.h"
+#include "DataCheck.h"
 #include "ConnectionSettings.h"
 #include "DataModule.h"
 #include "DbErrorReport.h"
@@ -51,9 +52,9 @@ std::string Trimmed(const std::string& text) {
 }
 
 
-int32_t GassanKbnOrZero() {
+int32_t GassanKbnOrZero(TDM& dm) {
     try {
-        return GetAccReg("基本設定", "合算データ区分", kRegInteger, "0").AsInteger();
+        return GetAccReg(dm, "基本設定", "合算データ区分", kRegInteger, "0").AsInteger();
     } catch (const std::exception&) {
         return 0;
     }
@@ -78,14 +79,14 @@ int64_t OperatorNumber(int64_t operatorCode, int64_t groupId) {
     return groupId > 0 ? operatorCode % (groupId * 10000) : operatorCode;
 }
 
-TDataInfomation::TDataInfomation() : PlaceMode(ConnectionSettings().DataPlaceMode) {
+TDataInfomation::TDataInfomation(TSessionContext& ctx) : PlaceMode(ctx.Connection.DataPlaceMode), ctx_(ctx) {
     std::unique_ptr<IRegistry> registry;
     try {
         registry = OpenLocalMachineRegistry();
     } catch (const std::exception&) {
         // An unreadable hive lists no installed products; the built-in names remain.
     }
-    VersionList.Build(SharedSettings().OemMode, kProductGeneration, registry.get(), AppInfo().Application.RegKey,
+    VersionList.Build(ctx_.Shared.OemMode, kProductGeneration, registry.get(), AppInfo().Application.RegKey,
                       AppInfo().Zaimu.RegKey);
 }
 
@@ -96,17 +97,17 @@ bool TDataInfomation::GetDataInfoRec(const std::string& host, const std::string&
 }
 
 void TDataInfomation::TakeSiwakeCounts(TDataInfomationRec& rec) {
-    const TSiwakeCounts counts = DM().GetSiwakeCounts();
+    const TSiwakeCounts counts = ctx_.DM().GetSiwakeCounts();
     rec.Siwake = counts.Valid;
     rec.TotalSiwake = counts.All;
 }
 
 bool TDataInfomation::ReadSummary(const std::string& host, const std::string& dataPath, TDataInfomationRec& rec) {
     InitRec(rec);
-    TDM& dm = DM();
+    TDM& dm = ctx_.DM();
     bool connectedHere = false;
     if (!dm.IBDatabaseDAT.Connected()) {
-        if (!dm.fnAccDatConnected(host, dataPath)) return false;
+        if (!ConnectCompany(ctx_, host, dataPath)) return false;
         connectedHere = true;
     }
     try {
@@ -131,7 +132,7 @@ bool TDataInfomation::ReadSummary(const std::string& host, const std::string& da
             rec.UpdateLock = q.FieldByName("DATALOCK").AsInteger();
         }
         q.Close();
-        rec.GassanKbn = GassanKbnOrZero();
+        rec.GassanKbn = GassanKbnOrZero(dm);
 
         q.SetSQL("SELECT MAJOR,MINOR1,MINOR2 FROM ACCVERSION");
         q.AddSQL("WHERE REC=1");
@@ -155,18 +156,18 @@ bool TDataInfomation::ReadSummary(const std::string& host, const std::string& da
         };
         if (rec.Siten != 0) rec.SitenCnt = count("SELECT COUNT(SCODE) AS RECCNT FROM SISETUMST", "WHERE SCODE <> ''");
         if (rec.Bumon != 0) rec.BumonCnt = count("SELECT COUNT(BCODE) AS RECCNT FROM BUMONMST", "WHERE BCODE <> ''");
-        rec.GassanKbn = GassanKbnOrZero();
-        rec.UseMyNumber = GetAccReg("基本設定", "＃USE", kRegInteger, "0").AsInteger();
+        rec.GassanKbn = GassanKbnOrZero(dm);
+        rec.UseMyNumber = GetAccReg(dm, "基本設定", "＃USE", kRegInteger, "0").AsInteger();
         scope.Commit();
         return true;
     } catch (const EFbError& e) {
         if (connectedHere) dm.AccDatDisconnect(dataPath);
         if (e.ErrorCode() == kFbErrDynamicSql) throw;
-        ReportDbError(e, "TDataInfomation.GetDataInfoRec", "基本情報の取得に失敗しました。\r(iniファイル)", true);
+        ReportDbError(ctx_, e, "TDataInfomation.GetDataInfoRec", "基本情報の取得に失敗しました。\r(iniファイル)", true);
         return false;
     } catch (const std::exception& e) {
         if (connectedHere) dm.AccDatDisconnect(dataPath);
-        ReportDbError(e, "TDataInfomation.GetDataInfoRec", "基本情報の取得に失敗しました。\r(iniファイル)", true);
+        ReportDbError(ctx_, e, "TDataInfomation.GetDataInfoRec", "基本情報の取得に失敗しました。\r(iniファイル)", true);
         return false;
     }
 }
@@ -182,19 +183,19 @@ bool TDataInfomation::ReadIniFile(const std::string& host, const std::string& da
     if (!database && !file) return false;
     if (database && !file && GetUniversalPath(dataPath) == dataPath) {
         // Opening the data set with marking writes a fresh file, and releasing it sets it free.
-        if (!ConnectDataSetInUse(host, dataPath)) {
+        if (!ConnectDataSetInUse(ctx_, host, dataPath)) {
             rec.Status = dsNoInfo;
             return true;
         }
-        ReleaseDataSet(dataPath);
+        ReleaseDataSet(ctx_, dataPath);
     }
     rec = ReadDataInfoFile(dataPath);
     return true;
 }
 
 bool TDataInfomation::ReadFromDataList(const std::string& host, const std::string& dataPath, TDataInfomationRec& rec) {
-    TDM& dm = DM();
-    const TConnectionSettings& cs = ConnectionSettings();
+    TDM& dm = ctx_.DM();
+    const TConnectionSettings& cs = ctx_.Connection;
     const std::string upperPath = UpperAscii(dataPath);
     const std::string table = upperPath.find("/DATA/") != std::string::npos ? "DATALIST" : "DATALIST_EX";
     try {
@@ -230,11 +231,11 @@ bool TDataInfomation::ReadFromDataList(const std::string& host, const std::strin
         q.Close();
         scope.Commit();
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDataInfomation.ReadIniFile", "ロック情報の取得に失敗しました。", true);
+        ReportDbError(ctx_, e, "TDataInfomation.ReadIniFile", "ロック情報の取得に失敗しました。", true);
     }
 
     rec.Status = dm.AccDatInConnection(1, host, false, dataPath) ? dsInUse : dsFree;
-    if (!dm.fnAccDatConnected(host, dataPath)) {
+    if (!ConnectCompany(ctx_, host, dataPath)) {
         rec.Status = dsNoInfo;
         return true;
     }
@@ -252,23 +253,23 @@ bool TDataInfomation::WriteIniFile(const std::string& dataPath, TDataInfoSection
 
 bool TDataInfomation::SetStatus(const std::string& dataPath, int status) {
     if (!FilesKept()) return true;
-    const TConnectionSettings& cs = ConnectionSettings();
+    const TConnectionSettings& cs = ctx_.Connection;
     return WriteStatusKeys(dataPath, status, cs.OperatorCode, cs.OperatorName);
 }
 
 bool TDataInfomation::SetShareStatus(const std::string& dataPath, int shareStatus) {
     if (!FilesKept()) return true;
-    const TConnectionSettings& cs = ConnectionSettings();
+    const TConnectionSettings& cs = ctx_.Connection;
     return WriteShareStatusKeys(dataPath, shareStatus, cs.OperatorCode, cs.OperatorName);
 }
 
 bool TDataInfomation::RefreshIniFile(const std::string& host, const std::string& dataPath, TDataInfoSection section) {
-    TDM& dm = DM();
+    TDM& dm = ctx_.DM();
     // The summary must come from this data set's own database, whichever was open before.
-    const std::string name = dm.MakeDatabaseName(host.empty() ? ConnectionSettings().ServerName : host, dataPath,
+    const std::string name = dm.MakeDatabaseName(host.empty() ? ctx_.Connection.ServerName : host, dataPath,
                                                  dm.CompanyDatabaseFile());
     const bool alreadyOpen = dm.IBDatabaseDAT.Connected() && dm.IBDatabaseDAT.DatabaseName() == name;
-    if (!alreadyOpen && !dm.fnAccDatConnected(host, dataPath)) return false;
+    if (!alreadyOpen && !ConnectCompany(ctx_, host, dataPath)) return false;
     TDataInfomationRec fromDatabase;
     const bool read = GetDataInfoRec(host, dataPath, fromDatabase);
     if (!alreadyOpen) dm.AccDatDisconnect(dataPath);
@@ -280,8 +281,8 @@ bool TDataInfomation::RefreshIniFile(const std::string& host, const std::string&
 
 bool TDataInfomation::UpdateDataInfomation(const std::string& host, const std::string& dataPath,
                                            const TDataInfomationRec& rec) {
-    TDM& dm = DM();
-    if (!dm.fnAccDatConnected(host, dataPath)) return false;
+    TDM& dm = ctx_.DM();
+    if (!ConnectCompany(ctx_, host, dataPath)) return false;
     bool ok = true;
     try {
         TTransactionScope scope(dm.IBTransactionDAT);
@@ -302,7 +303,7 @@ bool TDataInfomation::UpdateDataInfomation(const std::string& host, const std::s
         q.ExecSQL();
         scope.Commit();
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDM.UpdateDataInfomation", "データ情報の更新に失敗しました。", true);
+        ReportDbError(ctx_, e, "TDM.UpdateDataInfomation", "データ情報の更新に失敗しました。", true);
         ok = false;
     }
     dm.AccDatDisconnect(dataPath);
@@ -310,10 +311,10 @@ bool TDataInfomation::UpdateDataInfomation(const std::string& host, const std::s
 }
 
 bool TDataInfomation::IsUseData(const std::string& dataPath) {
-    TDM& dm = DM();
-    if (!HasCompanyDatabase(dataPath)) return true;
+    TDM& dm = ctx_.DM();
+    if (!HasCompanyDatabase(ctx_, dataPath)) return true;
     if (dm.StandAloneSwitch == 1 || dm.JobLevel == 9) return true;
-    if (!dm.fnAccDatConnected({}, dataPath)) return false;
+    if (!ConnectCompany(ctx_, {}, dataPath)) return false;
     bool permitted = false;
     try {
         permitted = dm.IsDataPermitted();
@@ -324,7 +325,7 @@ bool TDataInfomation::IsUseData(const std::string& dataPath) {
             q.SetSQL("SELECT COUNT(*) AS RECCNT FROM OPDEFSISETU OD");
             q.AddSQL("INNER JOIN SISETUMST S ON (OD.SCODE=S.SCODE)");
             q.AddSQL("WHERE (OD.OPCODE=:OPCODE) AND (S.SCODE<>'')");
-            q.ParamByName("OPCODE").SetInteger(ConnectionSettings().OperatorCode);
+            q.ParamByName("OPCODE").SetInteger(ctx_.Connection.OperatorCode);
             q.Open();
             const int32_t allowed = q.FieldByName("RECCNT").AsInteger();
             q.Close();
@@ -338,9 +339,9 @@ bool TDataInfomation::IsUseData(const std::string& dataPath) {
         } else {
             permitted = false;
         }
-        if (!permitted) ShowMessage(MsgKind::Warning, kNoPermission);
+        if (!permitted) ctx_.Show(MsgKind::Warning, kNoPermission);
     } catch (const std::exception& e) {
-        ReportDbError(e, "TDataInfomation.IsUseData", "データ使用権限の問い合わせに失敗しました。", true);
+        ReportDbError(ctx_, e, "TDataInfomation.IsUseData", "データ使用権限の問い合わせに失敗しました。", true);
         permitted = false;
     }
     dm.AccDatDisconnect(dataPath);
@@ -356,7 +357,7 @@ int TDataInfomation::CopySharedToLocal(const std::string& sharedPath, const std:
         made = false;
     }
     if (!made) {
-        if (!quiet) ShowMessage(MsgKind::Warning, "\"" + workPath + "\"の作成に失敗しました。");
+        if (!quiet) ctx_.Show(MsgKind::Warning, "\"" + workPath + "\"の作成に失敗しました。");
         return 0;
     }
 
@@ -396,7 +397,7 @@ int TDataInfomation::CopyLocalToShared(const std::string& sharedPath, const std:
     SetShareStatus(workPath, ssNotTaken);
     if (!FolderExists(sharedPath) || !SetStatus(sharedPath, dsPasting)) {
         if (!quiet)
-            ShowMessage(MsgKind::Information,
+            ctx_.Show(MsgKind::Information,
                         "共有サーバー上のデータ領域が削除された可能性があります。\r現在の領域設定情報でデータ領域を作成します。");
     }
     const bool copied = CopyCompanyDatabaseFiles(workPath, sharedPath);
@@ -408,7 +409,7 @@ int TDataInfomation::CopyLocalToShared(const std::string& sharedPath, const std:
 void TDataInfomation::MarkDataSet(const std::string& dataPath, TDataStatus status, bool listUpdate) {
     TDataInfomationRec rec;
     if (!ReadSummary({}, dataPath, rec)) return;
-    const TConnectionSettings& cs = ConnectionSettings();
+    const TConnectionSettings& cs = ctx_.Connection;
     rec.Status = status;
     if (status == dsFree) {
         rec.OpCode = 0;
@@ -430,7 +431,7 @@ void TDataInfomation::MarkDataSet(const std::string& dataPath, TDataStatus statu
             // large one. Marked in use, the file keeps the counts its last user left there; the
             // fresh ones are taken on another attachment beside the work on the data set, which
             // nobody else can change meanwhile, and written when it is freed.
-            DM().StartSiwakeCount();
+            ctx_.DM().StartSiwakeCount();
             if (hadFile) {
                 rec.Siwake = old.Siwake;
                 rec.TotalSiwake = old.TotalSiwake;
@@ -446,7 +447,7 @@ void TDataInfomation::MarkDataSet(const std::string& dataPath, TDataStatus statu
         TakeSiwakeCounts(rec);
     }
     Rec = rec;
-    if (listUpdate) TDataSentakuListCtl().UpdateListSummary(dataPath, rec);
+    if (listUpdate) TDataSentakuListCtl(ctx_).UpdateListSummary(dataPath, rec);
 }
 
 }  // namespace rendo

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "DataInfoFile.h"
+#include "SessionContext.h"
 #include "TDataInfomationRec.h"
 #include "TSeihinVersionList.h"
 
@@ -20,7 +21,7 @@ public:
 class TDataInfomation {
 public:
     //! Builds the product version list and takes the place mode of the connection settings.
-    TDataInfomation();
+    explicit TDataInfomation(TSessionContext& ctx);
 
     //! 0 stand-alone, 1 client/server, 2 server-based computing; files are written in modes 0 and
     //! above 2 only, and read in mode 0 only.
@@ -76,8 +77,10 @@ private:
     //! GetDataInfoRec without the journal counts, which are the costly part.
     bool ReadSummary(const std::string& host, const std::string& dataPath, TDataInfomationRec& rec);
     //! The journal counts of the open company database into `rec`.
-    static void TakeSiwakeCounts(TDataInfomationRec& rec);
+    void TakeSiwakeCounts(TDataInfomationRec& rec);
     bool ReadFromDataList(const std::string& host, const std::string& dataPath, TDataInfomationRec& rec);
+
+    TSessionContext& ctx_;
 };
 
 //! The number an operator is known by within the group: the operator code without the group part.

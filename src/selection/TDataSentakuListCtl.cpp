@@ -66,8 +66,8 @@ const char* OrderOf(int sortKey, bool descending) {
 
 //! The transaction of one operation on the system database, with its failure reported.
 template <typename Work>
-bool OnSystemDatabase(const char* logName, const std::string& message, bool writer, Work work) {
-    TDM& dm = DM();
+bool OnSystemDatabase(TSessionContext& ctx, const char* logName, const std::string& message, bool writer, Work work) {
+    TDM& dm = ctx.DM();
     TTransactionScope scope(dm.IBTransactionDEF);
     try {
         work(dm.IBTransactionDEF);
@@ -75,19 +75,19 @@ bool OnSystemDatabase(const char* logName, const std::string& message, bool writ
         return true;
     } catch (const std::exception& e) {
         scope.EndAfterFailure(writer);
-        ReportDbError(e, logName, message, true);
+        ReportDbError(ctx, e, logName, message, true);
         return false;
     }
 }
 
 }  // namespace
 
-int32_t DataListBoundary() {
-    const int32_t n = SharedSettings().DataListCnt;
+int32_t DataListBoundary(const TSessionContext& ctx) {
+    const int32_t n = ctx.Shared.DataListCnt;
     return n > 0 ? n : 120;
 }
 
-TDataSentakuListCtl::TDataSentakuListCtl() : PlaceMode(ConnectionSettings().DataPlaceMode) {}
+TDataSentakuListCtl::TDataSentakuListCtl(TSessionContext& ctx) : PlaceMode(ctx.Connection.DataPlaceMode), ctx_(ctx) {}
 
 std::string TDataSentakuListCtl::Table() const {
     return (PlaceMode == 1 || PlaceMode == 2) && DataPlaceRec > 0 ? "DATALIST_EX" : "DATALIST";
@@ -105,7 +105,7 @@ TDataListRec TDataSentakuListCtl::ReadRow(TFbQuery& q, bool child) const {
     TDataListRec r;
     r.Rec = q.FieldByName("REC").AsInteger();
     if (child) r.RowNo = q.FieldByName("ROWNO").AsInteger();
-    r.GroupId = ConnectionSettings().GroupId;
+    r.GroupId = ctx_.Connection.GroupId;
     r.DataCode = q.FieldByName("DATACODE").AsString();
     r.EntText = q.FieldByName("ENTTEXT").AsString();
     r.Shougou = q.FieldByName("SHOUGOU").AsString();
@@ -131,7 +131,7 @@ TDataListRec TDataSentakuListCtl::ReadRow(TFbQuery& q, bool child) const {
     r.Yobi1 = q.FieldByName("YOBI1").AsString();
     r.Yobi2 = q.FieldByName("YOBI2").AsString();
     r.Yobi3 = q.FieldByName("YOBI3").AsString();
-    ApplyWorkingPath(r, ConnectionSettings().SysDir);
+    ApplyWorkingPath(r, ctx_.Connection.SysDir);
     return r;
 }
 
@@ -151,7 +151,7 @@ bool TDataSentakuListCtl::Execute(int sortKey, bool descending, bool excludeTake
     if (ReadOnly) return false;
     if (PlaceMode != 0) excludeTaken = false;
     const bool namedOrder = sortKey >= 2 && sortKey <= 7;
-    const TConnectionSettings& cs = ConnectionSettings();
+    const TConnectionSettings& cs = ctx_.Connection;
 
     auto addConditions = [&](TFbQuery& q) {
         if (excludeTaken) q.AddSQL("AND (KYOYULOCK<>1)");
@@ -166,7 +166,7 @@ bool TDataSentakuListCtl::Execute(int sortKey, bool descending, bool excludeTake
         BindPlace(q);
     };
 
-    return OnSystemDatabase("TDataSentakuListCtl.Execute", kMsgRead, false, [&](TFbTransaction& t) {
+    return OnSystemDatabase(ctx_, "TDataSentakuListCtl.Execute", kMsgRead, false, [&](TFbTransaction& t) {
         TFbQuery q(t, "IBSQLDEF");
         if (FilterMode == 0 || FilterMode == 1) {
             q.AddSQL(std::string("SELECT ") + kColumns);
@@ -207,8 +207,8 @@ bool TDataSentakuListCtl::Execute(int sortKey, bool descending, bool excludeTake
 bool TDataSentakuListCtl::ServerExecute(const std::string& driveLetter) {
     ServerRows.clear();
     if (ReadOnly) return false;
-    const TConnectionSettings& cs = ConnectionSettings();
-    return OnSystemDatabase("TDataSentakuListCtl.ServerExecute", "共有データリストの取得に失敗しました。", false,
+    const TConnectionSettings& cs = ctx_.Connection;
+    return OnSystemDatabase(ctx_, "TDataSentakuListCtl.ServerExecute", "共有データリストの取得に失敗しました。", false,
                             [&](TFbTransaction& t) {
         const std::string columns =
             "REC,ENTTEXT,SHOUGOU,PASNAME,DATATYPE,CODETYPE,NENDO,KISHU,KIMATU,DATALOCK,TANTOU,"
@@ -250,7 +250,7 @@ bool TDataSentakuListCtl::GetDataListRecord(int32_t rec, int32_t rowNo, TDataLis
     if (ReadOnly) return false;
     bool found = false;
     const bool child = rowNo != 0;
-    const bool ok = OnSystemDatabase("TDataSentakuListCtl.GetDataListRecord", child ? kMsgChildRead : kMsgRead, false,
+    const bool ok = OnSystemDatabase(ctx_, "TDataSentakuListCtl.GetDataListRecord", child ? kMsgChildRead : kMsgRead, false,
                                      [&](TFbTransaction& t) {
         TFbQuery q(t, "IBSQLDEF");
         if (child) {
@@ -279,13 +279,13 @@ bool TDataSentakuListCtl::GetDataListRecord(const std::string& dataPath, TDataSe
     out = TDataSentakuRec{};
     if (ReadOnly || IsBlank(dataPath)) return false;
     bool found = false;
-    const bool ok = OnSystemDatabase("TDataSentakuListCtl.GetDataListRecord", kMsgRead, false, [&](TFbTransaction& t) {
+    const bool ok = OnSystemDatabase(ctx_, "TDataSentakuListCtl.GetDataListRecord", kMsgRead, false, [&](TFbTransaction& t) {
         TFbQuery q(t, "IBSQLDEF");
         q.AddSQL(std::string("SELECT ") + kColumns + " FROM " + Table());
         q.AddSQL("WHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)");
         if (!PlaceCondition().empty()) q.AddSQL(PlaceCondition());
         q.AddSQL("ORDER BY REC");
-        q.ParamByName("GROUPID").SetInteger(ConnectionSettings().GroupId);
+        q.ParamByName("GROUPID").SetInteger(ctx_.Connection.GroupId);
         q.ParamByName("PASNAME").SetString(UpperAscii(dataPath));
         BindPlace(q);
         q.Open();
@@ -300,7 +300,7 @@ bool TDataSentakuListCtl::GetDataListRecord(const std::string& dataPath, TDataSe
 
 bool TDataSentakuListCtl::ReadChildren(int32_t rec, TDataListArray& out) {
     out.clear();
-    return OnSystemDatabase("TDataSentakuListCtl.GetDataListRecord", kMsgChildRead, false, [&](TFbTransaction& t) {
+    return OnSystemDatabase(ctx_, "TDataSentakuListCtl.GetDataListRecord", kMsgChildRead, false, [&](TFbTransaction& t) {
         TFbQuery q(t, "IBSQLDEF");
         q.AddSQL(std::string("SELECT ") + kColumns + ",ROWNO FROM CHILD_DATALIST");
         q.AddSQL("WHERE (REC=:REC)");
@@ -321,7 +321,7 @@ bool TDataSentakuListCtl::WriteRow(const char* logName, const char* message, con
     if (ReadOnly) return false;
     const bool server = !driveLetter.empty();
     const bool extended = table == "DATALIST_EX";
-    return OnSystemDatabase(logName, message, true, [&](TFbTransaction& t) {
+    return OnSystemDatabase(ctx_, logName, message, true, [&](TFbTransaction& t) {
         std::string columns = "REC,GROUPID,ENTTEXT,SHOUGOU,PASNAME,DATATYPE,CODETYPE,NENDO,KISHU,KIMATU,DATALOCK,TANTOU,"
                               "VER_MAJOR,VER_MINOR1,VER_MINOR2,VER_TEXT,UPDATE_LOCK,GASSAN,DATACODE,DATA_STATUS,"
                               "YOBI1,YOBI2,YOBI3";
@@ -345,7 +345,7 @@ bool TDataSentakuListCtl::WriteRow(const char* logName, const char* message, con
         q.AddSQL("VALUES (" + values + ")");
         q.AddSQL("MATCHING (" + key + ")");
         q.ParamByName("REC").SetInteger(row.Rec);
-        q.ParamByName("GROUPID").SetInteger(ConnectionSettings().GroupId);
+        q.ParamByName("GROUPID").SetInteger(ctx_.Connection.GroupId);
         q.ParamByName("ENTTEXT").SetString(FirstCharacters(row.EntText, kListNameLength));
         q.ParamByName("SHOUGOU").SetString(FirstCharacters(row.Shougou, kListNameLength));
         q.ParamByName("PASNAME").SetString(row.DataPath);
@@ -399,14 +399,14 @@ bool TDataSentakuListCtl::UpdateServerDataListChildRecord(const std::string& dri
 
 bool TDataSentakuListCtl::DeleteDataListRecord(const TDataListRec& row) {
     if (ReadOnly) return false;
-    return OnSystemDatabase("TDataSentakuListCtl.DeleteDataListRecord", "データリストの削除に失敗しました。", true,
+    return OnSystemDatabase(ctx_, "TDataSentakuListCtl.DeleteDataListRecord", "データリストの削除に失敗しました。", true,
                             [&](TFbTransaction& t) {
         TFbQuery q(t, "IBSQLDEF");
         q.AddSQL("DELETE FROM " + Table());
         q.AddSQL("WHERE (PASNAME=:PASNAME) AND (REC>:REC)");
         if (!PlaceCondition().empty()) q.AddSQL(PlaceCondition());
         q.ParamByName("PASNAME").SetString(row.DataPath);
-        q.ParamByName("REC").SetInteger(DataListBoundary());
+        q.ParamByName("REC").SetInteger(DataListBoundary(ctx_));
         BindPlace(q);
         q.ExecSQL();
         q.SetSQL("DELETE FROM CHILD_DATALIST");
@@ -418,7 +418,7 @@ bool TDataSentakuListCtl::DeleteDataListRecord(const TDataListRec& row) {
 
 bool TDataSentakuListCtl::DeleteDataListChildRecord(int32_t rec, int32_t rowNo) {
     if (ReadOnly) return false;
-    return OnSystemDatabase("TDataSentakuListCtl.DeleteDataListChildRecord", "(子)データリストの削除に失敗しました。", true,
+    return OnSystemDatabase(ctx_, "TDataSentakuListCtl.DeleteDataListChildRecord", "(子)データリストの削除に失敗しました。", true,
                             [&](TFbTransaction& t) {
         TFbQuery q(t, "IBSQLDEF");
         q.AddSQL("DELETE FROM CHILD_DATALIST");
@@ -431,12 +431,12 @@ bool TDataSentakuListCtl::DeleteDataListChildRecord(int32_t rec, int32_t rowNo) 
 
 bool TDataSentakuListCtl::DeleteServerDataListChildRecord(const std::string& driveLetter, int32_t rec, int32_t rowNo) {
     if (ReadOnly) return false;
-    return OnSystemDatabase("TDataSentakuListCtl.DeleteServerDataListChildRecord", "共有(子)データリストの削除に失敗しました。",
+    return OnSystemDatabase(ctx_, "TDataSentakuListCtl.DeleteServerDataListChildRecord", "共有(子)データリストの削除に失敗しました。",
                             true, [&](TFbTransaction& t) {
         TFbQuery q(t, "IBSQLDEF");
         q.AddSQL("DELETE FROM CHILD_SERVERDATALIST");
         q.AddSQL("WHERE (GROUPID=:GROUPID) AND (DRIVELETTER=:DRIVELETTER) AND (REC=:REC) AND (ROWNO=:ROWNO)");
-        q.ParamByName("GROUPID").SetInteger(ConnectionSettings().GroupId);
+        q.ParamByName("GROUPID").SetInteger(ctx_.Connection.GroupId);
         q.ParamByName("DRIVELETTER").SetString(driveLetter);
         q.ParamByName("REC").SetInteger(rec);
         q.ParamByName("ROWNO").SetInteger(rowNo);
@@ -447,13 +447,13 @@ bool TDataSentakuListCtl::DeleteServerDataListChildRecord(const std::string& dri
 int32_t TDataSentakuListCtl::GetDataFolderName(int32_t increment) {
     if (ReadOnly) return -1;
     int32_t highest = 0;
-    const bool ok = OnSystemDatabase("TDataSentakuListCtl.GetDataFolderName", "最大のレコー番号の取得に失敗しました。", false,
+    const bool ok = OnSystemDatabase(ctx_, "TDataSentakuListCtl.GetDataFolderName", "最大のレコー番号の取得に失敗しました。", false,
                                      [&](TFbTransaction& t) {
         TFbQuery q(t, "IBSQLDEF");
         q.AddSQL("SELECT MAX(REC) AS MAXREC FROM " + Table());
         q.AddSQL("WHERE (GROUPID=:GROUPID)");
         if (!PlaceCondition().empty()) q.AddSQL(PlaceCondition());
-        q.ParamByName("GROUPID").SetInteger(ConnectionSettings().GroupId);
+        q.ParamByName("GROUPID").SetInteger(ctx_.Connection.GroupId);
         BindPlace(q);
         q.Open();
         if (!q.Eof()) highest = q.FieldByName("MAXREC").AsInteger();
@@ -465,7 +465,7 @@ int32_t TDataSentakuListCtl::GetDataFolderName(int32_t increment) {
 int TDataSentakuListCtl::IsDataPathToroku(const std::string& dataPath) {
     if (ReadOnly) return -1;
     int64_t count = 0;
-    const bool ok = OnSystemDatabase("TDataSentakuListCtl.IsDataPathToroku", "データリストの登録チェックに失敗しました。", false,
+    const bool ok = OnSystemDatabase(ctx_, "TDataSentakuListCtl.IsDataPathToroku", "データリストの登録チェックに失敗しました。", false,
                                      [&](TFbTransaction& t) {
         TFbQuery q(t, "IBSQLDEF");
         q.AddSQL("SELECT COUNT(REC) AS RECCNT FROM " + Table());
@@ -474,8 +474,8 @@ int TDataSentakuListCtl::IsDataPathToroku(const std::string& dataPath) {
         q.AddSQL("UNION ALL");
         q.AddSQL("SELECT COUNT(REC) AS RECCNT FROM CHILD_DATALIST");
         q.AddSQL("WHERE (GROUPID=:GROUPID2) AND (UPPER(PASNAME)=:PASNAME2)");
-        q.ParamByName("GROUPID1").SetInteger(ConnectionSettings().GroupId);
-        q.ParamByName("GROUPID2").SetInteger(ConnectionSettings().GroupId);
+        q.ParamByName("GROUPID1").SetInteger(ctx_.Connection.GroupId);
+        q.ParamByName("GROUPID2").SetInteger(ctx_.Connection.GroupId);
         q.ParamByName("PASNAME1").SetString(UpperAscii(dataPath));
         q.ParamByName("PASNAME2").SetString(UpperAscii(dataPath));
         BindPlace(q);
@@ -493,8 +493,8 @@ bool TDataSentakuListCtl::ConvLocalPathToSharePath(const std::string& path, std:
     netDrive = 0;
     if (IsBlank(path)) return false;
     if (PlaceMode != 0) return true;
-    const TConnectionSettings& cs = ConnectionSettings();
-    return OnSystemDatabase("TDataSentakuListCtl.ConvLocalPathToSharePath", kMsgRead, false, [&](TFbTransaction& t) {
+    const TConnectionSettings& cs = ctx_.Connection;
+    return OnSystemDatabase(ctx_, "TDataSentakuListCtl.ConvLocalPathToSharePath", kMsgRead, false, [&](TFbTransaction& t) {
         TFbQuery q(t, "IBSQLDEF");
         q.AddSQL("SELECT COUNT(REC) AS RECCNT FROM DATALIST");
         q.AddSQL("WHERE (GROUPID=:GROUPID1) AND (UPPER(PASNAME)=:PASNAME1)");
@@ -531,13 +531,13 @@ bool TDataSentakuListCtl::GetLocalPathToData(const std::string& sharedPath, TDat
     out = TDataListRec{};
     if (ReadOnly || IsBlank(sharedPath)) return false;
     bool found = false;
-    const bool ok = OnSystemDatabase("TDataSentakuListCtl.GetLocalPathToData", kMsgRead, false, [&](TFbTransaction& t) {
+    const bool ok = OnSystemDatabase(ctx_, "TDataSentakuListCtl.GetLocalPathToData", kMsgRead, false, [&](TFbTransaction& t) {
         TFbQuery q(t, "IBSQLDEF");
         for (const bool child : {false, true}) {
             q.SetSQL(std::string("SELECT ") + kColumns + (child ? ",ROWNO FROM CHILD_DATALIST" : " FROM DATALIST"));
             q.AddSQL("WHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)");
             q.AddSQL("ORDER BY REC");
-            q.ParamByName("GROUPID").SetInteger(ConnectionSettings().GroupId);
+            q.ParamByName("GROUPID").SetInteger(ctx_.Connection.GroupId);
             q.ParamByName("PASNAME").SetString(UpperAscii(sharedPath));
             q.Open();
             if (!q.Eof()) {
@@ -555,12 +555,12 @@ std::string TDataSentakuListCtl::NewSharedFolderName(const std::string& folder, 
                                                      int32_t increment) {
     char name[16];
     try {
-        TDM& dm = DM();
+        TDM& dm = ctx_.DM();
         TTransactionScope scope(dm.IBTransactionDEF);
         TFbQuery q(dm.IBTransactionDEF, "IBSQLDEF");
         q.AddSQL("SELECT MAX(PASNAME) AS MAXPATH FROM SERVERDATALIST");
         q.AddSQL("WHERE (GROUPID=:GROUPID) AND (DRIVELETTER=:DRIVELETTER) AND (PASNAME LIKE :PASNAME)");
-        q.ParamByName("GROUPID").SetInteger(ConnectionSettings().GroupId);
+        q.ParamByName("GROUPID").SetInteger(ctx_.Connection.GroupId);
         q.ParamByName("DRIVELETTER").SetString(driveLetter);
         q.ParamByName("PASNAME").SetString(IncludeTrailingBackslash(folder) + "sv%");
         q.Open();
@@ -581,8 +581,8 @@ std::string TDataSentakuListCtl::NewSharedFolderName(const std::string& folder, 
 
 bool TDataSentakuListCtl::CloseExtraRowGaps() {
     if (ReadOnly) return false;
-    const int32_t boundary = DataListBoundary();
-    return OnSystemDatabase("TDataSentakuBox.DataListRefresh", "データリストの更新に失敗しました。", true,
+    const int32_t boundary = DataListBoundary(ctx_);
+    return OnSystemDatabase(ctx_, "TDataSentakuBox.DataListRefresh", "データリストの更新に失敗しました。", true,
                             [&](TFbTransaction& t) {
         std::vector<int32_t> recs;
         TFbQuery q(t, "IBSQLDEF");
@@ -611,7 +611,7 @@ bool TDataSentakuListCtl::CloseExtraRowGaps() {
 
 bool TDataSentakuListCtl::UpdateListSummary(const std::string& dataPath, const TDataInfomationRec& info) {
     if (ReadOnly || IsBlank(dataPath)) return false;
-    return OnSystemDatabase("TDataSentakuListCtl.InsertDataListRecord", "データリストの追加に失敗しました。", true,
+    return OnSystemDatabase(ctx_, "TDataSentakuListCtl.InsertDataListRecord", "データリストの追加に失敗しました。", true,
                             [&](TFbTransaction& t) {
         TFbQuery q(t, "IBSQLDEF");
         for (const char* table : {"DATALIST", "CHILD_DATALIST"}) {
@@ -637,7 +637,7 @@ bool TDataSentakuListCtl::UpdateListSummary(const std::string& dataPath, const T
             ParseShortDate(info.Kimatu, kimatu);
             q.ParamByName("KISHU").SetDate(kishu);
             q.ParamByName("KIMATU").SetDate(kimatu);
-            q.ParamByName("GROUPID").SetInteger(ConnectionSettings().GroupId);
+            q.ParamByName("GROUPID").SetInteger(ctx_.Connection.GroupId);
             q.ParamByName("PASNAME").SetString(UpperAscii(dataPath));
             q.ExecSQL();
         }

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "SessionContext.h"
 #include "TDataInfomationRec.h"
 #include "TDataListRec.h"
 
@@ -16,7 +17,7 @@ class TFbQuery;
 class TDataSentakuListCtl {
 public:
     //! A control on the standard data place (DATALIST), with the place mode of the connection settings.
-    TDataSentakuListCtl();
+    explicit TDataSentakuListCtl(TSessionContext& ctx);
 
     int PlaceMode = 0;     // copy of DataPlaceMode
     int DataPlaceRec = 0;  // 0 standard place; another place only in modes 1 and 2
@@ -99,9 +100,11 @@ private:
     bool WriteRow(const char* logName, const char* message, const std::string& table, const TDataListRec& row,
                   bool child, const std::string& driveLetter);
     void RebuildSharedChildren(TDataSentakuRec& row);
+
+    TSessionContext& ctx_;
 };
 
 //! The row-number boundary of the data lists (DataListCnt of the application information).
-int32_t DataListBoundary();
+int32_t DataListBoundary(const TSessionContext& ctx);
 
 }  // namespace rendo

@@ -45,7 +45,7 @@ int TDataSentakuListCtl::ReadSharedRow(const std::string& path, TDataSentakuRec&
         rec = ToInt(recText);
     } else {
         const bool ok = [&] {
-            TDM& dm = DM();
+            TDM& dm = ctx_.DM();
             TTransactionScope scope(dm.IBTransactionDEF);
             try {
                 TFbQuery q(dm.IBTransactionDEF, "IBSQLDEF");
@@ -59,7 +59,7 @@ int TDataSentakuListCtl::ReadSharedRow(const std::string& path, TDataSentakuRec&
                 return true;
             } catch (const std::exception& e) {
                 scope.EndAfterFailure(false);
-                ReportDbError(e, "TDataSentakuListCtl.GetDataListRecord", "データリストの取得に失敗しました。", true);
+                ReportDbError(ctx_, e, "TDataSentakuListCtl.GetDataListRecord", "データリストの取得に失敗しました。", true);
                 return false;
             }
         }();
@@ -78,7 +78,7 @@ void TDataSentakuListCtl::RebuildSharedChildren(TDataSentakuRec& row) {
     int32_t rowNo = 0;
     for (const std::string& name : ListSubfolders(row.Row.DataPath, 1)) {
         const std::string folder = IncludeTrailingBackslash(row.Row.DataPath) + name;
-        if (!HasCompanyDatabase(folder)) continue;
+        if (!HasCompanyDatabase(ctx_, folder)) continue;
         const TDataInfomationRec info = ReadDataInfoFile(folder);
         TDataListRec child;
         child.Rec = row.Row.Rec;
@@ -100,7 +100,7 @@ void TDataSentakuListCtl::RebuildSharedChildren(TDataSentakuRec& row) {
         child.DataPath = folder;
         child.Gassan = 10;
         child.DispName = ChildDisplayName(rowNo, child.EntText);
-        ApplyWorkingPath(child, ConnectionSettings().SysDir);
+        ApplyWorkingPath(child, ctx_.Connection.SysDir);
         UpdateDataListChildRecord(child);
         row.Children.push_back(child);
     }
@@ -109,7 +109,7 @@ void TDataSentakuListCtl::RebuildSharedChildren(TDataSentakuRec& row) {
 int TDataSentakuListCtl::TakeSharedData(TDataSentakuRec& r, bool withChildren) {
     TDataListRec& row = r.Row;
     if (ReadOnly || row.NetDrive != 1 || row.KyoyuLock != 0) return 0;
-    TDataInfomation info;
+    TDataInfomation info(ctx_);
     TDataInfomationRec shared;
     if (!info.ReadIniFile({}, row.DataPath, shared)) {
         if (!IsFreeAreaName(row.EntText)) return 0;
@@ -132,14 +132,14 @@ int TDataSentakuListCtl::TakeSharedData(TDataSentakuRec& r, bool withChildren) {
         if (childInfo.Status == dsDamaged) damaged = &childInfo;
     }
     if (damaged) {
-        ShowDataStateBox(row.DataPath, damaged->OpCode, damaged->OpName, kSharedDamaged);
+        ShowDataStateBox(ctx_, row.DataPath, damaged->OpCode, damaged->OpName, kSharedDamaged);
         return -1;
     }
 
     const int taken = info.CopySharedToLocal(row.DataPath, row.LocalPath, false);
     if (taken == -1) {
         const TDataInfomationRec now = ReadDataInfoFile(row.DataPath);
-        ShowDataStateBox(row.DataPath, now.ShareOpCode, now.ShareOpName, kSharedInUse);
+        ShowDataStateBox(ctx_, row.DataPath, now.ShareOpCode, now.ShareOpName, kSharedInUse);
         return -1;
     }
     if (taken != 1) return 0;
@@ -158,19 +158,19 @@ int TDataSentakuListCtl::TakeSharedData(TDataSentakuRec& r, bool withChildren) {
 int TDataSentakuListCtl::ReturnSharedData(TDataSentakuRec& r, bool withChildren) {
     TDataListRec& row = r.Row;
     if (ReadOnly || row.LocalPath.empty() || row.DataPath.empty()) return 0;
-    const TConnectionSettings& cs = ConnectionSettings();
+    const TConnectionSettings& cs = ctx_.Connection;
     const TDataInfomationRec shared = ReadDataInfoFile(row.DataPath);
     if (shared.Status == dsDamaged) {
-        ShowDataStateBox(row.DataPath, shared.OpCode, shared.OpName, kSharedDamaged);
+        ShowDataStateBox(ctx_, row.DataPath, shared.OpCode, shared.OpName, kSharedDamaged);
         return 0;
     }
     // Taken by somebody else since: returning would overwrite their work.
     if (shared.ShareStatus == ssTaken && shared.ShareOpCode != 0 && shared.ShareOpCode != cs.OperatorCode) {
-        ShowDataStateBox(row.DataPath, shared.ShareOpCode, shared.ShareOpName, kSharedInUse);
+        ShowDataStateBox(ctx_, row.DataPath, shared.ShareOpCode, shared.ShareOpName, kSharedInUse);
         return 0;
     }
 
-    TDataInfomation info;
+    TDataInfomation info(ctx_);
     if (info.CopyLocalToShared(row.DataPath, row.LocalPath, false) != 1) return 0;
     row.KyoyuLock = 0;
     InsertDataListRecord(row);
@@ -179,7 +179,7 @@ int TDataSentakuListCtl::ReturnSharedData(TDataSentakuRec& r, bool withChildren)
     // in the same run they stay as they are.
     if (withChildren && (row.Gassan == 1 || row.Gassan == 2)) {
         for (const std::string& folder : ListSubfolders(row.DataPath, 0))
-            if (HasCompanyDatabase(folder)) ShellRemove(folder, 3, false, false);
+            if (HasCompanyDatabase(ctx_, folder)) ShellRemove(ctx_, folder, 3, false, false);
         for (auto& child : r.Children) {
             if (info.CopyLocalToShared(child.DataPath, child.LocalPath, false) != 1) continue;
             child.KyoyuLock = 0;

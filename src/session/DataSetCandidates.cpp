@@ -25,7 +25,7 @@ std::string NotOffered(const TDataListRec& row) {
 std::string CandidateStateText(const TDataListRec& row) {
     std::string status = "状態不明";
     try {
-        TDataInfomation info;
+        TDataInfomation info(ctx);
         TDataInfomationRec rec;
         if (info.ReadIniFile(ConnectionSettings().ServerName, row.LocalPath, rec)) status = DataStatusName(rec.Status);
     } catch (const std::exception&) {

@@ -16,7 +16,7 @@ namespace rendo {
 int AutoTakeSharedData(bool automatic, const TProgressView& progress) {
     const TConnectionSettings& cs = ConnectionSettings();
     if (cs.DataPlaceMode != 0) return 1;
-    TDataSentakuListCtl list;
+    TDataSentakuListCtl list(ctx);
     std::string sharePath;
     int32_t kyoyuLock = 0, netDrive = 0;
     if (!list.ConvLocalPathToSharePath(cs.SelectedDataPath, sharePath, kyoyuLock, netDrive)) {
@@ -46,7 +46,7 @@ int AutoTakeSharedData(bool automatic, const TProgressView& progress) {
     if (result == 1 && std::filesystem::is_regular_file(cs.SelectedDataPath + "/" + DM().CompanyDatabaseFile(), ec))
         return 1;
     SelectedData().PreviousDataPath = row.Row.LocalPath;
-    MessageBoxes().Show(MsgKind::Information,
+    ctx.Reporter().Show(MsgKind::Information,
                         "共有サーバーが起動していない、接続が切断されている または 共有サーバー上のデータ領域が削除された可能性があります。\r"
                         "共有データパス: " + sharePath,
                         {MsgButton::Ok}, "情報");
@@ -58,7 +58,7 @@ int AutoReturnSharedData(bool automatic, const TProgressView& progress) {
     if (cs.DataPlaceMode != 0 || cs.SelectedDataPath.empty()) return 1;
     if (SelectedData().DataDamagedMark == 1) return 0;
     if (!automatic) return 1;
-    TDataSentakuListCtl list;
+    TDataSentakuListCtl list(ctx);
     std::string sharePath;
     int32_t kyoyuLock = 0, netDrive = 0;
     if (!list.ConvLocalPathToSharePath(cs.SelectedDataPath, sharePath, kyoyuLock, netDrive)) {
@@ -70,12 +70,12 @@ int AutoReturnSharedData(bool automatic, const TProgressView& progress) {
     try {
         TDataSentakuRec row;
         list.ReadSharedRow(cs.SelectedDataPath, row);
-        bool damaged = DM().RunDataCheck(cs.ServerName, row.Row.LocalPath, 0, 1) == 0;
+        bool damaged = RunDataCheck(ctx, cs.ServerName, row.Row.LocalPath, 0, 1) == 0;
         for (const TDataListRec& child : row.Children)
-            damaged = DM().RunDataCheck(cs.ServerName, child.LocalPath, 0, 1) == 0 || damaged;
+            damaged = RunDataCheck(ctx, cs.ServerName, child.LocalPath, 0, 1) == 0 || damaged;
         if (damaged) {
             busy.StopAnimation();
-            MessageBoxes().Show(MsgKind::Information,
+            ctx.Reporter().Show(MsgKind::Information,
                                 "合算・分散データに破損したデータが存在するため、共有データの自動保管を中止します。\r"
                                 "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。",
                                 {MsgButton::Ok}, "情報");

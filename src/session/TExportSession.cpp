@@ -90,7 +90,7 @@ bool TExportSession::Initialise() {
     const std::string name = SharedSettings().ApplicationName.empty() ? kApplicationName : SharedSettings().ApplicationName;
     const std::string initFailed = "アプリケーションの初期化に失敗しました。\r" + name + "を終了します。";
     try {
-        InitFolders(programFile_);
+        InitFolders(programFile_, ctx.Connection, ctx.Shared);
         dm_ = std::make_unique<TDM>();
     } catch (const EInitFoldersError& e) {
         ShowMessage(MsgKind::Error, e.what(), {MsgButton::Yes});
@@ -114,11 +114,11 @@ bool TExportSession::LogOn(const std::string& operatorCode, const std::string& p
         // As if the operator had entered the server in the logon's server settings: the logon
         // reads the connection of its kind from the client settings file, where it stays.
         cs.DataPlaceMode = 1;
-        ReadClientSettings(1);
+        ReadClientSettings(1, ctx.Connection, ctx.Shared);
         if (cs.ServerName != server) {
             cs.ServerName = server;
             try {
-                SaveClientSettings();
+                SaveClientSettings(ctx.Connection);
             } catch (const std::exception& e) {
                 Fail(e.what());
                 return false;
@@ -130,7 +130,7 @@ bool TExportSession::LogOn(const std::string& operatorCode, const std::string& p
     entry.OperatorCodeText = operatorCode;
     entry.Password = password;
     entry.ApplicationName = kApplicationName;
-    const TLogonResult result = LogonOk(entry).Result;
+    const TLogonResult result = LogonOk(ctx, entry).Result;
     WipeText(entry.Password);
     if (result != TLogonResult::LoggedOn) {
         AbandonLogon();
@@ -173,7 +173,7 @@ bool TExportSession::StartBeside(const TExportSession& logon) {
 
 bool TExportSession::ReadDataList(std::vector<TExportCandidate>& out) {
     PhaseBegins("data-list");
-    TDataSentakuListCtl list;
+    TDataSentakuListCtl list(ctx);
     if (!list.Execute(1)) return false;
     out.clear();
     for (const TDataSentakuRec& main : list.Rows) {
@@ -194,7 +194,7 @@ bool TExportSession::OpenDataSet(const std::string& workingPath) {
     selected.DataVersionText.clear();
 
     // What the data selection accepts, then what the wizard does with the choice.
-    if (CheckDataSelectable(workingPath) != TSelectState::Selectable) return false;
+    if (CheckDataSelectable(ctx, workingPath) != TSelectState::Selectable) return false;
     ConnectionSettings().SelectedDataPath = workingPath;
     if (OpenChosenDataSet() != TOpenResult::Opened) {
         CloseDataSet();
@@ -206,7 +206,7 @@ bool TExportSession::OpenDataSet(const std::string& workingPath) {
 TOpenResult TExportSession::OpenChosenDataSet(const TProgressView& progress) {
     TConnectionSettings& cs = ConnectionSettings();
     TSelectedData& selected = SelectedData();
-    TDataSentakuListCtl list;
+    TDataSentakuListCtl list(ctx);
     std::string sharePath;
     int32_t kyoyuLock = 0, netDrive = 0;
     if (!list.ConvLocalPathToSharePath(cs.SelectedDataPath, sharePath, kyoyuLock, netDrive)) {
@@ -222,7 +222,7 @@ TOpenResult TExportSession::OpenChosenDataSet(const TProgressView& progress) {
     {
         TProgressScope busy(progress, "接続中", "会計データに接続中です…");
         bool connected = false;
-        opened = OpenSelectedData(exporter_->MinimumVersion, connected);
+        opened = OpenSelectedData(ctx, exporter_->MinimumVersion, connected);
         companyConnected_ = connected;
     }
     if (opened == TOpenResult::ChooseAgain) AutoReturnSharedData(selected.SharedAutoMode != 0, progress);
@@ -336,7 +336,7 @@ void TExportSession::ReleaseCompany() {
     const TConnectionSettings& cs = ConnectionSettings();
     try {
         if (!dm_->IBDatabaseDAT.Connected()) dm_->fnAccDatConnected(cs.ServerName, cs.SelectedDataPath);
-        ReleaseDataSet(cs.SelectedDataPath);
+        ReleaseDataSet(ctx, cs.SelectedDataPath);
     } catch (const std::exception& e) {
         Fail(e.what());
         dm_->IBDatabaseDAT.ForceClose();

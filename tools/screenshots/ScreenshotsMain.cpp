@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
         TLogonEntry entry;
         entry.OperatorCodeText = std::to_string(kSampleFullOperator);
         entry.Password = options.operatorPassword;
-        if (LogonOk(entry).Result != TLogonResult::LoggedOn) throw std::runtime_error("logon failed");
+        if (LogonOk(ctx, entry).Result != TLogonResult::LoggedOn) throw std::runtime_error("logon failed");
         dm.fnGetSysDef();
         {
             const TDataSelectionParams params = ParseDataSelectionParams(

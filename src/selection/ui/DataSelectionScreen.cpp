@@ -20,19 +20,19 @@ public:
             // Only the plain selection is built; the other processing types have no window here.
             ready_ = params_.SyoriType == 3;
         } catch (const EDataSelectionParamError& e) {
-            ShowMessage(MsgKind::Error, e.what());
+            ctx.Show(MsgKind::Error, e.what());
             ready_ = false;
         }
     }
 
     int RunScreen(int mode) override {
-        if (mode == 1 && FrameHooks().HostQuery && FrameHooks().HostQuery(kHostQueryOpenProcesses, {}) > 0) {
-            ShowMessage(MsgKind::Warning,
+        if (mode == 1 && ctx.Frame.HostQuery && ctx.Frame.HostQuery(kHostQueryOpenProcesses, {}) > 0) {
+            ctx.Show(MsgKind::Warning,
                         "メニュー以外の処理が開いています。\r全ての処理を閉じてから処理を実行してください。");
             return -1;
         }
         if (!ready_) {
-            ShowMessage(MsgKind::Error, "データ選択画面の初期化に失敗しました。\r処理を終了します。");
+            ctx.Show(MsgKind::Error, "データ選択画面の初期化に失敗しました。\r処理を終了します。");
             return -1;
         }
         if (mode != 1) {

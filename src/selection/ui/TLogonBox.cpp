@@ -42,7 +42,7 @@ TLogonBox::TLogonBox(QWidget* parent, std::function<void(QWidget*)> openServerSe
     setObjectName("TLogonBox");
     setWindowTitle("ログイン");
     kind_ = ReadLastConnectionKind();
-    const bool groupShown = kind_ == 2 && ConnectionSettings().UseGroup;
+    const bool groupShown = kind_ == 2 && ctx.Connection.UseGroup;
 
     auto* layout = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
@@ -161,7 +161,7 @@ bool TLogonBox::eventFilter(QObject* watched, QEvent* event) {
 
 void TLogonBox::ConnectionChosen() {
     if (kind_ == 2) return;
-    ConnectionSettings().DataPlaceMode = clientServer_->isChecked() ? 1 : 0;
+    ctx.Connection.DataPlaceMode = clientServer_->isChecked() ? 1 : 0;
     serverSettings_->setEnabled(clientServer_->isChecked());
 }
 
@@ -181,11 +181,11 @@ void TLogonBox::Confirm() {
         entry.Password.assign(typed.constData(), static_cast<size_t>(typed.size()));
         WipeBytes(typed.data(), static_cast<size_t>(typed.size()));
     }
-    entry.ApplicationName = SharedSettings().ApplicationName.empty() ? kApplicationTitle : SharedSettings().ApplicationName;
+    entry.ApplicationName = ctx.Shared.ApplicationName.empty() ? kApplicationTitle : ctx.Shared.ApplicationName;
     entry.HostingSolutionName = kHostingSolution;
     TLogonOutcome outcome;
     busy_ = true;
-    RunBusy(this, [&] { outcome = LogonOk(entry); });
+    RunBusy(this, [&] { outcome = LogonOk(ctx, entry); });
     WipeText(entry.Password);
     busy_ = false;
     switch (outcome.Result) {

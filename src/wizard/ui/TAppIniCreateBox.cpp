@@ -98,7 +98,7 @@ void TAppIniCreateBox::showEvent(QShowEvent* event) {
 }
 
 void TAppIniCreateBox::Load() {
-    ReadClientSettings(1);
+    ReadClientSettings(1, ctx.Connection, ctx.Shared);
     const TConnectionSettings& cs = ConnectionSettings();
     computer_->setText(QString::fromStdString(cs.ServerName));
     // A server not yet set up offers the folder the accounting product installs its data in.
@@ -145,7 +145,7 @@ void TAppIniCreateBox::Confirm() {
         return;
     }
     try {
-        SaveClientSettings();
+        SaveClientSettings(ctx.Connection);
     } catch (const std::exception& e) {
         ShowMessage(MsgKind::Error, e.what());
         return;
