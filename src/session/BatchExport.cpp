@@ -8,11 +8,8 @@
 #include <system_error>
 #include <thread>
 
-#include "ConnectionSettings.h"
 #include "Cp932XmlOutput.h"
 #include "MessageBox.h"
-#include "SelectedData.h"
-#include "ThreadOwnRecord.h"
 
 namespace rendo {
 namespace {
@@ -79,17 +76,15 @@ private:
     std::deque<std::string> asides_;
 };
 
-//! One job: a thread with its own records, messages and session, exporting targets until none is left.
+//! One job: a thread with its own session and messages, exporting targets until none is left.
 void RunJob(const TExportSession& logon, const std::vector<TBatchTarget>& targets, const TExportChoice& choice,
-            TBatchQueue& queue, const TConnectionSettings& connection, const TSelectedData& selected,
-            const std::string& programFile) {
-    TThreadOwnRecord<TConnectionSettings> ownConnection(connection);
-    TThreadOwnRecord<TSelectedData> ownSelected(selected);
+            TBatchQueue& queue, const std::string& programFile) {
     std::ostringstream said;
     ConsoleMessageBoxes boxes(said);
+    // The export run and the engine still speak through the thread's boxes.
     IMessageBoxes* const previous = SetThreadMessageBoxes(&boxes);
     {
-        TExportSession session(programFile);
+        TExportSession session(programFile, &boxes);
         if (!session.StartBeside(logon)) {
             queue.Aside(said.str());
         } else {
@@ -124,14 +119,11 @@ size_t ExportBatch(TExportSession& logon, const std::vector<TBatchTarget>& targe
         } catch (const std::exception&) {
         }
         TBatchQueue queue(targets.size(), events.stop);
-        // Copied here, while no job runs yet: every job starts from the logon's records.
-        const TConnectionSettings connection = ConnectionSettings();
-        const TSelectedData selected = SelectedData();
         std::vector<std::thread> running;
         try {
             for (size_t i = 0; i < threads; ++i)
                 running.emplace_back(RunJob, std::cref(logon), std::cref(targets), std::cref(choice), std::ref(queue),
-                                     std::cref(connection), std::cref(selected), logon.ProgramFile());
+                                     logon.ProgramFile());
         } catch (const std::system_error&) {
             // Fewer threads than asked for: those that started do the work.
         }

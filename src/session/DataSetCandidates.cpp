@@ -22,12 +22,12 @@ std::string NotOffered(const TDataListRec& row) {
     return "only the data sets of corporations and medical corporations have itemisation statements";
 }
 
-std::string CandidateStateText(const TDataListRec& row) {
+std::string CandidateStateText(TSessionContext& ctx, const TDataListRec& row) {
     std::string status = "状態不明";
     try {
         TDataInfomation info(ctx);
         TDataInfomationRec rec;
-        if (info.ReadIniFile(ConnectionSettings().ServerName, row.LocalPath, rec)) status = DataStatusName(rec.Status);
+        if (info.ReadIniFile(ctx.Connection.ServerName, row.LocalPath, rec)) status = DataStatusName(rec.Status);
     } catch (const std::exception&) {
     }
     if (row.DataStatus == 1) status = DataStatusName(dsDamaged);

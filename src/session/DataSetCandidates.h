@@ -1,4 +1,5 @@
 #pragma once
+#include "SessionContext.h"
 #include <string>
 #include <vector>
 
@@ -17,6 +18,6 @@ std::string NotOffered(const TDataListRec& row);
 
 //! The state of a data set as its data information gives it ("使用中", ...), "破損" for a line
 //! marked damaged, with " (対象外)" after it when the data set is not offered.
-std::string CandidateStateText(const TDataListRec& row);
+std::string CandidateStateText(TSessionContext& ctx, const TDataListRec& row);
 
 }  // namespace rendo

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "ConnectionSettings.h"
+#include "DataCheck.h"
 #include "DataModule.h"
 #include "MessageBox.h"
 #include "SelectedData.h"
@@ -13,8 +14,8 @@
 
 namespace rendo {
 
-int AutoTakeSharedData(bool automatic, const TProgressView& progress) {
-    const TConnectionSettings& cs = ConnectionSettings();
+int AutoTakeSharedData(TSessionContext& ctx, bool automatic, const TProgressView& progress) {
+    const TConnectionSettings& cs = ctx.Connection;
     if (cs.DataPlaceMode != 0) return 1;
     TDataSentakuListCtl list(ctx);
     std::string sharePath;
@@ -43,9 +44,9 @@ int AutoTakeSharedData(bool automatic, const TProgressView& progress) {
     }
     if (result != 0 && result != 1) return result;
     std::error_code ec;
-    if (result == 1 && std::filesystem::is_regular_file(cs.SelectedDataPath + "/" + DM().CompanyDatabaseFile(), ec))
+    if (result == 1 && std::filesystem::is_regular_file(cs.SelectedDataPath + "/" + ctx.DM().CompanyDatabaseFile(), ec))
         return 1;
-    SelectedData().PreviousDataPath = row.Row.LocalPath;
+    ctx.Selected.PreviousDataPath = row.Row.LocalPath;
     ctx.Reporter().Show(MsgKind::Information,
                         "共有サーバーが起動していない、接続が切断されている または 共有サーバー上のデータ領域が削除された可能性があります。\r"
                         "共有データパス: " + sharePath,
@@ -53,10 +54,10 @@ int AutoTakeSharedData(bool automatic, const TProgressView& progress) {
     return 0;
 }
 
-int AutoReturnSharedData(bool automatic, const TProgressView& progress) {
-    const TConnectionSettings& cs = ConnectionSettings();
+int AutoReturnSharedData(TSessionContext& ctx, bool automatic, const TProgressView& progress) {
+    const TConnectionSettings& cs = ctx.Connection;
     if (cs.DataPlaceMode != 0 || cs.SelectedDataPath.empty()) return 1;
-    if (SelectedData().DataDamagedMark == 1) return 0;
+    if (ctx.Selected.DataDamagedMark == 1) return 0;
     if (!automatic) return 1;
     TDataSentakuListCtl list(ctx);
     std::string sharePath;

@@ -7,20 +7,17 @@
 #include "AppInfo.h"
 #include "ClientSettings.h"
 #include "CompareVersion.h"
-#include "ConnectionSettings.h"
 #include "DataCheck.h"
 #include "DataModule.h"
 #include "DataModuleEngine.h"
 #include "DataSetUse.h"
 #include "EDataExportError.h"
-#include "FrameHooks.h"
 #include "LogonOk.h"
 #include "MessageBox.h"
 #include "OpenSelectedData.h"
 #include "PeriodChoice.h"
 #include "PhaseTimes.h"
 #include "RunExport.h"
-#include "SelectedData.h"
 #include "SelectionStateCheck.h"
 #include "SharedDataAuto.h"
 #include "SharedSettings.h"
@@ -35,22 +32,22 @@ namespace {
 
 const char* const kApplicationName = "ロメダ連動コンポーネント";
 
-void Fail(const std::string& text) { ShowMessage(MsgKind::Error, text); }
-
 std::atomic<bool> g_restSystemDatabase{false};
 
 }  // namespace
 
 void TExportSession::RestSystemDatabaseWhileReading(bool on) { g_restSystemDatabase = on; }
 
-TExportSession::TExportSession(std::string programFile) : programFile_(std::move(programFile)) {}
+TExportSession::TExportSession(std::string programFile, IMessageBoxes* reporter)
+    : programFile_(std::move(programFile)), ctx_(reporter) {}
+
+void TExportSession::Fail(const std::string& text) const { ctx_.Show(MsgKind::Error, text); }
 
 TExportSession::~TExportSession() {
     Release();
     PhaseBegins("exit");
     // The export object writes the target settings back when it is freed, like the wizard's.
     exporter_.reset();
-    if (dataCheckInstalled_) FrameHooks().DataCheck = nullptr;
 }
 
 bool TExportSession::StartUp() { return CreateExportObject("", 0) && Initialise(); }
@@ -63,7 +60,7 @@ bool TExportSession::CreateExportObject(const std::string& exportFile, int32_t c
                           : "アプリケーションの設定ファイル(AppInfo.ini)を参照できませんでした。\rアプリケーションを強制終了します。");
         return false;
     }
-    CopyAppInfoToSharedSettings(AppInfo(), SharedSettings());
+    CopyAppInfoToSharedSettings(AppInfo(), ctx_.Shared);
 
     try {
         exporter_ = std::make_unique<TUtiwakesyoDataExport>(programFile_, exportFile, callerValue, AppInfo());
@@ -87,38 +84,35 @@ bool TExportSession::CreateExportObject(const std::string& exportFile, int32_t c
 }
 
 bool TExportSession::Initialise() {
-    const std::string name = SharedSettings().ApplicationName.empty() ? kApplicationName : SharedSettings().ApplicationName;
+    const std::string name = ctx_.Shared.ApplicationName.empty() ? kApplicationName : ctx_.Shared.ApplicationName;
     const std::string initFailed = "アプリケーションの初期化に失敗しました。\r" + name + "を終了します。";
     try {
-        InitFolders(programFile_, ctx.Connection, ctx.Shared);
-        dm_ = std::make_unique<TDM>();
+        InitFolders(programFile_, ctx_.Connection, ctx_.Shared);
+        dm_ = std::make_unique<TDM>(ctx_);
     } catch (const EInitFoldersError& e) {
-        ShowMessage(MsgKind::Error, e.what(), {MsgButton::Yes});
+        ctx_.Show(MsgKind::Error, e.what(), {MsgButton::Yes});
         return false;
     } catch (const std::exception& e) {
-        ShowMessage(MsgKind::Error, initFailed + "\r" + e.what(), {MsgButton::Yes});
+        ctx_.Show(MsgKind::Error, initFailed + "\r" + e.what(), {MsgButton::Yes});
         return false;
     }
-    // The shared frame's data check: a failed connection and a returned shared data set are checked.
-    FrameHooks().DataCheck = CheckDataSet;
-    dataCheckInstalled_ = true;
-    SharedSettings().ApplicationName = kApplicationName;
+    ctx_.Shared.ApplicationName = kApplicationName;
     return true;
 }
 
 bool TExportSession::LogOn(const std::string& operatorCode, const std::string& password, const std::string& server) {
     PhaseBegins("logon");
-    TConnectionSettings& cs = ConnectionSettings();
+    TConnectionSettings& cs = ctx_.Connection;
     const int kind = server.empty() ? 0 : 1;
     if (kind == 1) {
         // As if the operator had entered the server in the logon's server settings: the logon
         // reads the connection of its kind from the client settings file, where it stays.
         cs.DataPlaceMode = 1;
-        ReadClientSettings(1, ctx.Connection, ctx.Shared);
+        ReadClientSettings(1, ctx_.Connection, ctx_.Shared);
         if (cs.ServerName != server) {
             cs.ServerName = server;
             try {
-                SaveClientSettings(ctx.Connection);
+                SaveClientSettings(ctx_.Connection);
             } catch (const std::exception& e) {
                 Fail(e.what());
                 return false;
@@ -130,7 +124,7 @@ bool TExportSession::LogOn(const std::string& operatorCode, const std::string& p
     entry.OperatorCodeText = operatorCode;
     entry.Password = password;
     entry.ApplicationName = kApplicationName;
-    const TLogonResult result = LogonOk(ctx, entry).Result;
+    const TLogonResult result = LogonOk(ctx_, entry).Result;
     WipeText(entry.Password);
     if (result != TLogonResult::LoggedOn) {
         AbandonLogon();
@@ -165,15 +159,20 @@ bool TExportSession::StartBeside(const TExportSession& logon) {
     }
     // The session that logged on keeps the target settings; a second writer could undo its changes.
     exporter_->LeaveTargetSettings();
-    dm_ = std::make_unique<TDM>(TDM::Scope::Thread);
+    // The logon's records as they are now: where and as whom to connect, the shared frame's settings.
+    ctx_.Connection = logon.ctx_.Connection;
+    ctx_.Shared = logon.ctx_.Shared;
+    ctx_.Logon = logon.ctx_.Logon;
+    ctx_.Selected.SharedAutoMode = logon.ctx_.Selected.SharedAutoMode;
+    dm_ = std::make_unique<TDM>(ctx_);
     dm_->TakeOperatorSettings(*logon.dm_);
     beside_ = true;
-    return dm_->fnAccDefConnected(ConnectionSettings().ServerName, true);
+    return dm_->fnAccDefConnected(ctx_.Connection.ServerName, true);
 }
 
 bool TExportSession::ReadDataList(std::vector<TExportCandidate>& out) {
     PhaseBegins("data-list");
-    TDataSentakuListCtl list(ctx);
+    TDataSentakuListCtl list(ctx_);
     if (!list.Execute(1)) return false;
     out.clear();
     for (const TDataSentakuRec& main : list.Rows) {
@@ -187,15 +186,15 @@ bool TExportSession::ReadDataList(std::vector<TExportCandidate>& out) {
 }
 
 bool TExportSession::OpenDataSet(const std::string& workingPath) {
-    TSelectedData& selected = SelectedData();
+    TSelectedData& selected = ctx_.Selected;
     CloseDataSet();
     PhaseBegins("open");
     selected.DataDamagedMark = 0;
     selected.DataVersionText.clear();
 
     // What the data selection accepts, then what the wizard does with the choice.
-    if (CheckDataSelectable(ctx, workingPath) != TSelectState::Selectable) return false;
-    ConnectionSettings().SelectedDataPath = workingPath;
+    if (CheckDataSelectable(ctx_, workingPath) != TSelectState::Selectable) return false;
+    ctx_.Connection.SelectedDataPath = workingPath;
     if (OpenChosenDataSet() != TOpenResult::Opened) {
         CloseDataSet();
         return false;
@@ -204,43 +203,43 @@ bool TExportSession::OpenDataSet(const std::string& workingPath) {
 }
 
 TOpenResult TExportSession::OpenChosenDataSet(const TProgressView& progress) {
-    TConnectionSettings& cs = ConnectionSettings();
-    TSelectedData& selected = SelectedData();
-    TDataSentakuListCtl list(ctx);
+    TConnectionSettings& cs = ctx_.Connection;
+    TSelectedData& selected = ctx_.Selected;
+    TDataSentakuListCtl list(ctx_);
     std::string sharePath;
     int32_t kyoyuLock = 0, netDrive = 0;
     if (!list.ConvLocalPathToSharePath(cs.SelectedDataPath, sharePath, kyoyuLock, netDrive)) {
-        if (ShowMessage(MsgKind::Confirmation, "共有データパスの変換に失敗しました。\rデータ選択画面を開き、選択しなおしますか？\r",
+        if (ctx_.Show(MsgKind::Confirmation, "共有データパスの変換に失敗しました。\rデータ選択画面を開き、選択しなおしますか？\r",
                         {MsgButton::Ok, MsgButton::Cancel}) == MsgButton::Ok)
             return TOpenResult::ChooseAgain;
         cs.SelectedDataPath.clear();
         return TOpenResult::Cancelled;
     }
     selected.SelectedListPath = sharePath;
-    if (AutoTakeSharedData(selected.SharedAutoMode != 0, progress) != 1) return TOpenResult::ChooseAgain;
+    if (AutoTakeSharedData(ctx_, selected.SharedAutoMode != 0, progress) != 1) return TOpenResult::ChooseAgain;
     TOpenResult opened;
     {
         TProgressScope busy(progress, "接続中", "会計データに接続中です…");
         bool connected = false;
-        opened = OpenSelectedData(ctx, exporter_->MinimumVersion, connected);
+        opened = OpenSelectedData(ctx_, exporter_->MinimumVersion, connected);
         companyConnected_ = connected;
     }
-    if (opened == TOpenResult::ChooseAgain) AutoReturnSharedData(selected.SharedAutoMode != 0, progress);
+    if (opened == TOpenResult::ChooseAgain) AutoReturnSharedData(ctx_, selected.SharedAutoMode != 0, progress);
     return opened;
 }
 
 void TExportSession::GiveUpDataSet(const TProgressView& progress) {
     if (!companyConnected_) return;
     ReleaseCompany();
-    AutoReturnSharedData(SelectedData().SharedAutoMode != 0, progress);
+    AutoReturnSharedData(ctx_, ctx_.Selected.SharedAutoMode != 0, progress);
 }
 
-const TACCINF& TExportSession::OpenInfo() const { return SelectedData().AccInf; }
+const TACCINF& TExportSession::OpenInfo() const { return ctx_.Selected.AccInf; }
 
 TExportConditions TExportSession::ConditionsFor(TPeriodRange range, std::optional<TTaxMode> taxMode,
                                                 const std::string& exportFile) const {
     const TACCINF& a = OpenInfo();
-    return MakeExportConditions(a, ConnectionSettings().SelectedDataPath, range,
+    return MakeExportConditions(a, ctx_.Connection.SelectedDataPath, range,
                                 taxMode ? *taxMode : TaxModeOfDefault(a.TAXDEFUH), exportFile);
 }
 
@@ -292,8 +291,8 @@ std::optional<TInspection> TExportSession::Inspect(const TExportConditions& cond
 void TExportSession::CloseDataSet() {
     PhaseBegins("release");
     ReleaseCompany();
-    AutoReturnSharedData(SelectedData().SharedAutoMode != 0);
-    ConnectionSettings().SelectedDataPath.clear();
+    AutoReturnSharedData(ctx_, ctx_.Selected.SharedAutoMode != 0);
+    ctx_.Connection.SelectedDataPath.clear();
 }
 
 TDataSetExport TExportSession::ExportDataSet(const std::string& workingPath, const TExportChoice& choice,
@@ -333,10 +332,10 @@ void TExportSession::KeepRememberedTarget() {
 
 void TExportSession::ReleaseCompany() {
     if (!companyConnected_ || !dm_) return;
-    const TConnectionSettings& cs = ConnectionSettings();
+    const TConnectionSettings& cs = ctx_.Connection;
     try {
-        if (!dm_->IBDatabaseDAT.Connected()) dm_->fnAccDatConnected(cs.ServerName, cs.SelectedDataPath);
-        ReleaseDataSet(ctx, cs.SelectedDataPath);
+        if (!dm_->IBDatabaseDAT.Connected()) ConnectCompany(ctx_, cs.ServerName, cs.SelectedDataPath);
+        ReleaseDataSet(ctx_, cs.SelectedDataPath);
     } catch (const std::exception& e) {
         Fail(e.what());
         dm_->IBDatabaseDAT.ForceClose();
@@ -358,11 +357,11 @@ void TExportSession::Release(const TProgressView& progress) {
     }
     if (!loggedOn_ || !dm_) return;
     loggedOn_ = false;
-    TConnectionSettings& cs = ConnectionSettings();
+    TConnectionSettings& cs = ctx_.Connection;
     try {
         if (!dm_->IBDatabaseDEF.Connected()) dm_->fnAccDefConnected(cs.ServerName, true);
         dm_->DeleteLogonInfo();
-        AutoReturnSharedData(SelectedData().SharedAutoMode != 0, progress);
+        AutoReturnSharedData(ctx_, ctx_.Selected.SharedAutoMode != 0, progress);
         dm_->IBDatabaseDEF.Disconnect();
     } catch (const std::exception& e) {
         Fail(e.what());

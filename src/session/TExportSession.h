@@ -14,6 +14,7 @@
 #include "OpenSelectedData.h"
 #include "OutcomeCode.h"
 #include "PeriodRange.h"
+#include "SessionContext.h"
 #include "ProgressView.h"
 #include "TAccInf.h"
 #include "TaxMode.h"
@@ -38,23 +39,25 @@ struct TInspection {
 //! The road from start-up to a written file, the same for every program: start-up checks, logon,
 //! the data list, opening a chosen data set (shared data taken and returned, marked in use and
 //! free), the export conditions, the export run, and the release of everything at the end.
-//! Everything it has to say goes through the message boxes in the wizard's words.
+//! It owns the context that the floors below it work with; everything they have to say goes
+//! through the context's reporter in the wizard's words.
 class TExportSession {
 public:
-    explicit TExportSession(std::string programFile);
+    //! `reporter` shows what the session has to say; none: the process's message boxes.
+    explicit TExportSession(std::string programFile, IMessageBoxes* reporter = nullptr);
     //! Releases the databases and the logon (Release).
     ~TExportSession();
     TExportSession(const TExportSession&) = delete;
     TExportSession& operator=(const TExportSession&) = delete;
 
-    //! The start-up checks and settings (after the process entry's single-instance check): application information, export object,
-    //! product version, working folders, data module, the data check of the shared frame. False
+    //! The start-up checks and settings (after the process entry's single-instance check):
+    //! application information, export object, product version, working folders, data module. False
     //! when the program has to end.
     bool StartUp();
     //! The first half of StartUp: application information, the export object for the caller's
     //! `exportFile` and `callerValue` (empty and 0 without a caller), product version.
     bool CreateExportObject(const std::string& exportFile, int32_t callerValue);
-    //! The second half of StartUp: working folders, data module, the data check.
+    //! The second half of StartUp: working folders, data module.
     bool Initialise();
     //! Logs the operator on to the system database (on this computer, or on `server`) and loads the
     //! operator's settings. False when the logon was refused.
@@ -66,9 +69,9 @@ public:
     void AbandonLogon();
     //! Instead of StartUp and LogOn, for exporting on another thread beside `logon`, a session that
     //! is logged on: an export object and a data module of this thread (TDM::Scope::Thread) with
-    //! the operator's settings, connected to the system database. The thread must have its own
-    //! connection settings and selected data (TThreadOwnRecord) while the session lives. Its release
-    //! removes no logon row and it writes no target settings. False (said why) when it cannot start.
+    //! the operator's settings, connected to the system database; its context starts from a copy of
+    //! the logon's. Its release removes no logon row and it writes no target settings. False (said
+    //! why) when it cannot start.
     bool StartBeside(const TExportSession& logon);
 
     //! The named data sets of the data list with their sub-data sets, in the list's order.
@@ -78,7 +81,7 @@ public:
     //! data taken, connected and marked in use, basic information, permission, data version. A
     //! data set open before is released first. False when it was refused (and said why).
     bool OpenDataSet(const std::string& workingPath);
-    //! One attempt at opening the data set of SelectedDataPath, as the wizard makes after its data
+    //! One attempt at opening the data set of the context's SelectedDataPath, as the wizard makes after its data
     //! selection: mapped to its data list row (the user is asked when it cannot be), shared data
     //! taken, connected and marked in use, basic information, permission, data version. A data set
     //! refused on the way has its shared data returned again, except when the user gave up.
@@ -123,6 +126,10 @@ public:
 
     const std::string& ProgramFile() const { return programFile_; }
 
+    //! What the session works with; the wizard's windows read and change it through here.
+    TSessionContext& Context() { return ctx_; }
+    const TSessionContext& Context() const { return ctx_; }
+
     //! The export object; only after CreateExportObject succeeded.
     TUtiwakesyoDataExport& Exporter() { return *exporter_; }
 
@@ -131,14 +138,16 @@ private:
     //! The range of the choice in the open data set's year; none (said why) when it does not fit.
     std::optional<TPeriodRange> RangeOf(const TExportChoice& choice);
 
+    void Fail(const std::string& text) const;
+
     std::string programFile_;
+    TSessionContext ctx_;  // before dm_: the data module works for it until the end
     std::unique_ptr<TUtiwakesyoDataExport> exporter_;
     std::unique_ptr<TDM> dm_;
     std::string startClientName_, startExportFile_;
     bool loggedOn_ = false;
     bool beside_ = false;
     bool companyConnected_ = false;
-    bool dataCheckInstalled_ = false;
 };
 
 }  // namespace rendo

@@ -4,7 +4,6 @@
 #include <memory>
 
 #include "DataListConditions.h"
-#include "FrameHooks.h"
 #include "MessageBox.h"
 #include "ProcessScreen.h"
 #include "TDataSentakuBox.h"
@@ -14,48 +13,51 @@ namespace {
 
 class TDataSelectionScreen : public ProcessScreen {
 public:
+    explicit TDataSelectionScreen(TSessionContext& ctx) : ctx_(ctx) {}
+
     void SetParams(const std::vector<std::string>& lines) override {
         try {
             params_ = ParseDataSelectionParams(lines);
             // Only the plain selection is built; the other processing types have no window here.
             ready_ = params_.SyoriType == 3;
         } catch (const EDataSelectionParamError& e) {
-            ctx.Show(MsgKind::Error, e.what());
+            ctx_.Show(MsgKind::Error, e.what());
             ready_ = false;
         }
     }
 
     int RunScreen(int mode) override {
-        if (mode == 1 && ctx.Frame.HostQuery && ctx.Frame.HostQuery(kHostQueryOpenProcesses, {}) > 0) {
-            ctx.Show(MsgKind::Warning,
+        if (mode == 1 && ctx_.Frame.HostQuery && ctx_.Frame.HostQuery(kHostQueryOpenProcesses, {}) > 0) {
+            ctx_.Show(MsgKind::Warning,
                         "メニュー以外の処理が開いています。\r全ての処理を閉じてから処理を実行してください。");
             return -1;
         }
         if (!ready_) {
-            ctx.Show(MsgKind::Error, "データ選択画面の初期化に失敗しました。\r処理を終了します。");
+            ctx_.Show(MsgKind::Error, "データ選択画面の初期化に失敗しました。\r処理を終了します。");
             return -1;
         }
         if (mode != 1) {
-            auto* box = new TDataSentakuBox(QApplication::activeWindow(), params_);
+            auto* box = new TDataSentakuBox(QApplication::activeWindow(), ctx_, params_);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->LoadList();
             box->show();
             return 1;
         }
-        TDataSentakuBox box(QApplication::activeWindow(), params_);
+        TDataSentakuBox box(QApplication::activeWindow(), ctx_, params_);
         box.LoadList();
         return box.exec();
     }
 
 private:
+    TSessionContext& ctx_;
     TDataSelectionParams params_;
     bool ready_ = false;
 };
 
 }  // namespace
 
-void RegisterDataSelectionScreen() {
-    RegisterProcessScreen(kDataSelectionScreen, [] { return std::make_unique<TDataSelectionScreen>(); });
+void RegisterDataSelectionScreen(TSessionContext& ctx) {
+    RegisterProcessScreen(kDataSelectionScreen, [&ctx] { return std::make_unique<TDataSelectionScreen>(ctx); });
 }
 
 }  // namespace rendo

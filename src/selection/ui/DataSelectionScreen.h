@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SessionContext.h"
+
 namespace rendo {
 
 //! The name the data selection is started by.
@@ -7,7 +9,8 @@ inline constexpr const char* kDataSelectionScreen = "QnDataSenkaku";
 //! The host query that asks how many processing windows besides the menu are open.
 inline constexpr int kHostQueryOpenProcesses = 1;
 
-//! Registers the data selection as a processing screen under kDataSelectionScreen.
-void RegisterDataSelectionScreen();
+//! Registers the data selection as a processing screen under kDataSelectionScreen; it works in
+//! `ctx`, which must outlive the registration.
+void RegisterDataSelectionScreen(TSessionContext& ctx);
 
 }  // namespace rendo

@@ -20,6 +20,8 @@
 
 #include "BusyWork.h"
 #include "CompanyFiles.h"
+#include "DataCheck.h"
+#include "DataCheck.h"
 #include "ConnectionSettings.h"
 #include "DataGridLine.h"
 #include "DataInfoFile.h"
@@ -81,11 +83,11 @@ QToolButton* SpeedButton(const QString& text, const QString& hint, const char* n
 
 //! The state a chosen data set must be in to be changed or chosen again, asked without a word to
 //! the user.
-bool StateAllowsWork(const std::string& path) {
+bool StateAllowsWork(TSessionContext& ctx_, const std::string& path) {
     try {
-        if (!HasCompanyDatabase(ctx, path)) return false;
-        const TConnectionSettings& cs = ctx.Connection;
-        TDataInfomation info(ctx);
+        if (!HasCompanyDatabase(ctx_, path)) return false;
+        const TConnectionSettings& cs = ctx_.Connection;
+        TDataInfomation info(ctx_);
         TDataInfomationRec rec;
         info.ReadIniFile(cs.ServerName, path, rec);
         return rec.Status == dsFree || ((cs.DataPlaceMode == 1 || cs.DataPlaceMode == 2) && rec.Status == dsInUse);
@@ -96,12 +98,12 @@ bool StateAllowsWork(const std::string& path) {
 
 }  // namespace
 
-TDataSentakuBox::TDataSentakuBox(QWidget* parent, const TDataSelectionParams& params)
-    : QDialog(parent), params_(params), placeMode_(ctx.Connection.DataPlaceMode) {
+TDataSentakuBox::TDataSentakuBox(QWidget* parent, TSessionContext& ctx, const TDataSelectionParams& params)
+    : QDialog(parent), ctx_(ctx), params_(params), placeMode_(ctx.Connection.DataPlaceMode), list_(ctx) {
     setObjectName("TDataSentakuBox");
     setWindowTitle(placeMode_ == 0 ? "データ選択" : "データ選択（サーバー）");
-    openedPath_ = ctx.Connection.SelectedDataPath;
-    openedListPath_ = ctx.Selected.SelectedListPath;
+    openedPath_ = ctx_.Connection.SelectedDataPath;
+    openedListPath_ = ctx_.Selected.SelectedListPath;
     list_.PlaceMode = placeMode_;
 
     auto* layout = new QVBoxLayout(this);
@@ -132,7 +134,7 @@ TDataSentakuBox::TDataSentakuBox(QWidget* parent, const TDataSelectionParams& pa
     autoShared_ = new QCheckBox("共有データの取得と保管を自動化する");
     autoShared_->setObjectName("AutoShared");
     autoShared_->setStatusTip("データを選択したときに共有データの取得と保管を自動でおこないます。");
-    autoShared_->setChecked(ctx.Selected.SharedAutoMode == 1);
+    autoShared_->setChecked(ctx_.Selected.SharedAutoMode == 1);
     top->addWidget(autoShared_);
     if (placeMode_ != 0) {
         return_->hide();
@@ -193,7 +195,7 @@ TDataSentakuBox::TDataSentakuBox(QWidget* parent, const TDataSelectionParams& pa
     connect(take_, &QToolButton::clicked, this, &TDataSentakuBox::TakeShared);
     connect(return_, &QToolButton::clicked, this, &TDataSentakuBox::ReturnShared);
     connect(autoShared_, &QCheckBox::toggled, this, [this](bool on) {
-        ctx.Selected.SharedAutoMode = on ? 1 : 0;
+        ctx_.Selected.SharedAutoMode = on ? 1 : 0;
         UpdateButtons();
     });
     connect(grid_, &QTableWidget::currentCellChanged, this, [this] { UpdateButtons(); });
@@ -275,7 +277,7 @@ bool TDataSentakuBox::CanChoose() const {
     if (i < 0 || !grid_->isEnabled()) return false;
     const TDataListRec& row = Line(i);
     if (row.DataStatus != 0) return false;
-    return !(SharedNotTaken(row) && ctx.Selected.SharedAutoMode == 0);
+    return !(SharedNotTaken(row) && ctx_.Selected.SharedAutoMode == 0);
 }
 
 void TDataSentakuBox::UpdateButtons() {
@@ -283,7 +285,7 @@ void TDataSentakuBox::UpdateButtons() {
     choose_->setText(can ? "F12:選択" : "F12:");
     choose_->setEnabled(can);
     const int i = Current();
-    const bool shared = i >= 0 && placeMode_ == 0 && Line(i).NetDrive == 1 && ctx.Selected.SharedAutoMode == 0;
+    const bool shared = i >= 0 && placeMode_ == 0 && Line(i).NetDrive == 1 && ctx_.Selected.SharedAutoMode == 0;
     take_->setEnabled(shared && Line(i).KyoyuLock == 0);
     return_->setEnabled(shared && Line(i).KyoyuLock == 1);
 }
@@ -294,7 +296,7 @@ bool TDataSentakuBox::Busy(const std::function<void()>& work, TBusyBox* box) {
     try {
         RunBusy(this, work, box);
     } catch (const std::exception& e) {
-        ctx.Show(MsgKind::Error, e.what());
+        ctx_.Show(MsgKind::Error, e.what());
         ok = false;
     }
     busy_ = false;
@@ -305,7 +307,7 @@ void TDataSentakuBox::Choose() {
     if (!CanChoose()) return;
     const int i = Current();
     bool chosen = false;
-    Busy([&] { chosen = ChooseDataLine(ctx, Rec(i)); });
+    Busy([&] { chosen = ChooseDataLine(ctx_, Rec(i)); });
     if (chosen) {
         done(1);
         return;
@@ -316,30 +318,30 @@ void TDataSentakuBox::Choose() {
 
 void TDataSentakuBox::ShowInformation() {
     if (!grid_->isEnabled()) {
-        ctx.Show(MsgKind::Information, "データリストが応答状態ではないので処理は行えません。");
+        ctx_.Show(MsgKind::Information, "データリストが応答状態ではないので処理は行えません。");
         return;
     }
     const int i = Current();
     if (i < 0) return;
     TDataListRec& row = Rec(i);
-    const TConnectionSettings& cs = ctx.Connection;
+    const TConnectionSettings& cs = ctx_.Connection;
     const bool hasPeriod = row.Kishu != kZeroDate || row.Kimatu != kZeroDate;
-    if (hasPeriod && row.DataStatus == 0 && HasCompanyDatabase(ctx, row.LocalPath)) {
+    if (hasPeriod && row.DataStatus == 0 && HasCompanyDatabase(ctx_, row.LocalPath)) {
         int sound = 1;
-        Busy([&] { sound = RunDataCheck(ctx, cs.ServerName, row.LocalPath, 0, 0); });
+        Busy([&] { sound = RunDataCheck(ctx_, cs.ServerName, row.LocalPath, 0, 0); });
         if (sound == 0) {
             row.DataStatus = 1;
             PaintLine(i);
         }
     }
-    TDataSyosaiInfoBox details(this, {row.LocalPath, row.EntText, row.UpdateLock, SharedNotTaken(row)});
+    TDataSyosaiInfoBox details(this, ctx_, {row.LocalPath, row.EntText, row.UpdateLock, SharedNotTaken(row)});
     if (details.exec() != QDialog::Accepted) return;
 
-    TDataInfomation info(ctx);
+    TDataInfomation info(ctx_);
     TDataInfomationRec rec = details.Info();
     rec.DataListName = details.Name();
     rec.UpdateLock = details.UpdateLock();
-    if (StateAllowsWork(row.LocalPath)) Busy([&] { info.UpdateDataInfomation(cs.ServerName, row.LocalPath, rec); });
+    if (StateAllowsWork(ctx_, row.LocalPath)) Busy([&] { info.UpdateDataInfomation(cs.ServerName, row.LocalPath, rec); });
     row.EntText = rec.DataListName;
     row.DispName = row.RowNo == 0 ? row.EntText : ChildDisplayName(lines_[i].child + 1, row.EntText);
     row.UpdateLock = rec.UpdateLock;
@@ -358,17 +360,17 @@ void TDataSentakuBox::ShowInformation() {
 
 void TDataSentakuBox::RefreshList() {
     if (!grid_->isEnabled()) {
-        ctx.Show(MsgKind::Information, "データリストが応答状態ではないので処理は行えません。");
+        ctx_.Show(MsgKind::Information, "データリストが応答状態ではないので処理は行えません。");
         return;
     }
-    if (ctx.Show(MsgKind::Confirmation, "データリストの更新をおこないます。\rよろしいですか？",
+    if (ctx_.Show(MsgKind::Confirmation, "データリストの更新をおこないます。\rよろしいですか？",
                     {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
     TBusyBox box(this, "更新中", "データリストの更新中…", true);
-    const TConnectionSettings& cs = ctx.Connection;
+    const TConnectionSettings& cs = ctx_.Connection;
     std::vector<bool> damaged(lines_.size(), false);
     // The mark tells of each line's own connection here; the chosen data's mark is put back after.
-    const int damagedMark = ctx.Selected.DataDamagedMark;
+    const int damagedMark = ctx_.Selected.DataDamagedMark;
     Busy(
         [&] {
             if (placeMode_ == 1 || placeMode_ == 2) list_.CloseExtraRowGaps();
@@ -377,13 +379,13 @@ void TDataSentakuBox::RefreshList() {
                 TDataListRec& row = Rec(i);
                 if (row.DataStatus != 0) continue;
                 if (row.Gassan != 0 && row.Gassan != 1 && row.Gassan != 2 && row.Gassan != 10) continue;
-                if (HasCompanyDatabase(ctx, row.LocalPath)) {
-                    TDataInfomation info(ctx);
+                if (HasCompanyDatabase(ctx_, row.LocalPath)) {
+                    TDataInfomation info(ctx_);
                     if (placeMode_ == 0) {
-                        ctx.Selected.DataDamagedMark = 0;
+                        ctx_.Selected.DataDamagedMark = 0;
                         if (info.RefreshIniFile(cs.ServerName, row.LocalPath, TDataInfoSection::DataInfo))
                             list_.UpdateListSummary(row.DataPath, ReadDataInfoFile(row.LocalPath));
-                        else if (ctx.Selected.DataDamagedMark == 1)
+                        else if (ctx_.Selected.DataDamagedMark == 1)
                             damaged[i] = true;
                     } else {
                         TDataInfomationRec rec;
@@ -413,7 +415,7 @@ void TDataSentakuBox::RefreshList() {
             list_.Execute(1);
         },
         &box);
-    ctx.Selected.DataDamagedMark = damagedMark;
+    ctx_.Selected.DataDamagedMark = damagedMark;
     // What the database said of each line, read afresh; damage found on the way stays marked.
     std::vector<std::string> damagedPaths;
     for (int i = 0; i < LineCount(); ++i)
@@ -432,7 +434,7 @@ void TDataSentakuBox::RefreshList() {
 void TDataSentakuBox::TakeShared() {
     const int i = Current();
     if (i < 0 || !take_->isEnabled()) return;
-    if (ctx.Show(MsgKind::Confirmation, "共有データの取得を行います。よろしいですか？",
+    if (ctx_.Show(MsgKind::Confirmation, "共有データの取得を行います。よろしいですか？",
                     {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
     TDataSentakuRec& main = rows_[lines_[i].main];
@@ -444,9 +446,9 @@ void TDataSentakuBox::TakeShared() {
                 result = main.Row.NetDrive == 1 ? list_.TakeSharedData(main, true) : 0;
             } catch (const ESharedDataError& e) {
                 result = 0;
-                ctx.Show(MsgKind::Warning, e.what());
+                ctx_.Show(MsgKind::Warning, e.what());
             }
-            if (result != 1) TDataInfomation(ctx).SetShareStatus(main.Row.LocalPath, ssNotTaken);
+            if (result != 1) TDataInfomation(ctx_).SetShareStatus(main.Row.LocalPath, ssNotTaken);
         },
         &box);
     ShowTaken(lines_[i].main, result == 1 ? 1 : main.Row.KyoyuLock);
@@ -456,20 +458,20 @@ void TDataSentakuBox::ReturnShared() {
     const int i = Current();
     if (i < 0 || !return_->isEnabled()) return;
     TDataSentakuRec& main = rows_[lines_[i].main];
-    const std::string& host = ctx.Connection.ServerName;
+    const std::string& host = ctx_.Connection.ServerName;
     bool damaged = false;
     Busy([&] {
-        damaged = RunDataCheck(ctx, host, main.Row.LocalPath, 0, 1) == 0;
-        for (const auto& child : main.Children) damaged = RunDataCheck(ctx, host, child.LocalPath, 0, 1) == 0 || damaged;
+        damaged = RunDataCheck(ctx_, host, main.Row.LocalPath, 0, 1) == 0;
+        for (const auto& child : main.Children) damaged = RunDataCheck(ctx_, host, child.LocalPath, 0, 1) == 0 || damaged;
     });
     if (damaged) {
-        ctx.Show(MsgKind::Warning,
+        ctx_.Show(MsgKind::Warning,
                     "合算・分散データに破損したデータが存在するため、共有データの保管を中止します。\r"
                     "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\r"
                     "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。");
         return;
     }
-    if (ctx.Show(MsgKind::Confirmation, "共有データの保管を行います。よろしいですか？",
+    if (ctx_.Show(MsgKind::Confirmation, "共有データの保管を行います。よろしいですか？",
                     {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
     TBusyBox box(this, "共有データ送信中", "共有データへ送信中…", false);
@@ -525,11 +527,11 @@ void TDataSentakuBox::reject() {
     if (busy_) return;
     // Giving up puts back the selection the dialog was opened with, if it can still be worked on.
     if (!openedPath_.empty()) {
-        if (!HasCompanyDatabase(ctx, openedPath_)) {
-            ctx.Show(MsgKind::Information, "前回、選択したデータは削除されています。\r");
-        } else if (StateAllowsWork(openedPath_)) {
-            ctx.Connection.SelectedDataPath = openedPath_;
-            ctx.Selected.SelectedListPath = openedListPath_;
+        if (!HasCompanyDatabase(ctx_, openedPath_)) {
+            ctx_.Show(MsgKind::Information, "前回、選択したデータは削除されています。\r");
+        } else if (StateAllowsWork(ctx_, openedPath_)) {
+            ctx_.Connection.SelectedDataPath = openedPath_;
+            ctx_.Selected.SelectedListPath = openedListPath_;
         }
     }
     QDialog::reject();
@@ -537,7 +539,7 @@ void TDataSentakuBox::reject() {
 
 void TDataSentakuBox::done(int result) {
     // The operator's last data folder and the shared-data switch are kept for the next start.
-    if (ctx.HasDM() && ctx.DM().IBDatabaseDEF.Connected()) ctx.DM().fnPutSysDef();
+    if (ctx_.HasDM() && ctx_.DM().IBDatabaseDEF.Connected()) ctx_.DM().fnPutSysDef();
     QDialog::done(result);
 }
 

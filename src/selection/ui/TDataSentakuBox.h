@@ -23,7 +23,7 @@ namespace rendo {
 class TDataSentakuBox : public QDialog {
     Q_OBJECT
 public:
-    TDataSentakuBox(QWidget* parent, const TDataSelectionParams& params);
+    TDataSentakuBox(QWidget* parent, TSessionContext& ctx, const TDataSelectionParams& params);
 
     //! Reads the data list; false when it could not be read (said why).
     bool LoadList();
@@ -59,6 +59,7 @@ protected:
     void done(int result) override;
 
 private:
+    TSessionContext& ctx_;
     struct TLineRef {
         int main;
         int child;  // -1 for the main row

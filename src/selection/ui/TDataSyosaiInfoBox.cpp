@@ -33,17 +33,18 @@ QLabel* Value(const std::string& text, const char* name) {
 
 }  // namespace
 
-TDataSyosaiInfoBox::TDataSyosaiInfoBox(QWidget* parent, const TSyosaiLine& line) : QDialog(parent) {
+TDataSyosaiInfoBox::TDataSyosaiInfoBox(QWidget* parent, TSessionContext& ctx, const TSyosaiLine& line)
+    : QDialog(parent), ctx_(ctx) {
     setObjectName("TDataSyosaiInfoBox");
     setWindowTitle("データの詳細情報");
-    const TConnectionSettings& cs = ctx.Connection;
-    TDataInfomation reader(ctx);
-    if (HasCompanyDatabase(ctx, line.WorkingPath))
+    const TConnectionSettings& cs = ctx_.Connection;
+    TDataInfomation reader(ctx_);
+    if (HasCompanyDatabase(ctx_, line.WorkingPath))
         reader.ReadIniFile(cs.ServerName, line.WorkingPath, info_);
     else
         info_.Status = dsNoInfo;
-    const TDM* dm = ctx.HasDM() ? &ctx.DM() : nullptr;
-    rules_ = SyosaiRules(SyosaiFactsOf(ctx, info_, line.SharedNotTaken));
+    const TDM* dm = ctx_.HasDM() ? &ctx_.DM() : nullptr;
+    rules_ = SyosaiRules(SyosaiFactsOf(ctx_, info_, line.SharedNotTaken));
     const TSyosaiTexts texts = SyosaiTexts(info_);
 
     auto* layout = new QVBoxLayout(this);
@@ -144,7 +145,7 @@ void TDataSyosaiInfoBox::keyPressEvent(QKeyEvent* event) {
 
 void TDataSyosaiInfoBox::Confirm() {
     if (name_->text().trimmed().isEmpty()) {
-        if (ctx.Show(MsgKind::Confirmation, "データリスト名が入力されていません。会社名を設定しますか？",
+        if (ctx_.Show(MsgKind::Confirmation, "データリスト名が入力されていません。会社名を設定しますか？",
                         {MsgButton::Yes, MsgButton::No}) == MsgButton::Yes)
             name_->setText(QString::fromStdString(info_.Shougou));
         return;

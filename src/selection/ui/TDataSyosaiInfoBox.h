@@ -2,6 +2,7 @@
 #include <QDialog>
 #include <string>
 
+#include "SessionContext.h"
 #include "DataSyosaiInfo.h"
 #include "TDataInfomationRec.h"
 
@@ -25,7 +26,7 @@ struct TSyosaiLine {
 class TDataSyosaiInfoBox : public QDialog {
     Q_OBJECT
 public:
-    TDataSyosaiInfoBox(QWidget* parent, const TSyosaiLine& line);
+    TDataSyosaiInfoBox(QWidget* parent, TSessionContext& ctx, const TSyosaiLine& line);
 
     //! After OK: the name, whether the state is to be cleared, and the update lock.
     std::string Name() const;
@@ -45,6 +46,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    TSessionContext& ctx_;
     void Confirm();
 
     TDataInfomationRec info_;

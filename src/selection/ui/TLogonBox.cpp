@@ -37,12 +37,12 @@ QLineEdit* DigitsEdit(int maxLength) {
 
 }  // namespace
 
-TLogonBox::TLogonBox(QWidget* parent, std::function<void(QWidget*)> openServerSettings)
-    : QDialog(parent), openServerSettings_(std::move(openServerSettings)) {
+TLogonBox::TLogonBox(QWidget* parent, TSessionContext& ctx, std::function<void(QWidget*)> openServerSettings)
+    : QDialog(parent), ctx_(ctx), openServerSettings_(std::move(openServerSettings)) {
     setObjectName("TLogonBox");
     setWindowTitle("ログイン");
     kind_ = ReadLastConnectionKind();
-    const bool groupShown = kind_ == 2 && ctx.Connection.UseGroup;
+    const bool groupShown = kind_ == 2 && ctx_.Connection.UseGroup;
 
     auto* layout = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
@@ -161,7 +161,7 @@ bool TLogonBox::eventFilter(QObject* watched, QEvent* event) {
 
 void TLogonBox::ConnectionChosen() {
     if (kind_ == 2) return;
-    ctx.Connection.DataPlaceMode = clientServer_->isChecked() ? 1 : 0;
+    ctx_.Connection.DataPlaceMode = clientServer_->isChecked() ? 1 : 0;
     serverSettings_->setEnabled(clientServer_->isChecked());
 }
 
@@ -181,11 +181,11 @@ void TLogonBox::Confirm() {
         entry.Password.assign(typed.constData(), static_cast<size_t>(typed.size()));
         WipeBytes(typed.data(), static_cast<size_t>(typed.size()));
     }
-    entry.ApplicationName = ctx.Shared.ApplicationName.empty() ? kApplicationTitle : ctx.Shared.ApplicationName;
+    entry.ApplicationName = ctx_.Shared.ApplicationName.empty() ? kApplicationTitle : ctx_.Shared.ApplicationName;
     entry.HostingSolutionName = kHostingSolution;
     TLogonOutcome outcome;
     busy_ = true;
-    RunBusy(this, [&] { outcome = LogonOk(ctx, entry); });
+    RunBusy(this, [&] { outcome = LogonOk(ctx_, entry); });
     WipeText(entry.Password);
     busy_ = false;
     switch (outcome.Result) {

@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <functional>
 
+#include "SessionContext.h"
+
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -17,7 +19,7 @@ class TLogonBox : public QDialog {
     Q_OBJECT
 public:
     //! `openServerSettings` shows the data server settings over the given window.
-    TLogonBox(QWidget* parent, std::function<void(QWidget*)> openServerSettings);
+    TLogonBox(QWidget* parent, TSessionContext& ctx, std::function<void(QWidget*)> openServerSettings);
 
     QLineEdit* CodeEdit() const { return code_; }
     QLineEdit* PasswordEdit() const { return password_; }
@@ -35,6 +37,7 @@ protected:
     void reject() override;
 
 private:
+    TSessionContext& ctx_;
     void ConnectionChosen();
     void Confirm();
 
