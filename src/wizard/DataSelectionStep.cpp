@@ -19,16 +19,16 @@ std::string DataSelectionParams(int dataSelectionKind, const std::string& genera
     return "SyoriType=3\rJyokenSet=1\rDataVerMajor=" + generationNumberText;
 }
 
-int OpenDataSelection(const std::string& params, bool showDialog, const std::function<TOpenResult()>& openOnce) {
-    TConnectionSettings& cs = ConnectionSettings();
-    TSelectedData& selected = SelectedData();
+int OpenDataSelection(TSessionContext& ctx, const std::string& params, bool showDialog, const std::function<TOpenResult()>& openOnce) {
+    TConnectionSettings& cs = ctx.Connection;
+    TSelectedData& selected = ctx.Selected;
     bool show = showDialog || Blank(cs.SelectedDataPath);
     selected.DataVersionText.clear();
     selected.PreviousDataPath = cs.SelectedDataPath;
     int result = 0;
     for (bool first = true;; first = false, show = true) {
         int r = 1;
-        if (show) r = FrameHooks().StartProcess ? FrameHooks().StartProcess(kDataSelectionScreen, 1, params) : -1;
+        if (show) r = ctx.Frame.StartProcess ? ctx.Frame.StartProcess(kDataSelectionScreen, 1, params) : -1;
         if (r == 1) {
             result = 1;
         } else {

@@ -21,7 +21,7 @@ std::string DataSelectionParams(int dataSelectionKind, const std::string& genera
 //! A refused data set brings the screen back; a screen cancelled after a refusal puts back the data
 //! set of before. `showDialog` false: the first attempt opens SelectedDataPath without asking.
 //! 1 when a data set was chosen and opened, else 0.
-int OpenDataSelection(const std::string& params, bool showDialog, const std::function<TOpenResult()>& openOnce);
+int OpenDataSelection(TSessionContext& ctx, const std::string& params, bool showDialog, const std::function<TOpenResult()>& openOnce);
 
 //! The key/value lines of the selected-data grid.
 std::vector<std::pair<std::string, std::string>> DataGridLines(const TACCINF& info);

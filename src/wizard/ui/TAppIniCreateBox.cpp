@@ -25,8 +25,9 @@ std::string Trimmed(const QString& text) { return text.trimmed().toStdString(); 
 
 }  // namespace
 
-TAppIniCreateBox::TAppIniCreateBox(QWidget* parent, std::function<std::vector<std::string>()> knownHosts)
-    : QDialog(parent), knownHosts_(std::move(knownHosts)) {
+TAppIniCreateBox::TAppIniCreateBox(QWidget* parent, TSessionContext& ctx,
+                                   std::function<std::vector<std::string>()> knownHosts)
+    : QDialog(parent), ctx_(ctx), knownHosts_(std::move(knownHosts)) {
     if (!knownHosts_) knownHosts_ = [] { return KnownHostNames(); };
     setObjectName("TAppIniCreateBox");
     setWindowTitle("データサーバーの設定");
@@ -82,7 +83,7 @@ TAppIniCreateBox::TAppIniCreateBox(QWidget* parent, std::function<std::vector<st
     buttons->addWidget(cancel_);
     layout->addLayout(buttons);
 
-    const TConnectionSettings& cs = ConnectionSettings();
+    const TConnectionSettings& cs = ctx_.Connection;
     user_->setText(QString::fromStdString(cs.DbUser));
     password_->setText(QString::fromStdString(cs.DbPassword));
 
@@ -98,11 +99,11 @@ void TAppIniCreateBox::showEvent(QShowEvent* event) {
 }
 
 void TAppIniCreateBox::Load() {
-    ReadClientSettings(1, ctx.Connection, ctx.Shared);
-    const TConnectionSettings& cs = ConnectionSettings();
+    ReadClientSettings(1, ctx_.Connection, ctx_.Shared);
+    const TConnectionSettings& cs = ctx_.Connection;
     computer_->setText(QString::fromStdString(cs.ServerName));
     // A server not yet set up offers the folder the accounting product installs its data in.
-    const std::string place = cs.SysDir.empty() ? NormalisePath(SharedSettings().ServerDir) : cs.SysDir;
+    const std::string place = cs.SysDir.empty() ? NormalisePath(ctx_.Shared.ServerDir) : cs.SysDir;
     place_->setText(QString::fromStdString(place));
     user_->setText(QString::fromStdString(cs.DbUser));
     password_->setText(QString::fromStdString(cs.DbPassword));
@@ -114,7 +115,7 @@ void TAppIniCreateBox::Browse() {
 }
 
 void TAppIniCreateBox::Confirm() {
-    TConnectionSettings& cs = ConnectionSettings();
+    TConnectionSettings& cs = ctx_.Connection;
     cs.ServerName = LowerAscii(Trimmed(computer_->text()));
     // Folders keep their letter case: this platform tells "Data" from "data".
     cs.SysDir = ExcludeTrailingBackslash(NormalisePath(Trimmed(place_->text())));
@@ -145,7 +146,7 @@ void TAppIniCreateBox::Confirm() {
         return;
     }
     try {
-        SaveClientSettings(ctx.Connection);
+        SaveClientSettings(ctx_.Connection);
     } catch (const std::exception& e) {
         ShowMessage(MsgKind::Error, e.what());
         return;

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "SessionContext.h"
+
 class QLineEdit;
 class QPushButton;
 
@@ -16,8 +18,8 @@ class TAppIniCreateBox : public QDialog {
     Q_OBJECT
 public:
     //! `knownHosts` lists the computers the browser offers.
-    explicit TAppIniCreateBox(QWidget* parent = nullptr,
-                              std::function<std::vector<std::string>()> knownHosts = {});
+    //! The settings are those of `ctx`'s connection.
+    TAppIniCreateBox(QWidget* parent, TSessionContext& ctx, std::function<std::vector<std::string>()> knownHosts = {});
 
     QLineEdit* ComputerName() const { return computer_; }
     QLineEdit* DataPlace() const { return place_; }
@@ -34,6 +36,7 @@ private:
     //! Reads the SERVER section into the connection settings and shows it.
     void Load();
 
+    TSessionContext& ctx_;
     std::function<std::vector<std::string>()> knownHosts_;
     QLineEdit* computer_;
     QLineEdit* place_;
