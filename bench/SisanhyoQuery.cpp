@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
     try {
         std::error_code ec;
         const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-        rendo::ReadDefaultLogin(ec ? std::string(".") : self.parent_path().string());
-        const auto& shared = rendo::SharedSettings();
+        rendo::TSharedSettings shared;
+        rendo::ReadDefaultLogin(ec ? std::string(".") : self.parent_path().string(), shared);
 
         rendo::TFbDatabase db("IBDatabaseDAT");
         db.SetDatabaseName(argv[1]);

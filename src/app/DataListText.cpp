@@ -2,7 +2,7 @@
 
 namespace rendo {
 
-void PrintDataList(const std::vector<TExportCandidate>& sets, std::ostream& out) {
+void PrintDataList(TSessionContext& ctx, const std::vector<TExportCandidate>& sets, std::ostream& out) {
     out << "No\tコード\tデータ名\t会計年度\t会計期間\tデータフォルダ\t状態\n";
     for (const TExportCandidate& set : sets) {
         const TDataListRec& r = set.Row;

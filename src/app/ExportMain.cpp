@@ -2,7 +2,6 @@
 // prepare the intermediate files of many clients in one run.
 
 #include <algorithm>
-#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -35,7 +34,6 @@ namespace {
 using namespace rendo;
 namespace fs = std::filesystem;
 
-std::atomic<bool> terminateRequested = false;
 
 // The engine's page cache (8 KiB pages) for a one-shot run. The system database gives a few rows.
 // The trial-balance query walks the journal through its indexes and reads pages again, and its time
@@ -52,8 +50,6 @@ void KeepFreedBlocksForReuse() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
-
-bool StopRequested() { return InterruptSignal() != 0 || terminateRequested || IsTerminating(); }
 
 int Usage(const std::string& message) {
     std::cerr << "rendo-export: " << message << "\nTry rendo-export --help.\n";
@@ -174,7 +170,6 @@ int Run(int argc, char** argv) {
 
     // Stop between data sets, never halfway: the data set in hand is released and the logon removed.
     TakeInterrupts();
-    SetApplicationTerminate([] { terminateRequested = true; });
 
     bool failed = false;
     const std::optional<NamedMutex> instance = TakeSingleInstance(failed);
@@ -183,6 +178,8 @@ int Run(int argc, char** argv) {
     TDM::SetCachePages(kCachePages);
     KeepFreedBlocksForReuse();
     TExportSession session(ProgramFilePath(argv[0]));
+    // A session that met a lost server or a damaged database ends, as an interrupted one does.
+    const auto stopRequested = [&session] { return InterruptSignal() != 0 || session.Context().Terminating(); };
     if (!session.StartUp()) return 2;
     if (!LogOnAndForgetPassword(session, o.operatorCode, password, o.server)) return 2;
 
@@ -193,8 +190,8 @@ int Run(int argc, char** argv) {
         std::cout.flush();
         if (o.target == TExportOptions::Target::None) return 0;
     }
-    if (StopRequested()) return 2;
-    if (o.target == TExportOptions::Target::All) return ExportAll(session, sets, o, StopRequested);
+    if (stopRequested()) return 2;
+    if (o.target == TExportOptions::Target::All) return ExportAll(session, sets, o, stopRequested);
     // One data set: the system attachment is not held through its read. A run over many small
     // data sets keeps it, as their reads are too short to hide letting it go and taking it again.
     TExportSession::RestSystemDatabaseWhileReading(true);

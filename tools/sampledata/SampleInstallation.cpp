@@ -222,14 +222,14 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
     say("registry file and settings files");
     WriteRegistry(root / "hklm.reg", info);
 
-    TSharedSettings& shared = SharedSettings();
+    TSharedSettings shared;
     CopyAppInfoToSharedSettings(info, shared);
-    ReadDefaultLogin(options.programDir);
+    ReadDefaultLogin(options.programDir, shared);
     TDbLogin login;
     login.user = shared.DefaultDbUser.empty() ? login.user : UpperAscii(shared.DefaultDbUser);
     login.password = LowerAscii(shared.DefaultDbPassword);
 
-    TConnectionSettings& cs = ConnectionSettings();
+    TConnectionSettings cs;
     cs.DataPlaceMode = 0;
     cs.ServerName.clear();
     cs.GoGlobal = false;
@@ -238,7 +238,7 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
     cs.DbUser = login.user;
     cs.DbPassword = login.password;
     WorkFolders().ClientSettingsFile = (dataDir / (info.Zaimu.AppName + ".ini")).string();
-    if (!WriteDefaultClientSettings())
+    if (!WriteDefaultClientSettings(cs))
         throw std::runtime_error("rendo-sampledata: cannot write " + WorkFolders().ClientSettingsFile);
 
     {
