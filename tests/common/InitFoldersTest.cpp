@@ -36,8 +36,8 @@ protected:
         std::ofstream(dir.File("bin/rendo.ini")) << "[DefaultLogin]\nUser=ANCPPO\nPassword=plumbo\n";
         AppInfo() = {};
         SetAppInfoDefaults(AppInfo());
-        ConnectionSettings() = {};
-        SharedSettings() = {};
+        ctx.Connection = {};
+        ctx.Shared = {};
         WorkFolders() = {};
     }
     void TearDown() override {
@@ -58,16 +58,21 @@ protected:
     }
 
     test::TempDir dir;
+    //! The records a session's context would hand to the start-up.
+    struct {
+        TConnectionSettings Connection;
+        TSharedSettings Shared;
+    } ctx;
 
 private:
     std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
 };
 
 TEST_F(InitFoldersTest, FirstRunCreatesTheFoldersAndADefaultSettingsFile) {
-    InitFolders(Program());
+    InitFolders(Program(), ctx.Connection, ctx.Shared);
 
     const TWorkFolders& wf = WorkFolders();
-    const TConnectionSettings& cs = ConnectionSettings();
+    const TConnectionSettings& cs = ctx.Connection;
     for (const char* sub : {"ini", "log", "temp"}) EXPECT_TRUE(fs::is_directory(DataDir() + "/" + sub)) << sub;
     EXPECT_TRUE(fs::is_directory(dir.File("documents/orvane/tessorzaimu")));
     EXPECT_FALSE(fs::exists(DataDir() + "/data"));
@@ -100,21 +105,21 @@ TEST_F(InitFoldersTest, FirstRunCreatesTheFoldersAndADefaultSettingsFile) {
 
 TEST_F(InitFoldersTest, AnEmptyLocalSectionIsRewrittenAndTheAccountingProductsSectionsErased) {
     WriteSettings("[DATABASE]\nX=1\n[LOCAL]\n\n[MAINFORM]\nY=2\n[SBC]\nHOSTNAME=sbc1\n");
-    InitFolders(Program());
+    InitFolders(Program(), ctx.Connection, ctx.Shared);
     IniFile ini(SettingsFile());
     EXPECT_EQ(ini.ReadString("LOCAL", "USER", "?"), "ANCPPO");
     EXPECT_EQ(ini.ReadString("LOCAL", "SYSDIR", "?"), DataDir() + "/data");
     EXPECT_FALSE(ini.SectionExists("DATABASE"));
     EXPECT_FALSE(ini.SectionExists("MAINFORM"));
     EXPECT_EQ(ini.ReadString("SBC", "HOSTNAME", "?"), "sbc1");
-    EXPECT_EQ(ConnectionSettings().DbPassword, "plumbo");
+    EXPECT_EQ(ctx.Connection.DbPassword, "plumbo");
 }
 
 TEST_F(InitFoldersTest, TheLocalSectionIsReadWithItsCaseRulesAndTheStandAloneAdjustments) {
     WriteSettings("[LOCAL]\r\nHOSTNAME=dbhost\r\nGOGLOBAL=yes\r\nGROUP=yes\r\n"
                   "SYSDIR=\\srv\\tessorzaimu\\Data\r\nUSER=ancppo\r\nPASSWORD=PlUmBo\r\n");
-    InitFolders(Program());
-    const TConnectionSettings& cs = ConnectionSettings();
+    InitFolders(Program(), ctx.Connection, ctx.Shared);
+    const TConnectionSettings& cs = ctx.Connection;
     EXPECT_EQ(cs.ServerName, "");
     EXPECT_FALSE(cs.GoGlobal);
     EXPECT_TRUE(cs.UseGroup);
@@ -128,25 +133,25 @@ TEST_F(InitFoldersTest, TheLocalSectionIsReadWithItsCaseRulesAndTheStandAloneAdj
 
 TEST_F(InitFoldersTest, TheDefaultLoginComesFromTheFileBesideTheProgram) {
     std::ofstream(dir.File("bin/rendo.ini")) << "[DefaultLogin]\nUser=sysdba\nPassword=Other\n";
-    InitFolders(Program());
-    EXPECT_EQ(ConnectionSettings().DbUser, "SYSDBA");
-    EXPECT_EQ(ConnectionSettings().DbPassword, "other");
+    InitFolders(Program(), ctx.Connection, ctx.Shared);
+    EXPECT_EQ(ctx.Connection.DbUser, "SYSDBA");
+    EXPECT_EQ(ctx.Connection.DbPassword, "other");
     EXPECT_EQ(IniFile(SettingsFile()).ReadString("SERVER", "USER", ""), "sysdba");
 }
 
 TEST_F(InitFoldersTest, ASettingsFileThatCannotBeWrittenEndsTheStart) {
     // A folder where the settings file should be: it can be neither read nor replaced.
     fs::create_directories(SettingsFile());
-    SharedSettings().ApplicationName = "ignored";
-    EXPECT_THROW_MESSAGE(InitFolders(Program()), EInitFoldersError,
+    ctx.Shared.ApplicationName = "ignored";
+    EXPECT_THROW_MESSAGE(InitFolders(Program(), ctx.Connection, ctx.Shared), EInitFoldersError,
                          "アプリケーションの初期設定がおこなわれていないため\rを終了します。");
 }
 
 TEST_F(InitFoldersTest, ClientSettingsOfAConnectionKindAreReadAndSaved) {
-    InitFolders(Program());
-    TConnectionSettings& cs = ConnectionSettings();
+    InitFolders(Program(), ctx.Connection, ctx.Shared);
+    TConnectionSettings& cs = ctx.Connection;
 
-    EXPECT_TRUE(ReadClientSettings(2));  // no SBC section: the defaults
+    EXPECT_TRUE(ReadClientSettings(2, ctx.Connection, ctx.Shared));  // no SBC section: the defaults
     EXPECT_EQ(cs.ServerName, "");
     EXPECT_EQ(cs.DbUser, "ANCPPO");
     EXPECT_EQ(cs.DbPassword, "plumbo");
@@ -158,9 +163,9 @@ TEST_F(InitFoldersTest, ClientSettingsOfAConnectionKindAreReadAndSaved) {
     cs.DbUser = "ANCPPO";
     cs.DbPassword = "secret";
     cs.UseGroup = true;
-    SaveClientSettings();
+    SaveClientSettings(ctx.Connection);
     cs = {};
-    EXPECT_TRUE(ReadClientSettings(1));
+    EXPECT_TRUE(ReadClientSettings(1, ctx.Connection, ctx.Shared));
     EXPECT_EQ(cs.ServerName, "dbserver");
     EXPECT_EQ(cs.SysDir, "c:/tessorzaimu/data");
     EXPECT_EQ(cs.DbPassword, "secret");

@@ -13,7 +13,7 @@ using namespace std::chrono;
 //! The system database of the fixture, and company databases of the small sample data sets.
 class AccInfoTest : public test::DataModuleFixture {
 protected:
-    void BuildDatabases() override { test::CreateSystemFile(ConnectionSettings().SysDir + "/rwaccdef.fdb"); }
+    void BuildDatabases() override { test::CreateSystemFile(ctx.Connection.SysDir + "/rwaccdef.fdb"); }
 
     //! Writes sample data set `index` (without its journal, which the basic information does not
     //! read) into its own folder and opens it through the data module.
@@ -28,7 +28,7 @@ protected:
         db.Disconnect();
         ASSERT_TRUE(dm->fnAccDatConnected({}, folder));
     }
-    const TACCINF& Info() const { return SelectedData().AccInf; }
+    const TACCINF& Info() const { return ctx.Selected.AccInf; }
 };
 
 TEST_F(AccInfoTest, CorporationWithAnAprilToMarchYear) {

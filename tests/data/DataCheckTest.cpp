@@ -4,41 +4,31 @@
 #include <fstream>
 
 #include "DataModuleFixture.h"
-#include "FrameHooks.h"
+#include "AtomicFile.h"
+#include "DataCheck.h"
 
 namespace rendo {
 namespace {
 
-class DataCheckTest : public test::DataModuleFixture {
-protected:
-    void TearDown() override {
-        FrameHooks() = TFrameHooks{};
-        DataModuleFixture::TearDown();
-    }
-};
+class DataCheckTest : public test::DataModuleFixture {};
 
-TEST_F(DataCheckTest, TheHookRunsWhenForcedOrSwitchedOn) {
-    int calls = 0;
-    FrameHooks().DataCheck = [&](const std::string& host, const std::string& path, int messageOff) {
-        ++calls;
-        EXPECT_EQ(host, "h");
-        EXPECT_EQ(path, "p");
-        EXPECT_EQ(messageOff, 1);
-        return 0;
-    };
+TEST_F(DataCheckTest, TheCheckRunsWhenForcedOrSwitchedOn) {
+    // A file that is not a database: any check that runs finds it damaged.
+    std::filesystem::create_directories(dir.File("junk"));
+    WriteFileAtomically(dir.File("junk/rwacc.fdb"), std::string(20000, 'x'));
+    const std::string junk = dir.File("junk");
     dm->DataCheckSwitch = 0;
-    EXPECT_EQ(dm->RunDataCheck("h", "p", 0, 1), 1);
-    EXPECT_EQ(calls, 0);
-    EXPECT_EQ(dm->RunDataCheck("h", "p", 1, 1), 0);
+    EXPECT_EQ(RunDataCheck(ctx, {}, junk, 0, 1), 1);
+    EXPECT_EQ(ctx.Selected.DataDamagedMark, 0);
+    EXPECT_EQ(RunDataCheck(ctx, {}, junk, 1, 1), 0);
+    EXPECT_EQ(ctx.Selected.DataDamagedMark, 1);
     dm->DataCheckSwitch = 1;
-    EXPECT_EQ(dm->RunDataCheck("h", "p", 0, 1), 0);
-    EXPECT_EQ(calls, 2);
-    FrameHooks().DataCheck = nullptr;
-    EXPECT_EQ(dm->RunDataCheck("h", "p", 1, 1), 1);
+    EXPECT_EQ(RunDataCheck(ctx, {}, junk, 0, 1), 0);
+    EXPECT_TRUE(boxes.Boxes().empty());  // asked without its message
 }
 
 TEST_F(DataCheckTest, AttachmentTestSeesOtherAttachmentsAndOptionallyItsOwn) {
-    const std::string folder = ConnectionSettings().SelectedDataPath;
+    const std::string folder = ctx.Connection.SelectedDataPath;
     ASSERT_TRUE(dm->fnAccDatConnected());
     EXPECT_TRUE(dm->AccDatInConnection(1, {}, true, folder));
     EXPECT_FALSE(dm->AccDatInConnection(1, {}, false, folder));
@@ -50,7 +40,7 @@ TEST_F(DataCheckTest, AttachmentTestSeesOtherAttachmentsAndOptionallyItsOwn) {
         other.Connect();
         EXPECT_TRUE(dm->AccDatInConnection(1, {}, false, folder));
     }
-    EXPECT_FALSE(dm->AccDatInConnection(0, {}, true, ConnectionSettings().SysDir));
+    EXPECT_FALSE(dm->AccDatInConnection(0, {}, true, ctx.Connection.SysDir));
     EXPECT_FALSE(dm->AccDatInConnection(1, {}, true, "  "));
     EXPECT_TRUE(boxes.Boxes().empty());
 }
@@ -60,8 +50,8 @@ TEST_F(DataCheckTest, AttachmentTestSeesOtherAttachmentsAndOptionallyItsOwn) {
 TEST_F(DataCheckTest, TheServerValidatesThroughTheHelper) {
     const std::optional<test::TestServer> server = test::FindTestServer();
     if (!server) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
-    ConnectionSettings().DbUser = "SYSDBA";
-    ConnectionSettings().DbPassword = server->password;
+    ctx.Connection.DbUser = "SYSDBA";
+    ctx.Connection.DbPassword = server->password;
     const std::string damaged = dir.File("damaged.fdb");
     std::filesystem::copy_file(CompanyFile(), damaged);
     {

@@ -25,7 +25,7 @@ int32_t QueryInt(const std::string& file, const std::string& sql) {
 class DataModuleTest : public DataModuleFixture {};
 
 TEST_F(DataModuleTest, DatabaseNamesAreLocalInStandAloneModeAndForTheLoopbackAddress) {
-    TConnectionSettings& cs = ConnectionSettings();
+    TConnectionSettings& cs = ctx.Connection;
     struct Case {
         int mode;
         const char* host;
@@ -72,35 +72,28 @@ TEST_F(DataModuleTest, CacheSizesGoToFilesOpenedHereNeverToAServer) {
     EXPECT_EQ(pages(dm->IBDatabaseDAT), 300);
     dm->AccDatDisconnect();
 
-    ConnectionSettings().DataPlaceMode = 1;
+    ctx.Connection.DataPlaceMode = 1;
     EXPECT_FALSE(dm->fnAccDatConnected("127.0.0.2/1"));  // nobody listens there
     EXPECT_EQ(dm->IBDatabaseDAT.Params(),
               (std::vector<std::string>{"user_name=SYSDBA", "password=masterkey", "lc_ctype=SJIS_0208"}));
 }
 
-TEST_F(DataModuleTest, FailedConnectionsReportAndRunTheDataCheckUnlessTheFileIsMissing) {
-    int checks = 0;
-    FrameHooks().DataCheck = [&](const std::string&, const std::string&, int messageOff) {
-        EXPECT_EQ(messageOff, 1);
-        ++checks;
-        return 1;
-    };
+TEST_F(DataModuleTest, FailedConnectionsReportAndTellADamagedFileFromAMissingOne) {
     // A missing file is an I/O error: reported, but no data check.
     EXPECT_FALSE(dm->fnAccDatConnected({}, dir.File("nowhere")));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text.rfind("ユーザーデータベースの接続処理に失敗しました。\rDBファイルが削除", 0), 0u);
     EXPECT_NE(boxes.Boxes()[0].text.find("[詳細情報]\rIBXエラーコード:335544344\r"), std::string::npos);
-    EXPECT_EQ(checks, 0);
+    EXPECT_FALSE(dm->ConnectFoundDamage());
 
-    // A file that is not a database: the check runs (the group switch is on by default).
+    // A file that is not a database: the caller is told to run the data check.
     std::filesystem::create_directories(dir.File("junk"));
     WriteFileAtomically(dir.File("junk/rwacc.fdb"), std::string(20000, 'x'));
     EXPECT_FALSE(dm->fnAccDatConnected({}, dir.File("junk")));
-    EXPECT_EQ(checks, 1);
-    FrameHooks().DataCheck = nullptr;
+    EXPECT_TRUE(dm->ConnectFoundDamage());
 
     // Without reporting, the system database's failure reaches the caller.
-    ConnectionSettings().SysDir = dir.File("nowhere");
+    ctx.Connection.SysDir = dir.File("nowhere");
     EXPECT_THROW(dm->fnAccDefConnected({}, false), EFbError);
 }
 
@@ -127,8 +120,8 @@ TEST_F(DataModuleTest, NewOperatorGetsDefaultRowsAndOemDefaultsWhereTheOemModeAs
     EXPECT_EQ(dm->DataCheckSwitch, 1);
 
     // An OEM installation: other colours and dictionary switches, and the ten registry values.
-    SharedSettings().OemMode = 1;
-    ConnectionSettings().OperatorCode = 10012;
+    ctx.Shared.OemMode = 1;
+    ctx.Connection.OperatorCode = 10012;
     ASSERT_TRUE(dm->fnGetSysDef());
     EXPECT_EQ(QueryInt(SystemFile(), "SELECT CLIENTCOLOR2 FROM SYSDEF WHERE OPCODE=10012"), 15925230);
     EXPECT_EQ(QueryInt(SystemFile(), "SELECT ACTIVECOLOR FROM SYSDEF WHERE OPCODE=10012"), 32768);
@@ -143,18 +136,18 @@ TEST_F(DataModuleTest, StoredSettingsComeBackWithTheirSwitches) {
     Exec(SystemFile(), "INSERT INTO SYSDEF (OPCODE, DATADIR, RESERVE4, KINGAKUPLUS) VALUES (10011, '/data/0007', 513, 1)");
     ASSERT_TRUE(dm->fnAccDefConnected());
     ASSERT_TRUE(dm->fnGetSysDef());
-    EXPECT_EQ(ConnectionSettings().SelectedDataPath, "/data/0007");
-    EXPECT_EQ(SelectedData().SharedAutoMode, 1);  // bit 1
+    EXPECT_EQ(ctx.Connection.SelectedDataPath, "/data/0007");
+    EXPECT_EQ(ctx.Selected.SharedAutoMode, 1);  // bit 1
     EXPECT_TRUE(WarekiDisplay());                  // bit 10
     EXPECT_EQ(dm->SysDef.KingakuPlus, 1);
 
-    SelectedData().SharedAutoMode = 0;
-    ConnectionSettings().SelectedDataPath = "/data/0008";
+    ctx.Selected.SharedAutoMode = 0;
+    ctx.Connection.SelectedDataPath = "/data/0008";
     dm->SysDef.Reserve4Switches[2] = 1;
     ASSERT_TRUE(dm->fnPutSysDef());
     EXPECT_EQ(QueryInt(SystemFile(), "SELECT RESERVE4 FROM SYSDEF WHERE OPCODE=10011"), 512 + 4);
     ASSERT_TRUE(dm->fnGetSysDef());
-    EXPECT_EQ(ConnectionSettings().SelectedDataPath, "/data/0008");
+    EXPECT_EQ(ctx.Connection.SelectedDataPath, "/data/0008");
     SetWarekiDisplay(false);
 }
 
@@ -236,8 +229,8 @@ TEST_F(DataModuleTest, DataListRowsOfAPath) {
 
     // Away from stand-alone mode the system database's list answers; the last row found wins.
     // (Host "127.0.0.1" attaches locally even here.)
-    ConnectionSettings().DataPlaceMode = 1;
-    ConnectionSettings().ServerName = "127.0.0.1";
+    ctx.Connection.DataPlaceMode = 1;
+    ctx.Connection.ServerName = "127.0.0.1";
     Exec(SystemFile(), "INSERT INTO DATALIST (REC, GROUPID, PASNAME) VALUES (4, 1, '/SRV/ORVANE/DATA/0003/0002')");
     Exec(SystemFile(), "INSERT INTO DATALIST (REC, GROUPID, PASNAME) VALUES (9, 1, '/srv/orvane/data/0003/0002')");
     Exec(SystemFile(), "INSERT INTO DATALIST (REC, GROUPID, PASNAME) VALUES (12, 2, '/srv/orvane/data/0003/0002')");
@@ -268,39 +261,39 @@ TEST_F(DataModuleTest, SystemRegistryReadsCreateRowsAndWritesOnlyUpdate) {
 
 TEST_F(DataModuleTest, CompanyRegistryTypeWordsAndDefaults) {
     ASSERT_TRUE(dm->fnAccDatConnected());
-    EXPECT_EQ(GetAccReg("基本設定", "合算データ数", kRegInteger, "0").Integer, 0);
+    EXPECT_EQ(GetAccReg(*dm, "基本設定", "合算データ数", kRegInteger, "0").Integer, 0);
     EXPECT_EQ(QueryInt(CompanyFile(), "SELECT COUNT(*) FROM ACCREG WHERE AGROUP='基本設定' AND ACODE='合算データ数' AND ATYPE='整数' AND ATEXT='0'"), 1);
 
-    PutAccReg("g", "flag", kRegBoolean, TRegValue::OfBoolean(true));
-    EXPECT_TRUE(GetAccReg("g", "flag", kRegBoolean, "FALSE").Boolean);
-    PutAccReg("g", "flag", kRegText, TRegValue::OfText("true"));
-    EXPECT_TRUE(GetAccReg("g", "flag", kRegBoolean, "FALSE").Boolean);
-    PutAccReg("g", "flag", kRegText, TRegValue::OfText("1"));
-    EXPECT_FALSE(GetAccReg("g", "flag", kRegBoolean, "FALSE").Boolean);
-    TRegValue unknown = GetAccReg("g", "flag", "色", "x");
+    PutAccReg(*dm, "g", "flag", kRegBoolean, TRegValue::OfBoolean(true));
+    EXPECT_TRUE(GetAccReg(*dm, "g", "flag", kRegBoolean, "FALSE").Boolean);
+    PutAccReg(*dm, "g", "flag", kRegText, TRegValue::OfText("true"));
+    EXPECT_TRUE(GetAccReg(*dm, "g", "flag", kRegBoolean, "FALSE").Boolean);
+    PutAccReg(*dm, "g", "flag", kRegText, TRegValue::OfText("1"));
+    EXPECT_FALSE(GetAccReg(*dm, "g", "flag", kRegBoolean, "FALSE").Boolean);
+    TRegValue unknown = GetAccReg(*dm, "g", "flag", "色", "x");
     EXPECT_EQ(unknown.Text, "Data Type Error");
 
-    PutAccReg("g", "day", kRegDate, TRegValue::OfDate(2019y / May / 1));
-    EXPECT_EQ(GetAccReg("g", "day", kRegText, "").Text, "2019/05/01");
-    EXPECT_EQ(GetAccReg("g", "day", kRegDate, "").Date, 2019y / May / 1);
-    PutAccReg("g", "amount", kRegAmount, TRegValue::OfAmount(-12345000));
-    EXPECT_EQ(GetAccReg("g", "amount", kRegText, "").Text, "-1234.5");
-    EXPECT_EQ(GetAccReg("g", "amount", kRegAmount, "").Amount, -12345000);
-    DeleteAccReg("g", "amount");
-    EXPECT_EQ(GetAccReg("g", "amount", kRegAmount, "7").Amount, 70000);
+    PutAccReg(*dm, "g", "day", kRegDate, TRegValue::OfDate(2019y / May / 1));
+    EXPECT_EQ(GetAccReg(*dm, "g", "day", kRegText, "").Text, "2019/05/01");
+    EXPECT_EQ(GetAccReg(*dm, "g", "day", kRegDate, "").Date, 2019y / May / 1);
+    PutAccReg(*dm, "g", "amount", kRegAmount, TRegValue::OfAmount(-12345000));
+    EXPECT_EQ(GetAccReg(*dm, "g", "amount", kRegText, "").Text, "-1234.5");
+    EXPECT_EQ(GetAccReg(*dm, "g", "amount", kRegAmount, "").Amount, -12345000);
+    DeleteAccReg(*dm, "g", "amount");
+    EXPECT_EQ(GetAccReg(*dm, "g", "amount", kRegAmount, "7").Amount, 70000);
 
-    EXPECT_EQ(GetHoukokuText("h", "c", kRegText), " ");
-    EXPECT_EQ(GetHoukokuText("h", "c", kRegText, "既定"), " ");  // the row now exists with " "
-    EXPECT_EQ(GetHoukokuText("h", "d", kRegText, "既定"), "既定");
+    EXPECT_EQ(GetHoukokuText(*dm, "h", "c", kRegText), " ");
+    EXPECT_EQ(GetHoukokuText(*dm, "h", "c", kRegText, "既定"), " ");  // the row now exists with " "
+    EXPECT_EQ(GetHoukokuText(*dm, "h", "d", kRegText, "既定"), "既定");
     EXPECT_FALSE(dm->IBTransactionDAT.Active());
 
     // A caller's transaction stays open: the registry commits only what it started.
     dm->IBTransactionDAT.StartTransaction();
-    PutAccReg("g", "open", kRegInteger, TRegValue::OfInteger(5));
+    PutAccReg(*dm, "g", "open", kRegInteger, TRegValue::OfInteger(5));
     EXPECT_TRUE(dm->IBTransactionDAT.Active());
     dm->IBTransactionDAT.Rollback();
     EXPECT_EQ(QueryInt(CompanyFile(), "SELECT COUNT(*) FROM ACCREG WHERE ACODE='open'"), 0);
-    EXPECT_THROW(PutAccReg("g", "x", "色", TRegValue::OfText("x")), std::invalid_argument);
+    EXPECT_THROW(PutAccReg(*dm, "g", "x", "色", TRegValue::OfText("x")), std::invalid_argument);
 }
 
 TEST_F(DataModuleTest, ReadingTypeWordsFromStoredTexts) {
@@ -415,7 +408,7 @@ TEST_F(DataModuleTest, SystemIniRowsAndLogonRows) {
 
 TEST_F(DataModuleTest, DeferredTimersRunOnceAndClearTheirState) {
     std::vector<std::string> started;
-    FrameHooks().StartProcess = [&](const std::string& name, int mode, const std::string& params) {
+    ctx.Frame.StartProcess = [&](const std::string& name, int mode, const std::string& params) {
         started.push_back(name + "|" + std::to_string(mode) + "|" + params);
         return 1;
     };
@@ -423,7 +416,7 @@ TEST_F(DataModuleTest, DeferredTimersRunOnceAndClearTheirState) {
     dm->StartSyoriDeferred("QnDataSenkaku", 1, "SyoriType=3");
     dm->TimerSyoriKidou.Fire();
     dm->TimerSyoriKidou.Fire();
-    FrameHooks().StartProcess = nullptr;
+    ctx.Frame.StartProcess = nullptr;
     EXPECT_EQ(started, std::vector<std::string>{"QnDataSenkaku|1|SyoriType=3"});
     EXPECT_FALSE(dm->TimerSyoriKidou.Enabled);
     EXPECT_TRUE(dm->SyoriClassName.empty());

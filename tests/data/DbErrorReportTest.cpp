@@ -22,7 +22,7 @@ class DbErrorReportTest : public DataModuleFixture {};
 
 TEST_F(DbErrorReportTest, AProvokedErrorWritesTheTwoLinesAndShowsTheDetails) {
     ErrorLogInfo().AppVersion = "1.0.0";
-    SelectedData().DataVersionText = "9.1.0";
+    ctx.Selected.DataVersionText = "9.1.0";
     ASSERT_TRUE(dm->fnAccDatConnected());
     try {
         auto q = dm->CreateAccQuery("ACCDAT");
@@ -33,11 +33,11 @@ TEST_F(DbErrorReportTest, AProvokedErrorWritesTheTwoLinesAndShowsTheDetails) {
         FAIL() << "expected a key violation";
     } catch (const EFbError& e) {
         dm->IBTransactionDAT.Rollback();
-        ReportDbError(e, "TDM.Test", "保存に失敗しました。", true);
-        ReportDbError(e, "TDM.Test", "", true);  // no message: logged silently
+        ReportDbError(ctx, e, "TDM.Test", "保存に失敗しました。", true);
+        ReportDbError(ctx, e, "TDM.Test", "", true);  // no message: logged silently
     }
-    const std::string log = ReadCp932(ConnectionSettings().LogDir + "/ErrFbAccess.log");
-    const std::string last = ReadCp932(ConnectionSettings().LogDir + "/ErrFbAccess.txt");
+    const std::string log = ReadCp932(ctx.Connection.LogDir + "/ErrFbAccess.log");
+    const std::string last = ReadCp932(ctx.Connection.LogDir + "/ErrFbAccess.txt");
     const std::regex line1(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d,testpc,10011,Serial=,AppVer=1\.0\.0,DBName=testpc:)" +
                            CompanyFile() + R"(,DataVer=9\.1\.0)");
     const std::string line2Start = "Error=TDM.Test [335544665] (-803) （同じコードが登録されています。「PRIMARY KEY またはUNIQUE KEY 制約に違反」）,violation of PRIMARY or UNIQUE KEY constraint";
@@ -54,15 +54,12 @@ TEST_F(DbErrorReportTest, AProvokedErrorWritesTheTwoLinesAndShowsTheDetails) {
     EXPECT_EQ(boxes.Boxes()[0].text.rfind("保存に失敗しました。\r\r[詳細情報]\rIBXエラーコード:335544665\rviolation of PRIMARY", 0), 0u)
         << boxes.Boxes()[0].text;
     EXPECT_NE(boxes.Boxes()[0].text.find("\r（同じコードが登録されています。"), std::string::npos);
-    EXPECT_FALSE(IsTerminating());
+    EXPECT_FALSE(ctx.Terminating());
 }
 
 TEST_F(DbErrorReportTest, AConsistencyCheckEndsTheProgramAfterOneMessage) {
-    int terminated = 0;
-    SetApplicationTerminate([&] { ++terminated; });
-    ReportDbError(EFbError(335544333, -902, "internal Firebird consistency check (x)"), "TDM.Test", "", true);
-    EXPECT_TRUE(IsTerminating());
-    EXPECT_EQ(terminated, 1);
+    ReportDbError(ctx, EFbError(335544333, -902, "internal Firebird consistency check (x)"), "TDM.Test", "", true);
+    EXPECT_TRUE(ctx.Terminating());
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text,
               "（isc 内部のソフトウェア一貫性チェック）\r\r[OK]ボタンを押すとアプリケーションの終了処理に入ります。"
@@ -70,35 +67,34 @@ TEST_F(DbErrorReportTest, AConsistencyCheckEndsTheProgramAfterOneMessage) {
               "\r※注意 共有サーバーのデータ利用時は自動保管されません。\r");
 
     // On the way out, further errors are neither logged nor shown.
-    const std::string logFile = ConnectionSettings().LogDir + "/ErrFbAccess.log";
+    const std::string logFile = ctx.Connection.LogDir + "/ErrFbAccess.log";
     std::string before;
     ReadWholeFile(logFile, before);
-    ReportDbError(EFbError(335544344, -902, "I/O error"), "TDM.Test", "もう一度", true);
+    ReportDbError(ctx, EFbError(335544344, -902, "I/O error"), "TDM.Test", "もう一度", true);
     std::string after;
     ReadWholeFile(logFile, after);
     EXPECT_EQ(after, before);
     EXPECT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(terminated, 1);
 }
 
 TEST_F(DbErrorReportTest, OtherErrorsAreLoggedWithCodeZeroAndNoLogIsWrittenWithoutALogFolder) {
-    ReportDbError(std::runtime_error("基本設定(ACCDEF1)のレコードが見つかりませんでした。"), "TDM.fnGetAccInfo",
+    ReportDbError(ctx, std::runtime_error("基本設定(ACCDEF1)のレコードが見つかりませんでした。"), "TDM.fnGetAccInfo",
                   "基本情報の取得に失敗しました。\r", true);
-    const std::string last = ReadCp932(ConnectionSettings().LogDir + "/ErrFbAccess.txt");
+    const std::string last = ReadCp932(ctx.Connection.LogDir + "/ErrFbAccess.txt");
     EXPECT_NE(last.find("\r\nError=TDM.fnGetAccInfo [0] (0)  ,基本設定(ACCDEF1)のレコードが見つかりませんでした。\r\n"),
               std::string::npos)
         << last;
-    ConnectionSettings().LogDir.clear();
-    ReportDbError(std::runtime_error("x"), "TDM.Test", {}, true);
+    ctx.Connection.LogDir.clear();
+    ReportDbError(ctx, std::runtime_error("x"), "TDM.Test", {}, true);
     EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
 
 TEST_F(DbErrorReportTest, EngineErrorsGoToABoxAndTheEngineErrorFiles) {
-    SelectedData().DataVersionText = "9.1.0";
+    ctx.Selected.DataVersionText = "9.1.0";
     ErrorLogInfo().AppVersion = "2.0";
     const std::string folder = dir.File("product");
     std::filesystem::create_directories(folder);
-    ReportEngineError(EFbError(335544569, -204, "Dynamic SQL Error\nTable unknown"), "試算表読込", folder);
+    ReportEngineError(ctx, EFbError(335544569, -204, "Dynamic SQL Error\nTable unknown"), "試算表読込", folder);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text,
               "試算表読込\r\nErrCode<335544569>  SQLCODE<-204>\r\nDynamic SQL Error\nTable unknown\r\r\n（動的SQL エラー）\r\n");
@@ -108,7 +104,7 @@ TEST_F(DbErrorReportTest, EngineErrorsGoToABoxAndTheEngineErrorFiles) {
               0u)
         << txt;
     EXPECT_NE(txt.find("\r\ntestpc\r\n10011\r\n"), std::string::npos);
-    ReportEngineError(std::runtime_error("x"), "合計名称読込", folder);
+    ReportEngineError(ctx, std::runtime_error("x"), "合計名称読込", folder);
     const std::string log = ReadCp932(folder + "/FB_ERROR.LOG");
     EXPECT_NE(log.find(txt), std::string::npos);
     EXPECT_NE(log.find("合計名称読込\r\nErrCode<0>  SQLCODE<0>"), std::string::npos);
@@ -118,16 +114,17 @@ TEST(ErrorTexts, DateTextsAndCommaMessages) {
     using namespace std::chrono;
     ScriptedMessageBoxes boxes;
     ScopedMessageBoxes scoped(boxes);
+    TSessionContext ctx(&boxes);
     const FbTimestamp t = local_days{2019y / May / 1} + 9h + 5min + 30s;
     EXPECT_EQ(FormatDateText(2, t), "19/05/01");
     EXPECT_EQ(FormatDateText(4, t), "2019/05/01");
     EXPECT_EQ(FormatDateText(0, t), "2019/05/01 09:05");
     EXPECT_EQ(FormatDateText(4, local_days{kZeroDate}), "");
 
-    ShowCommaMessage("一行目,二行目,");
+    ShowCommaMessage(ctx, "一行目,二行目,");
     std::string many;
     for (int i = 0; i < 60; ++i) many += std::to_string(i) + ",";
-    ShowCommaMessage(many);
+    ShowCommaMessage(ctx, many);
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(boxes.Boxes()[0].text, "一行目\r二行目\r\r");
     EXPECT_EQ(std::count(boxes.Boxes()[1].text.begin(), boxes.Boxes()[1].text.end(), '\r'), 51);

@@ -51,7 +51,7 @@ protected:
     void BuildDatabases() override {
         if (!server.Available()) return;
         server.Start();
-        TConnectionSettings& cs = ConnectionSettings();
+        TConnectionSettings& cs = ctx.Connection;
         cs.DataPlaceMode = 1;
         cs.ServerName = server.Host();
         cs.DbPassword = server.Password();
@@ -68,7 +68,7 @@ protected:
         if (!server.Available()) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
         ASSERT_TRUE(dm->fnAccDefConnected());
         ASSERT_TRUE(dm->fnAccDatConnected());
-        ASSERT_EQ(dm->IBDatabaseDAT.DatabaseName(), ConnectionSettings().ServerName + ":" + CompanyFile());
+        ASSERT_EQ(dm->IBDatabaseDAT.DatabaseName(), ctx.Connection.ServerName + ":" + CompanyFile());
     }
 
     PrivateServer server{dir.File("server")};
@@ -87,11 +87,11 @@ TEST_F(ReconnectTest, ALostServerIsOnlyLoggedWithoutTheReconnectFlag) {
         FAIL() << "expected the connection to be gone";
     } catch (const EFbError& e) {
         EXPECT_TRUE(IsNetworkError(e.ErrorCode())) << e.ErrorCode() << " " << e.what();
-        ReportDbError(e, "TDM.Test", "失敗しました。", false);
+        ReportDbError(ctx, e, "TDM.Test", "失敗しました。", false);
     }
     EXPECT_TRUE(boxes.Boxes().empty());
     std::string log;
-    ReadWholeFile(ConnectionSettings().LogDir + "/ErrFbAccess.txt", log);
+    ReadWholeFile(ctx.Connection.LogDir + "/ErrFbAccess.txt", log);
     EXPECT_NE(log.find("Error=TDM.Test [33554472"), std::string::npos) << log;
     EXPECT_EQ(dm->fnGetDataBaseVer(), "0.0.0");  // still the dead attachment ... which this call repairs
     EXPECT_EQ(dm->fnGetDataBaseVer(), version);
@@ -105,7 +105,7 @@ TEST_F(ReconnectTest, BothDatabasesReconnectSilentlyAfterARestart) {
     server.Start();
     EXPECT_EQ(dm->fnGetDataBaseVer(), "0.0.0");  // this call meets the lost connection and repairs it
     EXPECT_TRUE(boxes.Boxes().empty());
-    EXPECT_FALSE(IsTerminating());
+    EXPECT_FALSE(ctx.Terminating());
     EXPECT_EQ(dm->fnGetDataBaseVer(), version);
     TRegValue v = dm->funcGetSysReg("データ破損チェック区", kRegInteger, 19999, "1");
     EXPECT_EQ(v.Integer, 1);
@@ -113,12 +113,9 @@ TEST_F(ReconnectTest, BothDatabasesReconnectSilentlyAfterARestart) {
 }
 
 TEST_F(ReconnectTest, AServerThatStaysAwayEndsTheProgram) {
-    int terminated = 0;
-    SetApplicationTerminate([&] { ++terminated; });
     server.Stop();
     EXPECT_EQ(dm->fnGetDataBaseVer(), "0.0.0");
-    EXPECT_TRUE(IsTerminating());
-    EXPECT_EQ(terminated, 1);
+    EXPECT_TRUE(ctx.Terminating());
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text.rfind("何らかの原因でネットワークが物理的に切断されている か Firebirdサービス(RDBMS)との通信が切断されました。\r\r[OK]", 0), 0u)
         << boxes.Boxes()[0].text;

@@ -4,6 +4,7 @@
 
 #include "AtomicFile.h"
 #include "MessageBox.h"
+#include "SessionContext.h"
 #include "ShellOperations.h"
 #include "TempDir.h"
 
@@ -27,13 +28,14 @@ TEST(ShellOperations, RootAndSystemFoldersAreUnsafe) {
 TEST(ShellOperations, RemoveAndCopyDoTheirWorkOnlyOnSafePaths) {
     ScriptedMessageBoxes boxes;
     ScopedMessageBoxes scoped(boxes);
+    TSessionContext ctx(&boxes);
     test::TempDir dir;
     fs::create_directories(dir.File("src/sub"));
     WriteFileAtomically(dir.File("src/sub/a.txt"), "a");
 
-    EXPECT_FALSE(ShellRemove("/", 3, false, true));
-    EXPECT_FALSE(ShellRemove("C:\\", 4, false, true));
-    EXPECT_FALSE(ShellCopy(dir.File("src"), "/usr", 2));
+    EXPECT_FALSE(ShellRemove(ctx, "/", 3, false, true));
+    EXPECT_FALSE(ShellRemove(ctx, "C:\\", 4, false, true));
+    EXPECT_FALSE(ShellCopy(ctx, dir.File("src"), "/usr", 2));
     ASSERT_EQ(boxes.Boxes().size(), 3u);
     EXPECT_EQ(boxes.Boxes()[0].text, "ルート・システムディレクトリは、削除できません。</> \r");
     EXPECT_EQ(boxes.Boxes()[1].text, "ルート・システムディレクトリは、変更できません。<C:\\> \r");
@@ -41,20 +43,20 @@ TEST(ShellOperations, RemoveAndCopyDoTheirWorkOnlyOnSafePaths) {
 
     // Copy into an existing folder, copy to a new name, move, rename, delete.
     fs::create_directories(dir.File("into"));
-    ASSERT_TRUE(ShellCopy(dir.File("src"), dir.File("into"), 2));
+    ASSERT_TRUE(ShellCopy(ctx, dir.File("src"), dir.File("into"), 2));
     EXPECT_TRUE(fs::exists(dir.File("into/src/sub/a.txt")));
-    ASSERT_TRUE(ShellCopy(dir.File("src"), dir.File("copy"), 2));
+    ASSERT_TRUE(ShellCopy(ctx, dir.File("src"), dir.File("copy"), 2));
     EXPECT_TRUE(fs::exists(dir.File("copy/sub/a.txt")));
-    ASSERT_TRUE(ShellCopy(dir.File("copy"), dir.File("moved"), 1));
+    ASSERT_TRUE(ShellCopy(ctx, dir.File("copy"), dir.File("moved"), 1));
     EXPECT_FALSE(fs::exists(dir.File("copy")));
     EXPECT_TRUE(fs::exists(dir.File("moved/sub/a.txt")));
-    ASSERT_TRUE(ShellRemove(dir.File("moved"), 4, false, true, dir.File("renamed")));
+    ASSERT_TRUE(ShellRemove(ctx, dir.File("moved"), 4, false, true, dir.File("renamed")));
     EXPECT_TRUE(fs::exists(dir.File("renamed/sub/a.txt")));
-    ASSERT_TRUE(ShellRemove(dir.File("renamed"), 3, true, true));
+    ASSERT_TRUE(ShellRemove(ctx, dir.File("renamed"), 3, true, true));
     EXPECT_FALSE(fs::exists(dir.File("renamed")));
     EXPECT_TRUE(fs::exists(dir.File("src/sub/a.txt")));
 
-    EXPECT_FALSE(ShellCopy(dir.File("missing"), dir.File("x"), 2));
+    EXPECT_FALSE(ShellCopy(ctx, dir.File("missing"), dir.File("x"), 2));
     EXPECT_EQ(boxes.Boxes().size(), 4u);
     EXPECT_EQ(boxes.Boxes()[3].kind, MsgKind::Error);
 }

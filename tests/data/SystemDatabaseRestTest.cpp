@@ -71,7 +71,7 @@ TEST_F(SystemDatabaseRestTest, AnAttachmentNotOpenedHereInATransactionOrNotAsked
     EXPECT_TRUE(dm->IBTransactionDEF.Active());
     dm->IBTransactionDEF.Rollback();
     // The same attachment, now taken for one on a server (whose cache this process does not hold).
-    ConnectionSettings().DataPlaceMode = 1;
+    ctx.Connection.DataPlaceMode = 1;
     {
         TSystemDatabaseRest server(*dm, true);
         server.Wake();

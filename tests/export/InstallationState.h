@@ -19,7 +19,7 @@ inline int LogonRowCount(const std::string& dataFolder, const std::string& progr
     ReadDefaultLogin(std::filesystem::path(programFile).parent_path().string());
     TFbDatabase db("check");
     db.SetDatabaseName(dataFolder + "/rwaccdef.fdb");
-    db.Params() = {"user_name=" + SharedSettings().DefaultDbUser, "password=" + SharedSettings().DefaultDbPassword,
+    db.Params() = {"user_name=" + ctx.Shared.DefaultDbUser, "password=" + ctx.Shared.DefaultDbPassword,
                    "lc_ctype=SJIS_0208"};
     db.Connect();
     return static_cast<int>(SelectInteger(db, "SELECT COUNT(*) FROM LOGONUSERLIST").value_or(0));

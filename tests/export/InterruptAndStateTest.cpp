@@ -268,7 +268,7 @@ TEST_F(InterruptAndStateTest, AStaleInUseIsFreedAndALiveOneIsKept) {
         posix_spawn_file_actions_adddup2(&actions, input[0], 0);
         posix_spawn_file_actions_addclose(&actions, input[1]);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        std::string user = SharedSettings().DefaultDbUser, password = SharedSettings().DefaultDbPassword,
+        std::string user = ctx.Shared.DefaultDbUser, password = ctx.Shared.DefaultDbPassword,
                     database = DataFolder() + "/0001/rwacc.fdb";
         std::vector<char*> argv{const_cast<char*>("isql-fb"), const_cast<char*>("-q"), const_cast<char*>("-user"), user.data(),
                                 const_cast<char*>("-password"), password.data(), database.data(), nullptr};

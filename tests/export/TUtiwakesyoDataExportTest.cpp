@@ -38,10 +38,10 @@ protected:
     explicit UtiwakesyoDataExportTest(size_t dataSet = 1) : company(dataSet) {}  // 1: the short first year
 
     void SetUp() override {
-        savedConnection_ = ConnectionSettings();
-        savedSelected_ = SelectedData();
+        savedConnection_ = ctx.Connection;
+        savedSelected_ = ctx.Selected;
         savedFolders_ = WorkFolders();
-        TConnectionSettings& cs = ConnectionSettings();
+        TConnectionSettings& cs = ctx.Connection;
         cs = TConnectionSettings{};
         cs.DbUser = "ANCPPO";
         cs.SelectedDataPath = company.dir.Path().string();
@@ -51,10 +51,9 @@ protected:
         WriteFileAtomically(dir.File("hklm.reg"), "");
     }
     void TearDown() override {
-        ConnectionSettings() = savedConnection_;
-        SelectedData() = savedSelected_;
+        ctx.Connection = savedConnection_;
+        ctx.Selected = savedSelected_;
         WorkFolders() = savedFolders_;
-        ResetTerminatingForTests();
     }
 
     //! Opens the data set, runs the whole-year export and closes it again.
@@ -62,7 +61,7 @@ protected:
         TDM dm;
         EXPECT_TRUE(dm.fnAccDatConnected());
         EXPECT_TRUE(dm.fnGetAccInfo());
-        const TACCINF& info = SelectedData().AccInf;
+        const TACCINF& info = ctx.Selected.AccInf;
         TUtiwakesyoDataExport ex("/opt/rendo/rendo-export", file, 1, appInfo);
         const TExportConditions conditions = MakeExportConditions(
             info, "", TPeriodRange(info.StartCell, info.EndCell, info.EndCell), TTaxMode::Including, file);
@@ -200,8 +199,8 @@ TEST_F(MedicalExportTest, LargeChartWritesEveryAccountWithItsBalance) {
     const std::string file = dir.File("UG13.xml");
     ASSERT_EQ(Export(file), TOutcomeCode::Created);
     EXPECT_TRUE(boxes.Boxes().empty());
-    ASSERT_TRUE(SelectedData().AccInf.MedicalMode);
-    ASSERT_EQ(SelectedData().AccInf.StartCell, 0);  // the whole year: periods 1 to 16
+    ASSERT_TRUE(ctx.Selected.AccInf.MedicalMode);
+    ASSERT_EQ(ctx.Selected.AccInf.StartCell, 0);  // the whole year: periods 1 to 16
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(file, bytes));
     const std::vector<TFileEntry> accounts = AccountsInFile(FromCp932(bytes));

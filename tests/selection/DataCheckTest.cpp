@@ -39,7 +39,7 @@ int32_t DataStatus(const std::string& systemFile, const std::string& where) {
 using DataCheckTest = test::DataModuleFixture;
 
 TEST_F(DataCheckTest, SoundDamagedAndMissingDataSets) {
-    const std::string damagedPath = ConnectionSettings().SysDir + "/DATA/0003/0002";
+    const std::string damagedPath = ctx.Connection.SysDir + "/DATA/0003/0002";
     std::filesystem::create_directories(damagedPath);
     std::filesystem::copy_file(CompanyFile(), damagedPath + "/rwacc.fdb");
     const auto pages = static_cast<int>(std::filesystem::file_size(damagedPath + "/rwacc.fdb") / 8192);
@@ -50,12 +50,12 @@ TEST_F(DataCheckTest, SoundDamagedAndMissingDataSets) {
 
     // The company database of the selection stays attached around the check.
     ASSERT_TRUE(dm->fnAccDatConnected());
-    EXPECT_EQ(CheckDataSet("testpc", ConnectionSettings().SelectedDataPath, 0), 1);
+    EXPECT_EQ(CheckDataSet(ctx, "testpc", ctx.Connection.SelectedDataPath, 0), 1);
     EXPECT_TRUE(dm->IBDatabaseDAT.Connected());
-    EXPECT_EQ(SelectedData().DataDamagedMark, 0);
+    EXPECT_EQ(ctx.Selected.DataDamagedMark, 0);
 
-    EXPECT_EQ(CheckDataSet("testpc", damagedPath, 0), 0);
-    EXPECT_EQ(SelectedData().DataDamagedMark, 1);
+    EXPECT_EQ(CheckDataSet(ctx, "testpc", damagedPath, 0), 0);
+    EXPECT_EQ(ctx.Selected.DataDamagedMark, 1);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text.rfind("データ検証の結果、このデータは破損している恐れがあります。\r", 0), 0u);
     EXPECT_EQ(DataStatus(SystemFile(), "CHILD_DATALIST WHERE REC=3 AND ROWNO=2"), 1);
@@ -63,7 +63,7 @@ TEST_F(DataCheckTest, SoundDamagedAndMissingDataSets) {
     EXPECT_EQ(ReadDataInfoFile(damagedPath).Status, dsDamaged);
 
     // A data set whose file cannot be opened at all counts as sound: it is missing, not damaged.
-    EXPECT_EQ(CheckDataSet("testpc", dir.File("gone"), 1), 1);
+    EXPECT_EQ(CheckDataSet(ctx, "testpc", dir.File("gone"), 1), 1);
     EXPECT_FALSE(std::filesystem::exists(dir.File("gone")));
     EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
@@ -71,7 +71,7 @@ TEST_F(DataCheckTest, SoundDamagedAndMissingDataSets) {
 // Only an error about the file's contents leads to the validation. A file the engine may not open
 // is not damaged: nothing is marked, and the refusal is what the user is told.
 TEST_F(DataCheckTest, AFailedConnectionMarksOnlyADamagedFile) {
-    FrameHooks().DataCheck = CheckDataSet;
+    ctx.Frame.DataCheck = CheckDataSet;
     Exec(SystemFile(), "INSERT INTO DATALIST (REC, GROUPID, PASNAME) VALUES (1, 1, 'x')");
     ASSERT_TRUE(dm->fnAccDefConnected());
     const std::string file = CompanyFile();
@@ -90,20 +90,20 @@ TEST_F(DataCheckTest, AFailedConnectionMarksOnlyADamagedFile) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         boxes.Clear();
-        SelectedData().DataDamagedMark = 0;
+        ctx.Selected.DataDamagedMark = 0;
         c.spoil();
         EXPECT_FALSE(dm->fnAccDatConnected());
         EXPECT_FALSE(boxes.Boxes().empty()) << "the failed connection is reported";
-        EXPECT_EQ(SelectedData().DataDamagedMark, c.damaged ? 1 : 0);
+        EXPECT_EQ(ctx.Selected.DataDamagedMark, c.damaged ? 1 : 0);
         EXPECT_EQ(DataStatus(SystemFile(), "DATALIST WHERE REC=1"), c.damaged ? 1 : 0);
-        EXPECT_EQ(ReadDataInfoFile(ConnectionSettings().SelectedDataPath).Status == dsDamaged, c.damaged);
+        EXPECT_EQ(ReadDataInfoFile(ctx.Connection.SelectedDataPath).Status == dsDamaged, c.damaged);
 
         std::filesystem::remove(file);
         std::filesystem::copy_file(sound, file);
         Exec(SystemFile(), "UPDATE DATALIST SET DATA_STATUS=0 WHERE REC=1");
-        std::filesystem::remove(DataInfoFile(ConnectionSettings().SelectedDataPath));
+        std::filesystem::remove(DataInfoFile(ctx.Connection.SelectedDataPath));
     }
-    FrameHooks().DataCheck = nullptr;
+    ctx.Frame.DataCheck = nullptr;
     EXPECT_TRUE(dm->fnAccDatConnected());
 }
 
@@ -112,7 +112,7 @@ TEST_F(DataCheckTest, AFailedConnectionMarksOnlyADamagedFile) {
 // helper's own engine never takes a sound file for damaged, also when this program has just let
 // go of it or still holds it; rounds of the table catch a helper that only sometimes gets it wrong.
 TEST_F(DataCheckTest, AValidationThatCrashesEndsOnlyTheHelperAndMarksOnlyItsDataSet) {
-    const std::string sys = ConnectionSettings().SysDir;
+    const std::string sys = ctx.Connection.SysDir;
     for (int rec = 1; rec <= 4; ++rec) {
         Exec(SystemFile(), "INSERT INTO DATALIST (REC, GROUPID, PASNAME) VALUES (" + std::to_string(rec) + ", 1, 'x')");
         if (rec == 1) continue;
@@ -155,10 +155,10 @@ TEST_F(DataCheckTest, AValidationThatCrashesEndsOnlyTheHelperAndMarksOnlyItsData
                 test::ScopedEnv target("RENDO_TEST_CRASH_OPENING", path + "/rwacc.fdb");
                 const char* asanOptions = std::getenv("ASAN_OPTIONS");
                 test::ScopedEnv asan("ASAN_OPTIONS", std::string(asanOptions ? asanOptions : "") + ":verify_asan_link_order=0:handle_segv=0");
-                result = CheckDataSet("testpc", path, 0);
+                result = CheckDataSet(ctx, "testpc", path, 0);
             }
             EXPECT_EQ(result, c.damaged ? 0 : 1);
-            EXPECT_EQ(SelectedData().DataDamagedMark, c.damaged ? 1 : 0);
+            EXPECT_EQ(ctx.Selected.DataDamagedMark, c.damaged ? 1 : 0);
             ASSERT_EQ(boxes.Boxes().size(), c.damaged ? 1u : 0u);
             if (c.damaged) {
                 EXPECT_EQ(boxes.Boxes()[0].text.rfind(box, 0), 0u);

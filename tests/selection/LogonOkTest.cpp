@@ -19,19 +19,19 @@ TEST_F(LogonOkTest, TheServerChecksCodeAndPasswordAndTheOperatorBecomesKnown) {
     TLogonEntry entry;
     entry.OperatorCodeText = "11";
     entry.Password = SampleInstallation::Get().fullPassword;
-    const TLogonOutcome outcome = LogonOk(entry);
+    const TLogonOutcome outcome = LogonOk(ctx, entry);
     ASSERT_EQ(outcome.Result, TLogonResult::LoggedOn);
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_TRUE(dm->IBDatabaseDEF.Connected());
-    EXPECT_EQ(ConnectionSettings().OperatorCode, 10000 * 10000 + 11);
-    EXPECT_EQ(ConnectionSettings().OperatorName, "管理者");
+    EXPECT_EQ(ctx.Connection.OperatorCode, 10000 * 10000 + 11);
+    EXPECT_EQ(ctx.Connection.OperatorName, "管理者");
     EXPECT_EQ(dm->JobLevel, 9);
-    EXPECT_EQ(LogonInfo().LoginCode, 11);
-    EXPECT_EQ(LogonInfo().MyNumberAdm, 1);
-    EXPECT_EQ(LogonInfo().ServerTempDir, "");
+    EXPECT_EQ(ctx.Logon.LoginCode, 11);
+    EXPECT_EQ(ctx.Logon.MyNumberAdm, 1);
+    EXPECT_EQ(ctx.Logon.ServerTempDir, "");
 
     // Logging on again from this computer (a run that ended without logging off) works.
-    ASSERT_EQ(LogonOk(entry).Result, TLogonResult::LoggedOn);
+    ASSERT_EQ(LogonOk(ctx, entry).Result, TLogonResult::LoggedOn);
 }
 
 TEST_F(LogonOkTest, RefusalsKeepTheDialogOpenWithTheirMessage) {
@@ -54,29 +54,29 @@ TEST_F(LogonOkTest, RefusalsKeepTheDialogOpenWithTheirMessage) {
         TLogonEntry entry;
         entry.OperatorCodeText = c.code;
         entry.Password = c.password;
-        const TLogonOutcome outcome = LogonOk(entry);
+        const TLogonOutcome outcome = LogonOk(ctx, entry);
         EXPECT_EQ(outcome.Result, TLogonResult::StayOpen) << c.code;
         EXPECT_EQ(outcome.Focus, c.focus) << c.code;
         ASSERT_EQ(boxes.Boxes().size(), 1u) << c.code;
         EXPECT_EQ(boxes.Boxes()[0].text, kWrongCode);
         EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Error);
         EXPECT_EQ(dm->IBDatabaseDEF.Connected(), c.connects) << c.code;
-        EXPECT_EQ(ConnectionSettings().OperatorCode, 0) << c.code;
+        EXPECT_EQ(ctx.Connection.OperatorCode, 0) << c.code;
     }
 }
 
 TEST_F(LogonOkTest, AnOperatorLoggedOnElsewhereIsRefused) {
-    ConnectionSettings().PcName = "OTHER-PC";
+    ctx.Connection.PcName = "OTHER-PC";
     ASSERT_TRUE(LogOnFull());
-    ConnectionSettings().PcName = "THIS-PC";
+    ctx.Connection.PcName = "THIS-PC";
     TLogonEntry entry;
     entry.OperatorCodeText = "11";
     entry.Password = SampleInstallation::Get().fullPassword;
-    EXPECT_EQ(LogonOk(entry).Result, TLogonResult::StayOpen);
+    EXPECT_EQ(LogonOk(ctx, entry).Result, TLogonResult::StayOpen);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "指定したユーザーは既にシステムへログインしているため、ログインできませんでした。");
     // The row of the other computer is the one the fixture removes.
-    ConnectionSettings().OperatorCode = 10000 * 10000 + 11;
+    ctx.Connection.OperatorCode = 10000 * 10000 + 11;
 }
 
 TEST_F(LogonOkTest, ClientServerNeedsItsServerSettingsBeforeConnecting) {
@@ -99,12 +99,12 @@ TEST_F(LogonOkTest, ClientServerNeedsItsServerSettingsBeforeConnecting) {
         entry.ConnectionKind = 1;
         entry.OperatorCodeText = "11";
         entry.Password = "x";
-        EXPECT_EQ(LogonOk(entry).Result, TLogonResult::StayOpen);
+        EXPECT_EQ(LogonOk(ctx, entry).Result, TLogonResult::StayOpen);
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text, c.text);
         EXPECT_FALSE(dm->IBDatabaseDEF.Connected());
     }
-    ConnectionSettings().DataPlaceMode = 0;
+    ctx.Connection.DataPlaceMode = 0;
 }
 
 TEST_F(LogonOkTest, AMissingSystemDatabaseNamesTheLikelyReasons) {
@@ -116,7 +116,7 @@ TEST_F(LogonOkTest, AMissingSystemDatabaseNamesTheLikelyReasons) {
     TLogonEntry entry;
     entry.OperatorCodeText = "11";
     entry.Password = "x";
-    EXPECT_EQ(LogonOk(entry).Result, TLogonResult::StayOpen);
+    EXPECT_EQ(LogonOk(ctx, entry).Result, TLogonResult::StayOpen);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text,
               "ログイン処理に失敗しました。以下の理由が考えられます。\r"
@@ -132,18 +132,18 @@ TEST_F(LogonOkTest, WithUserGroupsTheGroupFieldChoosesTheGroup) {
     } cases[] = {{"10000", 10000, TLogonResult::LoggedOn}, {"123456", 0, TLogonResult::StayOpen},
                  {"", 0, TLogonResult::StayOpen}};
     for (const auto& c : cases) {
-        ConnectionSettings().UseGroup = true;
+        ctx.Connection.UseGroup = true;
         TLogonEntry entry;
         entry.GroupText = c.group;
         entry.OperatorCodeText = "11";
         entry.Password = SampleInstallation::Get().fullPassword;
-        EXPECT_EQ(LogonOk(entry).Result, c.result) << c.group;
-        EXPECT_EQ(ConnectionSettings().GroupId, c.groupId) << c.group;
+        EXPECT_EQ(LogonOk(ctx, entry).Result, c.result) << c.group;
+        EXPECT_EQ(ctx.Connection.GroupId, c.groupId) << c.group;
         // The flag survives the logon's reading and saving of the client settings.
-        EXPECT_TRUE(ConnectionSettings().UseGroup);
+        EXPECT_TRUE(ctx.Connection.UseGroup);
         if (c.result == TLogonResult::LoggedOn) {
             EXPECT_EQ(IniFile(WorkFolders().ClientSettingsFile).ReadString("LOCAL", "GROUP", ""), "YES");
         }
     }
-    ConnectionSettings().GroupId = 10000;
+    ctx.Connection.GroupId = 10000;
 }

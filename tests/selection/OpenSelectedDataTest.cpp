@@ -24,15 +24,15 @@ protected:
 TEST_F(OpenSelectedDataTest, APermittedDataSetOfThisVersionIsOpenedAndMarkedInUse) {
     ASSERT_TRUE(LogOnFull());
     FileRestorer keep(DataInfoFile(Folder(1)));
-    ConnectionSettings().SelectedDataPath = Folder(1);
+    ctx.Connection.SelectedDataPath = Folder(1);
     bool connected = false;
-    EXPECT_EQ(OpenSelectedData("9.0.0", connected), TOpenResult::Opened);
+    EXPECT_EQ(OpenSelectedData(ctx, "9.0.0", connected), TOpenResult::Opened);
     EXPECT_TRUE(connected);
     EXPECT_TRUE(boxes.Boxes().empty());
-    EXPECT_EQ(SelectedData().DataVersionText, "9.2.1");
-    EXPECT_EQ(SelectedData().AccInf.SHOUGOU, "サンプル商事株式会社");
+    EXPECT_EQ(ctx.Selected.DataVersionText, "9.2.1");
+    EXPECT_EQ(ctx.Selected.AccInf.SHOUGOU, "サンプル商事株式会社");
     EXPECT_EQ(Status(1), "2");
-    ReleaseDataSet(ConnectionSettings().SelectedDataPath);
+    ReleaseDataSet(ctx, ctx.Connection.SelectedDataPath);
     EXPECT_EQ(Status(1), "1");
 }
 
@@ -50,16 +50,16 @@ TEST_F(OpenSelectedDataTest, AnOlderDataVersionIsRefusedAndReleased) {
     for (const auto& c : cases) {
         boxes.Clear();
         boxes.Answer(c.answer);
-        ConnectionSettings().SelectedDataPath = Folder(kOldVersionSet);
+        ctx.Connection.SelectedDataPath = Folder(kOldVersionSet);
         bool connected = true;
-        EXPECT_EQ(OpenSelectedData("9.0.0", connected), c.result);
+        EXPECT_EQ(OpenSelectedData(ctx, "9.0.0", connected), c.result);
         EXPECT_FALSE(connected);
         EXPECT_FALSE(dm->IBDatabaseDAT.Connected());
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text, question);
         EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Confirmation);
-        EXPECT_EQ(SelectedData().DataVersionText, "8.9.9");
-        EXPECT_EQ(ConnectionSettings().SelectedDataPath.empty(), !c.stillSelected);
+        EXPECT_EQ(ctx.Selected.DataVersionText, "8.9.9");
+        EXPECT_EQ(ctx.Connection.SelectedDataPath.empty(), !c.stillSelected);
         EXPECT_EQ(Status(kOldVersionSet), "1");
     }
 }
@@ -68,30 +68,30 @@ TEST_F(OpenSelectedDataTest, AnOperatorWithoutPermissionIsRefused) {
     ASSERT_TRUE(LogOn(kSampleRestrictedOperator, SampleInstallation::Get().restrictedPassword));
     FileRestorer keep(DataInfoFile(Folder(3)));
     boxes.Answer(MsgButton::Cancel);
-    ConnectionSettings().SelectedDataPath = Folder(3);
+    ctx.Connection.SelectedDataPath = Folder(3);
     bool connected = true;
-    EXPECT_EQ(OpenSelectedData("9.0.0", connected), TOpenResult::Cancelled);
+    EXPECT_EQ(OpenSelectedData(ctx, "9.0.0", connected), TOpenResult::Cancelled);
     EXPECT_FALSE(connected);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "このデータを扱う権限がありません。\rデータ選択画面を開き、別のデータを選択しますか？\r");
-    EXPECT_TRUE(ConnectionSettings().SelectedDataPath.empty());
+    EXPECT_TRUE(ctx.Connection.SelectedDataPath.empty());
     EXPECT_EQ(Status(3), "1");
 
     // Permitted on the first data set: branches and all.
     boxes.Clear();
-    ConnectionSettings().SelectedDataPath = Folder(1);
-    EXPECT_EQ(OpenSelectedData("9.0.0", connected), TOpenResult::Opened);
+    ctx.Connection.SelectedDataPath = Folder(1);
+    EXPECT_EQ(OpenSelectedData(ctx, "9.0.0", connected), TOpenResult::Opened);
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(OpenSelectedDataTest, AFolderWithoutDatabaseCannotBeConnected) {
     ASSERT_TRUE(LogOnFull());
     test::TempDir empty;
-    ConnectionSettings().SelectedDataPath = empty.Path().string();
+    ctx.Connection.SelectedDataPath = empty.Path().string();
     boxes.Answer(MsgButton::Ok);  // the connection error's detail box
     boxes.Answer(MsgButton::Cancel);
     bool connected = true;
-    EXPECT_EQ(OpenSelectedData("9.0.0", connected), TOpenResult::Cancelled);
+    EXPECT_EQ(OpenSelectedData(ctx, "9.0.0", connected), TOpenResult::Cancelled);
     EXPECT_FALSE(connected);
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_EQ(boxes.Boxes().back().text, "データの接続に失敗しました。\rデータ選択画面を開き、別のデータを選択しますか？\r");
@@ -126,7 +126,7 @@ TEST_F(OpenSelectedDataTest, TheStateCheckLetsOnlyFreeDataSetsBeChosen) {
         if (c.held) {
             ASSERT_TRUE(dm->fnAccDatConnected({}, Folder(3)));
         }
-        EXPECT_EQ(CheckDataSelectable(Folder(3)), c.state) << c.status;
+        EXPECT_EQ(CheckDataSelectable(ctx, Folder(3)), c.state) << c.status;
         dm->AccDatDisconnect();
         EXPECT_EQ(Status(3), c.after) << c.status;
         if (c.box.empty()) {
@@ -140,7 +140,7 @@ TEST_F(OpenSelectedDataTest, TheStateCheckLetsOnlyFreeDataSetsBeChosen) {
 
     boxes.Clear();
     test::TempDir empty;
-    EXPECT_EQ(CheckDataSelectable(empty.Path().string()), TSelectState::NoDatabase);
+    EXPECT_EQ(CheckDataSelectable(ctx, empty.Path().string()), TSelectState::NoDatabase);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "このフォルダには財務データがありません。\r");
 }
@@ -149,7 +149,7 @@ TEST_F(OpenSelectedDataTest, TheStateCheckLetsOnlyFreeDataSetsBeChosen) {
 // "127.0.0.1" attaches locally, so the sample installation serves as the server's own disk here.
 TEST_F(OpenSelectedDataTest, OnADatabaseServerTheDataListHoldsTheLocks) {
     ASSERT_TRUE(LogOnFull());
-    TConnectionSettings& cs = ConnectionSettings();
+    TConnectionSettings& cs = ctx.Connection;
     cs.DataPlaceMode = 1;
     cs.ServerName = "127.0.0.1";
     FileRestorer keep(DataInfoFile(Folder(3)));
@@ -163,7 +163,7 @@ TEST_F(OpenSelectedDataTest, OnADatabaseServerTheDataListHoldsTheLocks) {
     EXPECT_EQ(rec.OpCode, 100000012);
     EXPECT_EQ(rec.OpName, "担当者");
     EXPECT_EQ(rec.Shougou, "途中開始産業株式会社");
-    EXPECT_EQ(CheckDataSelectable(Folder(3)), TSelectState::Refused);
+    EXPECT_EQ(CheckDataSelectable(ctx, Folder(3)), TSelectState::Refused);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "【データフォルダ】\r" + Folder(3) +
                                          "\r【オペレータ】\r12\r【オペレータ名】\r担当者\r\r"
@@ -174,14 +174,14 @@ TEST_F(OpenSelectedDataTest, OnADatabaseServerTheDataListHoldsTheLocks) {
     EXPECT_TRUE(info.ReadIniFile(cs.ServerName, Folder(3), rec));
     EXPECT_EQ(rec.Status, dsFree);
     EXPECT_EQ(rec.Shougou, "途中開始産業株式会社");
-    EXPECT_EQ(CheckDataSelectable(Folder(3)), TSelectState::Selectable);
+    EXPECT_EQ(CheckDataSelectable(ctx, Folder(3)), TSelectState::Selectable);
     // (Listing the server's attachments needs the server's administrator; the sample login is not,
     // so the data module reports that and the data set counts as not attached.)
     // Nothing is written beside the data set on a server, not even when it is opened and released.
     bool connected = false;
     cs.SelectedDataPath = Folder(3);
-    EXPECT_EQ(OpenSelectedData("9.0.0", connected), TOpenResult::Opened);
-    ReleaseDataSet(ConnectionSettings().SelectedDataPath);
+    EXPECT_EQ(OpenSelectedData(ctx, "9.0.0", connected), TOpenResult::Opened);
+    ReleaseDataSet(ctx, ctx.Connection.SelectedDataPath);
     EXPECT_EQ(IniFile(DataInfoFile(Folder(3))).ReadString("DATASTS", "STATUS", ""), fileBefore);
     cs.DataPlaceMode = 0;
 }
@@ -191,25 +191,25 @@ TEST_F(OpenSelectedDataTest, AChosenLineBecomesTheSelectionOnlyWhenItMayBeUsed) 
     TDataSentakuListCtl list;
     TDataListRec line;
     ASSERT_TRUE(list.GetDataListRecord(2, 0, line));
-    ASSERT_TRUE(ChooseDataLine(line));
-    EXPECT_EQ(ConnectionSettings().SelectedDataPath, Folder(2));
-    EXPECT_EQ(SelectedData().SelectedListPath, Folder(2));
+    ASSERT_TRUE(ChooseDataLine(ctx, line));
+    EXPECT_EQ(ctx.Connection.SelectedDataPath, Folder(2));
+    EXPECT_EQ(ctx.Selected.SelectedListPath, Folder(2));
 
-    ConnectionSettings().SelectedDataPath.clear();
+    ctx.Connection.SelectedDataPath.clear();
     TDataListRec damaged = line;
     damaged.DataStatus = 1;
-    EXPECT_FALSE(ChooseDataLine(damaged));
+    EXPECT_FALSE(ChooseDataLine(ctx, damaged));
 
     TDataListRec shared = line;
     shared.NetDrive = 1;
     shared.LocalPath = Folder(70);
-    EXPECT_FALSE(ChooseDataLine(shared));
+    EXPECT_FALSE(ChooseDataLine(ctx, shared));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "このデータは、共有サーバーに保管されています。\r共有取得を実行してから選択して下さい。");
     // Taken automatically later: the shared copy's state decides.
-    SelectedData().SharedAutoMode = 1;
-    EXPECT_TRUE(ChooseDataLine(shared));
-    EXPECT_EQ(ConnectionSettings().SelectedDataPath, Folder(70));
-    EXPECT_EQ(SelectedData().SelectedListPath, Folder(2));
-    ConnectionSettings().SelectedDataPath.clear();
+    ctx.Selected.SharedAutoMode = 1;
+    EXPECT_TRUE(ChooseDataLine(ctx, shared));
+    EXPECT_EQ(ctx.Connection.SelectedDataPath, Folder(70));
+    EXPECT_EQ(ctx.Selected.SelectedListPath, Folder(2));
+    ctx.Connection.SelectedDataPath.clear();
 }

@@ -9,20 +9,17 @@
 #include <gtest/gtest.h>
 
 #include "AppInfo.h"
-#include "ConnectionSettings.h"
 #include "DataModule.h"
 #include "DbErrorReport.h"
 #include "FbDatabase.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
 #include "DataSetUse.h"
-#include "FrameHooks.h"
 #include "LogonOk.h"
 #include "MessageBox.h"
 #include "SampleEnvironment.h"
 #include "SampleInstallation.h"
-#include "SelectedData.h"
-#include "SharedSettings.h"
+#include "SessionContext.h"
 #include "TDataInfomation.h"
 #include "TempDir.h"
 #include "WorkFolders.h"
@@ -66,26 +63,22 @@ class SampleInstallationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SampleInstallation& inst = SampleInstallation::Get();
-        ConnectionSettings() = TConnectionSettings{};
-        SharedSettings() = TSharedSettings{};
-        SelectedData() = TSelectedData{};
         ASSERT_EQ(ReadAppInfo(inst.ProgramFile(), AppInfo()), 1);
-        CopyAppInfoToSharedSettings(AppInfo(), SharedSettings());
-        SharedSettings().ApplicationName = "ロメダ連動コンポーネント";
-        InitFolders(inst.ProgramFile());
-        dm = std::make_unique<TDM>();
+        CopyAppInfoToSharedSettings(AppInfo(), ctx.Shared);
+        ctx.Shared.ApplicationName = "ロメダ連動コンポーネント";
+        InitFolders(inst.ProgramFile(), ctx.Connection, ctx.Shared);
+        dm = std::make_unique<TDM>(ctx);
     }
 
     void TearDown() override {
         if (dm) {
-            if (dm->IBDatabaseDAT.Connected()) ReleaseDataSet(ConnectionSettings().SelectedDataPath);  // free, as the program leaves it
+            if (dm->IBDatabaseDAT.Connected()) ReleaseDataSet(ctx, ctx.Connection.SelectedDataPath);  // free, as the program leaves it
             if (dm->IBDatabaseDEF.Connected()) {
                 dm->DeleteLogonInfo();
                 dm->IBDatabaseDEF.ForceClose();
             }
         }
         dm.reset();
-        ResetTerminatingForTests();
     }
 
     //! Logs on as an operator of the sample installation; true when it worked.
@@ -93,22 +86,22 @@ protected:
         TLogonEntry entry;
         entry.OperatorCodeText = std::to_string(code);
         entry.Password = password;
-        return LogonOk(entry).Result == TLogonResult::LoggedOn;
+        return LogonOk(ctx, entry).Result == TLogonResult::LoggedOn;
     }
     bool LogOnFull() { return LogOn(kSampleFullOperator, SampleInstallation::Get().fullPassword); }
 
     //! The folder of a data list row ("<SysDir>/0003").
-    static std::string Folder(int rec) {
+    std::string Folder(int rec) const {
         char name[8];
         std::snprintf(name, sizeof name, "%.4d", rec);
-        return ConnectionSettings().SysDir + "/" + name;
+        return ctx.Connection.SysDir + "/" + name;
     }
 
     //! Runs statements on the system database through an attachment of its own.
-    static void ExecSystem(const std::string& sql) {
+    void ExecSystem(const std::string& sql) const {
         TFbDatabase db("test");
-        db.SetDatabaseName(ConnectionSettings().SysDir + "/rwaccdef.fdb");
-        db.Params() = {"user_name=" + ConnectionSettings().DbUser, "password=" + ConnectionSettings().DbPassword,
+        db.SetDatabaseName(ctx.Connection.SysDir + "/rwaccdef.fdb");
+        db.Params() = {"user_name=" + ctx.Connection.DbUser, "password=" + ctx.Connection.DbPassword,
                        "lc_ctype=SJIS_0208"};
         db.Connect();
         TFbTransaction t(db, {"write", "read_committed", "rec_version", "nowait"});
@@ -122,6 +115,7 @@ protected:
 
     ScriptedMessageBoxes boxes;
     ScopedMessageBoxes scopedBoxes{boxes};
+    TSessionContext ctx{&boxes};
     std::unique_ptr<TDM> dm;
 };
 

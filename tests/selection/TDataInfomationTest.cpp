@@ -70,14 +70,14 @@ TEST_F(TDataInfomationTest, OpeningMarksTheDataSetInUseAndReleasingFreesItKeepin
     FileRestorer keep(DataInfoFile(Folder(2)));
     ASSERT_TRUE(WriteShareStatusKeys(Folder(2), ssTaken, 100000012, "担当者"));
 
-    ASSERT_TRUE(ConnectDataSetInUse({}, Folder(2)));
+    ASSERT_TRUE(ConnectDataSetInUse(ctx, {}, Folder(2)));
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "STATUS"), "2");
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "OPCODE"), "100000011");
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "OPERATOR"), "管理者");
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "SHARE_STATUS"), "2");
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "SHARE_OPCODE"), "100000012");
 
-    ReleaseDataSet(Folder(2));
+    ReleaseDataSet(ctx, Folder(2));
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "STATUS"), "1");
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "OPCODE"), "<none>");
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "SHARE_STATUS"), "2");
@@ -94,11 +94,11 @@ TEST_F(TDataInfomationTest, InUseTheFileKeepsItsJournalCountsAndFreedItHasTheDat
     stale.TotalSiwake = 2;
     ASSERT_TRUE(WriteDataInfoFile(Folder(2), TDataInfoSection::Both, stale));
 
-    ASSERT_TRUE(ConnectDataSetInUse({}, Folder(2)));
+    ASSERT_TRUE(ConnectDataSetInUse(ctx, {}, Folder(2)));
     EXPECT_EQ(IniValue(Folder(2), "DATASTS", "STATUS"), "2");
     EXPECT_EQ(IniValue(Folder(2), "DATAINFO", "SIWAKE"), "1");
     EXPECT_EQ(IniValue(Folder(2), "DATAINFO", "TOTALSIWAKE"), "2");
-    ReleaseDataSet(Folder(2));
+    ReleaseDataSet(ctx, Folder(2));
     std::string freed;
     ASSERT_TRUE(ReadWholeFile(DataInfoFile(Folder(2)), freed));
     EXPECT_EQ(freed, made);

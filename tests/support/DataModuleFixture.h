@@ -2,14 +2,12 @@
 #include <memory>
 #include <string>
 
-#include "ConnectionSettings.h"
 #include "DatabaseBuilder.h"
 #include "DataModule.h"
 #include "DbErrorReport.h"
 #include "FbDatabase.h"
 #include "MessageBox.h"
-#include "SelectedData.h"
-#include "SharedSettings.h"
+#include "SessionContext.h"
 #include "SqlScript.h"
 #include "TempDatabase.h"
 
@@ -28,16 +26,12 @@ inline void CreateCompanyFile(const std::string& path, TCompanyChart chart = TCo
 }
 
 //! A stand-alone installation in a temporary folder: the system database in SysDir, one company
-//! data set in SysDir/DATA/0001, the log folder, scripted message boxes, and a data module. The
-//! process-wide settings are put back afterwards.
+//! data set in SysDir/DATA/0001, the log folder, scripted message boxes, and a session context
+//! with its data module.
 class DataModuleFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        savedConnection_ = ConnectionSettings();
-        savedShared_ = SharedSettings();
-        savedSelected_ = SelectedData();
-        TConnectionSettings& cs = ConnectionSettings();
-        cs = TConnectionSettings{};
+        TConnectionSettings& cs = ctx.Connection;
         cs.DataPlaceMode = 0;
         cs.ServerName = "testpc";
         cs.SysDir = dir.File("sys");
@@ -49,25 +43,16 @@ protected:
         cs.PcName = "testpc";
         cs.LogDir = dir.File("log");
         cs.SelectedDataPath = cs.SysDir + "/DATA/0001";
-        SharedSettings() = TSharedSettings{};
-        SelectedData() = TSelectedData{};
         std::filesystem::create_directories(cs.SelectedDataPath);
         std::filesystem::create_directories(cs.LogDir);
         BuildDatabases();
-        dm = std::make_unique<TDM>();
+        dm = std::make_unique<TDM>(ctx);
     }
-    void TearDown() override {
-        dm.reset();
-        ConnectionSettings() = savedConnection_;
-        SharedSettings() = savedShared_;
-        SelectedData() = savedSelected_;
-        ResetTerminatingForTests();
-        SetApplicationTerminate(nullptr);
-    }
+    void TearDown() override { dm.reset(); }
 
     //! Builds the databases of the installation (empty ones of the db/ schema).
     virtual void BuildDatabases() {
-        const TConnectionSettings& cs = ConnectionSettings();
+        const TConnectionSettings& cs = ctx.Connection;
         CreateSystemFile(cs.SysDir + "/rwaccdef.fdb");
         CreateCompanyFile(cs.SelectedDataPath + "/rwacc.fdb");
     }
@@ -80,18 +65,14 @@ protected:
         db.Connect();
         RunSqlScript(db, sql + ";");
     }
-    std::string SystemFile() const { return ConnectionSettings().SysDir + "/rwaccdef.fdb"; }
-    std::string CompanyFile() const { return ConnectionSettings().SelectedDataPath + "/rwacc.fdb"; }
+    std::string SystemFile() const { return ctx.Connection.SysDir + "/rwaccdef.fdb"; }
+    std::string CompanyFile() const { return ctx.Connection.SelectedDataPath + "/rwacc.fdb"; }
 
     TempDir dir;
     ScriptedMessageBoxes boxes;
     ScopedMessageBoxes scopedBoxes{boxes};
+    TSessionContext ctx{&boxes};
     std::unique_ptr<TDM> dm;
-
-private:
-    TConnectionSettings savedConnection_;
-    TSharedSettings savedShared_;
-    TSelectedData savedSelected_;
 };
 
 }  // namespace rendo::test

@@ -14,20 +14,20 @@ namespace {
 class DataSelectionStepTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ConnectionSettings() = TConnectionSettings{};
-        SelectedData() = TSelectedData{};
-        FrameHooks().StartProcess = [this](const std::string& name, int mode, const std::string& params) {
+        ctx.Connection = TConnectionSettings{};
+        ctx.Selected = TSelectedData{};
+        ctx.Frame.StartProcess = [this](const std::string& name, int mode, const std::string& params) {
             screens.push_back(name + " " + std::to_string(mode) + " " + params);
             const auto [path, result] = choices.at(screens.size() - 1);
-            if (result == 1) ConnectionSettings().SelectedDataPath = path;
+            if (result == 1) ctx.Connection.SelectedDataPath = path;
             return result;
         };
     }
-    void TearDown() override { FrameHooks() = TFrameHooks{}; }
+    void TearDown() override { ctx.Frame = TFrameHooks{}; }
 
     std::function<TOpenResult()> Opens(std::vector<TOpenResult> results) {
         return [this, results] {
-            opened.push_back(ConnectionSettings().SelectedDataPath);
+            opened.push_back(ctx.Connection.SelectedDataPath);
             return results.at(opened.size() - 1);
         };
     }
@@ -47,44 +47,44 @@ TEST_F(DataSelectionStepTest, ParametersByDataSelectionKind) {
 
 TEST_F(DataSelectionStepTest, ChosenAndOpened) {
     choices = {{"/d/0001", 1}};
-    EXPECT_EQ(OpenDataSelection("P", true, Opens({TOpenResult::Opened})), 1);
+    EXPECT_EQ(OpenDataSelection(ctx, "P", true, Opens({TOpenResult::Opened})), 1);
     EXPECT_EQ(screens, std::vector<std::string>{"QnDataSenkaku 1 P"});
     EXPECT_EQ(opened, std::vector<std::string>{"/d/0001"});
 }
 
 TEST_F(DataSelectionStepTest, FirstCancelReopensTheDataSetOfBefore) {
-    ConnectionSettings().SelectedDataPath = "/d/0002";
+    ctx.Connection.SelectedDataPath = "/d/0002";
     choices = {{"", 2}};
-    EXPECT_EQ(OpenDataSelection("P", true, Opens({TOpenResult::Opened})), 0);
+    EXPECT_EQ(OpenDataSelection(ctx, "P", true, Opens({TOpenResult::Opened})), 0);
     EXPECT_EQ(opened, std::vector<std::string>{"/d/0002"});
 }
 
 TEST_F(DataSelectionStepTest, RefusedDataSetBringsTheScreenBackAndALaterCancelPutsBackThePrevious) {
-    ConnectionSettings().SelectedDataPath = "/d/0002";
+    ctx.Connection.SelectedDataPath = "/d/0002";
     choices = {{"/d/0003", 1}, {"", 2}};
-    EXPECT_EQ(OpenDataSelection("P", true, Opens({TOpenResult::ChooseAgain, TOpenResult::Opened})), 0);
+    EXPECT_EQ(OpenDataSelection(ctx, "P", true, Opens({TOpenResult::ChooseAgain, TOpenResult::Opened})), 0);
     EXPECT_EQ(screens.size(), 2u);
     EXPECT_EQ(opened, (std::vector<std::string>{"/d/0003", "/d/0002"}));
-    EXPECT_EQ(SelectedData().PreviousDataPath, "/d/0002");
+    EXPECT_EQ(ctx.Selected.PreviousDataPath, "/d/0002");
 }
 
 TEST_F(DataSelectionStepTest, GivingUpLeavesNothingSelected) {
     choices = {{"/d/0003", 1}};
     const auto giveUp = [] {
-        ConnectionSettings().SelectedDataPath.clear();
+        ctx.Connection.SelectedDataPath.clear();
         return TOpenResult::Cancelled;
     };
-    EXPECT_EQ(OpenDataSelection("P", true, giveUp), 0);
-    EXPECT_EQ(ConnectionSettings().SelectedDataPath, "");
+    EXPECT_EQ(OpenDataSelection(ctx, "P", true, giveUp), 0);
+    EXPECT_EQ(ctx.Connection.SelectedDataPath, "");
     // Nothing chosen before and the screen cancelled: nothing is opened.
     screens.clear();
     choices = {{"", 2}};
-    EXPECT_EQ(OpenDataSelection("P", true, Opens({})), 0);
+    EXPECT_EQ(OpenDataSelection(ctx, "P", true, Opens({})), 0);
     EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(DataSelectionStepTest, WithoutTheScreenTheSelectedDataSetOpensDirectly) {
-    ConnectionSettings().SelectedDataPath = "/d/0004";
-    EXPECT_EQ(OpenDataSelection("P", false, Opens({TOpenResult::Opened})), 1);
+    ctx.Connection.SelectedDataPath = "/d/0004";
+    EXPECT_EQ(OpenDataSelection(ctx, "P", false, Opens({TOpenResult::Opened})), 1);
     EXPECT_TRUE(screens.empty());
 }

@@ -112,15 +112,15 @@ TEST_F(TDataSentakuBoxTest, RowOneIsChosenByF12EnterAndDoubleClick) {
     };
     int way = 0;
     for (const auto& choose : ways) {
-        ConnectionSettings().SelectedDataPath.clear();
-        SelectedData().SelectedListPath.clear();
+        ctx.Connection.SelectedDataPath.clear();
+        ctx.Selected.SelectedListPath.clear();
         auto box = Open(1);
         EXPECT_EQ(box->ChooseButton()->text(), "F12:選択");
         choose(*box);
         EXPECT_EQ(box->result(), 1) << "way " << way;
         EXPECT_FALSE(box->isVisible()) << "way " << way;
-        EXPECT_EQ(ConnectionSettings().SelectedDataPath, Folder(1)) << "way " << way;
-        EXPECT_EQ(SelectedData().SelectedListPath, Folder(1)) << "way " << way;
+        EXPECT_EQ(ctx.Connection.SelectedDataPath, Folder(1)) << "way " << way;
+        EXPECT_EQ(ctx.Selected.SelectedListPath, Folder(1)) << "way " << way;
         EXPECT_TRUE(boxes.Boxes().empty()) << "way " << way;
         ++way;
     }
@@ -147,7 +147,7 @@ TEST_F(TDataSentakuBoxTest, DamagedLinesAndFoldersWithoutADatabaseAreNotChosen) 
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, kNoDatabase);
     EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Warning);
-    EXPECT_TRUE(ConnectionSettings().SelectedDataPath.empty() || ConnectionSettings().SelectedDataPath == Folder(1));
+    EXPECT_TRUE(ctx.Connection.SelectedDataPath.empty() || ctx.Connection.SelectedDataPath == Folder(1));
 }
 
 TEST_F(TDataSentakuBoxTest, EscapeGivesBackThePreviousSelectionWhenItCanStillBeUsed) {
@@ -158,31 +158,31 @@ TEST_F(TDataSentakuBoxTest, EscapeGivesBackThePreviousSelectionWhenItCanStillBeU
     } cases[] = {{"1", true}, {"2", false}};
     for (const auto& c : cases) {
         IniFile(DataInfoFile(Folder(1))).WriteString("DATASTS", "STATUS", c.status);
-        ConnectionSettings().SelectedDataPath = Folder(1);
-        SelectedData().SelectedListPath = Folder(1);
+        ctx.Connection.SelectedDataPath = Folder(1);
+        ctx.Selected.SelectedListPath = Folder(1);
         auto box = Open();
         // Meanwhile the selection was given up (as the wizard does before it opens the dialog again).
-        ConnectionSettings().SelectedDataPath.clear();
-        SelectedData().SelectedListPath.clear();
+        ctx.Connection.SelectedDataPath.clear();
+        ctx.Selected.SelectedListPath.clear();
         QTest::keyClick(box.get(), Qt::Key_Escape);
         EXPECT_FALSE(box->isVisible()) << c.status;
         EXPECT_EQ(box->result(), QDialog::Rejected) << c.status;
-        EXPECT_EQ(ConnectionSettings().SelectedDataPath, c.restored ? Folder(1) : "") << c.status;
-        EXPECT_EQ(SelectedData().SelectedListPath, c.restored ? Folder(1) : "") << c.status;
+        EXPECT_EQ(ctx.Connection.SelectedDataPath, c.restored ? Folder(1) : "") << c.status;
+        EXPECT_EQ(ctx.Selected.SelectedListPath, c.restored ? Folder(1) : "") << c.status;
         EXPECT_TRUE(boxes.Boxes().empty()) << c.status;
     }
 }
 
 TEST_F(TDataSentakuBoxTest, EscapeSaysWhenThePreviousDataSetHasBeenDeleted) {
     TempDir gone;
-    ConnectionSettings().SelectedDataPath = gone.Path().string();
+    ctx.Connection.SelectedDataPath = gone.Path().string();
     auto box = Open();
     box->EscButton()->click();
     EXPECT_FALSE(box->isVisible());
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "前回、選択したデータは削除されています。\r");
     EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Information);
-    EXPECT_EQ(ConnectionSettings().SelectedDataPath, gone.Path().string());
+    EXPECT_EQ(ctx.Connection.SelectedDataPath, gone.Path().string());
 }
 
 TEST_F(TDataSentakuBoxTest, DetailsOfAFreeDataSetRenameItAndAClearedStateIsWrittenBack) {
@@ -289,7 +289,7 @@ TEST_F(TDataSentakuBoxTest, TheRefreshEmptiesTheRowOfADataSetThatHasGone) {
 }
 
 TEST_F(TDataSentakuBoxTest, StartedByNameTheSelectionGivesItsResultToTheStarter) {
-    RegisterDataSelectionScreen();
+    RegisterDataSelectionScreen(ctx);
     WhenModalOpens([](QWidget* w) {
         auto* box = qobject_cast<TDataSentakuBox*>(w);
         ASSERT_TRUE(box);
@@ -297,7 +297,7 @@ TEST_F(TDataSentakuBoxTest, StartedByNameTheSelectionGivesItsResultToTheStarter)
         QTest::keyClick(box->Grid(), Qt::Key_F12);
     });
     EXPECT_EQ(StartProcessScreen(kDataSelectionScreen, 1, "SyoriType=3\rJyokenSet=1\rDataType=-13\rDataVerMajor=9"), 1);
-    EXPECT_EQ(ConnectionSettings().SelectedDataPath, Folder(2));
+    EXPECT_EQ(ctx.Connection.SelectedDataPath, Folder(2));
 
     EXPECT_EQ(StartProcessScreen(kDataSelectionScreen, 1, "SyoriType=9"), -1);
     ASSERT_EQ(boxes.Boxes().size(), 2u);

@@ -66,15 +66,15 @@ TEST_F(TLogonBoxTest, RefusalsKeepTheWindowOpenWithTheirMessage) {
         EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Error);
         EXPECT_EQ(box.focusWidget() == box.CodeEdit(), c.focusOnCode) << c.code;
         EXPECT_EQ(dm->IBDatabaseDEF.Connected(), c.connects) << c.code;
-        EXPECT_EQ(ConnectionSettings().OperatorCode, 0);
+        EXPECT_EQ(ctx.Connection.OperatorCode, 0);
         EXPECT_TRUE(box.isEnabled());
     }
 }
 
 TEST_F(TLogonBoxTest, AnOperatorLoggedOnElsewhereIsRefused) {
-    ConnectionSettings().PcName = "OTHER-PC";
+    ctx.Connection.PcName = "OTHER-PC";
     ASSERT_TRUE(LogOnFull());
-    ConnectionSettings().PcName = "THIS-PC";
+    ctx.Connection.PcName = "THIS-PC";
     TLogonBox box(nullptr, {});
     box.show();
     box.CodeEdit()->setText("11");
@@ -83,7 +83,7 @@ TEST_F(TLogonBoxTest, AnOperatorLoggedOnElsewhereIsRefused) {
     EXPECT_TRUE(box.isVisible());
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "指定したユーザーは既にシステムへログインしているため、ログインできませんでした。");
-    ConnectionSettings().OperatorCode = 10000 * 10000 + 11;  // the other computer's row, removed at the end
+    ctx.Connection.OperatorCode = 10000 * 10000 + 11;  // the other computer's row, removed at the end
 }
 
 TEST_F(TLogonBoxTest, ALogonFillsTheOperatorAndRemembersTheConnectionKind) {
@@ -105,7 +105,7 @@ TEST_F(TLogonBoxTest, ALogonFillsTheOperatorAndRemembersTheConnectionKind) {
     EXPECT_EQ(opened, 1);
     box.StandAloneButton()->click();
     EXPECT_FALSE(box.ServerSettingsButton()->isEnabled());
-    EXPECT_EQ(ConnectionSettings().DataPlaceMode, 0);
+    EXPECT_EQ(ctx.Connection.DataPlaceMode, 0);
 
     // Only digits go into the code; Enter walks from the code to the password and on to OK.
     box.CodeEdit()->setFocus();
@@ -122,7 +122,7 @@ TEST_F(TLogonBoxTest, ALogonFillsTheOperatorAndRemembersTheConnectionKind) {
     EXPECT_EQ(box.result(), QDialog::Accepted);
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_TRUE(dm->IBDatabaseDEF.Connected());
-    EXPECT_EQ(ConnectionSettings().OperatorCode, 10000 * 10000 + 11);
-    EXPECT_EQ(ConnectionSettings().OperatorName, "管理者");
+    EXPECT_EQ(ctx.Connection.OperatorCode, 10000 * 10000 + 11);
+    EXPECT_EQ(ctx.Connection.OperatorName, "管理者");
     EXPECT_EQ(Connect(), "0");
 }

@@ -20,8 +20,8 @@ namespace {
 class TAppIniCreateBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ConnectionSettings() = TConnectionSettings{};
-        SharedSettings().ServerDir = "\\tessorzaimu\\data";
+        ctx.Connection = TConnectionSettings{};
+        ctx.Shared.ServerDir = "\\tessorzaimu\\data";
         WorkFolders().ClientSettingsFile = dir.File("rwzaimu.ini");
         IniFile ini(WorkFolders().ClientSettingsFile);
         ini.WriteString("SERVER", "HOSTNAME", "fileserver");
@@ -43,7 +43,7 @@ protected:
 }  // namespace
 
 TEST_F(TAppIniCreateBoxTest, ShowsTheServerSectionAndSavesWhatWasEntered) {
-    ConnectionSettings().DataPlaceMode = 1;
+    ctx.Connection.DataPlaceMode = 1;
     TAppIniCreateBox box;
     box.show();
     EXPECT_EQ(box.windowTitle(), "データサーバーの設定");
@@ -54,7 +54,7 @@ TEST_F(TAppIniCreateBoxTest, ShowsTheServerSectionAndSavesWhatWasEntered) {
     box.OkButton()->click();
     EXPECT_EQ(box.result(), QDialog::Accepted);
     EXPECT_TRUE(boxes.Boxes().empty());
-    EXPECT_EQ(ConnectionSettings().ServerName, "accountserver");
+    EXPECT_EQ(ctx.Connection.ServerName, "accountserver");
     EXPECT_EQ(Server("HOSTNAME"), "accountserver");
     EXPECT_EQ(Server("SYSDIR"), "/srv/Tessor/Data2");  // folders keep their letter case
     EXPECT_EQ(Server("USER"), "ANCPPO");
@@ -77,7 +77,7 @@ TEST_F(TAppIniCreateBoxTest, OkRulesByConnectionKind) {
     };
     for (const auto& c : cases) {
         boxes.Clear();
-        ConnectionSettings().DataPlaceMode = c.mode;
+        ctx.Connection.DataPlaceMode = c.mode;
         TAppIniCreateBox box;
         box.show();
         box.ComputerName()->setText(c.computer);
@@ -100,7 +100,7 @@ TEST_F(TAppIniCreateBoxTest, OkRulesByConnectionKind) {
 
 TEST_F(TAppIniCreateBoxTest, CancelWritesNothingAndAnEmptyServerOffersTheDefaultFolder) {
     IniFile(WorkFolders().ClientSettingsFile).EraseSection("SERVER");
-    ConnectionSettings().DataPlaceMode = 1;
+    ctx.Connection.DataPlaceMode = 1;
     TAppIniCreateBox box;
     box.show();
     EXPECT_EQ(box.ComputerName()->text(), "");
@@ -112,7 +112,7 @@ TEST_F(TAppIniCreateBoxTest, CancelWritesNothingAndAnEmptyServerOffersTheDefault
 }
 
 TEST_F(TAppIniCreateBoxTest, TheBrowserPutsTheChosenComputerIntoTheField) {
-    ConnectionSettings().DataPlaceMode = 1;
+    ctx.Connection.DataPlaceMode = 1;
     TAppIniCreateBox box(nullptr, [] { return std::vector<std::string>{"alpha", "beta"}; });
     box.show();
     QStringList offered;

@@ -32,14 +32,14 @@ struct TWizardWalk {
             TLogonEntry entry;
             entry.OperatorCodeText = std::to_string(operatorCode);
             entry.Password = password;
-            return LogonOk(entry).Result == TLogonResult::LoggedOn;
+            return LogonOk(ctx, entry).Result == TLogonResult::LoggedOn;
         };
         s.StartProcess = [this](const std::string& name, int mode, const std::string& params) {
             screenCalls.push_back(name + " " + std::to_string(mode) + " " + params);
             if (row == 0) return 2;
             char folder[8];
             std::snprintf(folder, sizeof folder, "%.4d", row);
-            ConnectionSettings().SelectedDataPath = ConnectionSettings().SysDir + "/" + folder;
+            ctx.Connection.SelectedDataPath = ctx.Connection.SysDir + "/" + folder;
             return 1;
         };
         return s;

@@ -78,8 +78,8 @@ class WizardWalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         inst = &test::SampleInstallation::Get();
-        ConnectionSettings() = TConnectionSettings{};
-        SelectedData() = TSelectedData{};
+        ctx.Connection = TConnectionSettings{};
+        ctx.Selected = TSelectedData{};
         walk.operatorCode = kSampleFullOperator;
         walk.password = inst->fullPassword;
     }
@@ -124,7 +124,7 @@ TEST_F(WizardWalkTest, StandAloneWalkWritesWhatRendoExportWrites) {
         ASSERT_GT(form->DataGrid()->rowCount(), 1) << ::testing::PrintToString(BoxTexts(boxes));
         EXPECT_EQ(form->DataGrid()->item(2, 0)->text(), "会社名");
         Shot(form.get(), "wizard-page2-data");
-        const TACCINF& a = SelectedData().AccInf;
+        const TACCINF& a = ctx.Selected.AccInf;
         test::Next(*form);
         ASSERT_EQ(form->Wizard()->CurrentPageName(), "page3");
         EXPECT_EQ(form->Panel()->Stno(), a.StartCell);
@@ -174,7 +174,7 @@ TEST_F(WizardWalkTest, StandAloneWalkWritesWhatRendoExportWrites) {
         EXPECT_TRUE(progressSeen);
         EXPECT_TRUE(form->isEnabled());
     }
-    EXPECT_EQ(summary, (std::vector<std::string>{"【連動元情報】", " 会社名        : " + SelectedData().AccInf.SHOUGOU,
+    EXPECT_EQ(summary, (std::vector<std::string>{"【連動元情報】", " 会社名        : " + ctx.Selected.AccInf.SHOUGOU,
                                                  " 会計年度      : 12 期", " 会計期間      : 2024年 4月 1日 ～ 2025年 3月31日", "",
                                                  "【計算条件】", " 計算対象期間  : 2024年 4月 ～ 24年 9月",
                                                  " 消費税計算区分: 税抜き", "", "【中間ﾌｧｲﾙ】", " " + file}));
@@ -246,7 +246,7 @@ TEST_F(WizardWalkTest, FailedLogonEndsTheWizardWithOutcomeTwo) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->Outcome(), TOutcomeCode::Failed);
     form.reset();
-    EXPECT_FALSE(static_cast<bool>(FrameHooks().StartProcess));
+    EXPECT_FALSE(static_cast<bool>(ctx.Frame.StartProcess));
 }
 
 TEST_F(WizardWalkTest, CalledModeLeavesOutTheFilePageAndTellsTheCaller) {
