@@ -65,9 +65,9 @@ const TExportCandidate* FindCandidate(const std::vector<TExportCandidate>& sets,
 }
 
 //! The details' "clear the state" for the data set `set`.
-int ClearState(const TExportCandidate& set) {
+int ClearState(TSessionContext& ctx, const TExportCandidate& set) {
     TDataInfomationRec rec;
-    const TStateClear done = ClearDataState(set.Row.LocalPath, rec);
+    const TStateClear done = ClearDataState(ctx, set.Row.LocalPath, rec);
     std::cerr << "rendo-export: " << set.No << " " << set.Row.EntText << ": ";
     switch (done) {
         case TStateClear::Cleared:
@@ -97,7 +97,7 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
                   << " a data set of the data list (see --list)\n";
         return 2;
     }
-    if (o.mode == TExportOptions::Mode::ClearState) return ClearState(*set);
+    if (o.mode == TExportOptions::Mode::ClearState) return ClearState(session.Context(), *set);
     if (const std::string why = NotOffered(set->Row); !why.empty()) {
         std::cerr << "rendo-export: " << set->No << " " << set->Row.EntText << ": " << why << "\n";
         return 2;
@@ -186,7 +186,7 @@ int Run(int argc, char** argv) {
     std::vector<TExportCandidate> sets;
     if (!session.ReadDataList(sets)) return 2;
     if (o.list) {
-        PrintDataList(sets, std::cout);
+        PrintDataList(session.Context(), sets, std::cout);
         std::cout.flush();
         if (o.target == TExportOptions::Target::None) return 0;
     }

@@ -16,10 +16,11 @@ namespace rendo::test {
 //! Rows of the logon list in the system database of `dataFolder`, logged on with the default
 //! database login read beside the program `programFile`.
 inline int LogonRowCount(const std::string& dataFolder, const std::string& programFile) {
-    ReadDefaultLogin(std::filesystem::path(programFile).parent_path().string());
+    TSharedSettings shared;
+    ReadDefaultLogin(std::filesystem::path(programFile).parent_path().string(), shared);
     TFbDatabase db("check");
     db.SetDatabaseName(dataFolder + "/rwaccdef.fdb");
-    db.Params() = {"user_name=" + ctx.Shared.DefaultDbUser, "password=" + ctx.Shared.DefaultDbPassword,
+    db.Params() = {"user_name=" + shared.DefaultDbUser, "password=" + shared.DefaultDbPassword,
                    "lc_ctype=SJIS_0208"};
     db.Connect();
     return static_cast<int>(SelectInteger(db, "SELECT COUNT(*) FROM LOGONUSERLIST").value_or(0));

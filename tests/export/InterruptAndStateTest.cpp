@@ -262,13 +262,14 @@ TEST_F(InterruptAndStateTest, AStaleInUseIsFreedAndALiveOneIsKept) {
         // isql keeps the database attached while its input stays open.
         int input[2];
         ASSERT_EQ(::pipe(input), 0);
-        ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string());
+        TSharedSettings shared;
+        ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string(), shared);
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, input[0], 0);
         posix_spawn_file_actions_addclose(&actions, input[1]);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        std::string user = ctx.Shared.DefaultDbUser, password = ctx.Shared.DefaultDbPassword,
+        std::string user = shared.DefaultDbUser, password = shared.DefaultDbPassword,
                     database = DataFolder() + "/0001/rwacc.fdb";
         std::vector<char*> argv{const_cast<char*>("isql-fb"), const_cast<char*>("-q"), const_cast<char*>("-user"), user.data(),
                                 const_cast<char*>("-password"), password.data(), database.data(), nullptr};

@@ -38,11 +38,8 @@ protected:
     explicit UtiwakesyoDataExportTest(size_t dataSet = 1) : company(dataSet) {}  // 1: the short first year
 
     void SetUp() override {
-        savedConnection_ = ctx.Connection;
-        savedSelected_ = ctx.Selected;
         savedFolders_ = WorkFolders();
         TConnectionSettings& cs = ctx.Connection;
-        cs = TConnectionSettings{};
         cs.DbUser = "ANCPPO";
         cs.SelectedDataPath = company.dir.Path().string();
         cs.LogDir = dir.File("log");
@@ -51,14 +48,12 @@ protected:
         WriteFileAtomically(dir.File("hklm.reg"), "");
     }
     void TearDown() override {
-        ctx.Connection = savedConnection_;
-        ctx.Selected = savedSelected_;
         WorkFolders() = savedFolders_;
     }
 
     //! Opens the data set, runs the whole-year export and closes it again.
     TOutcomeCode Export(const std::string& file) {
-        TDM dm;
+        TDM dm(ctx);
         EXPECT_TRUE(dm.fnAccDatConnected());
         EXPECT_TRUE(dm.fnGetAccInfo());
         const TACCINF& info = ctx.Selected.AccInf;
@@ -81,10 +76,9 @@ protected:
     TAppInfoRec appInfo;
     ScriptedMessageBoxes boxes;
     ScopedMessageBoxes scoped{boxes};
+    TSessionContext ctx{&boxes};
 
 private:
-    TConnectionSettings savedConnection_;
-    TSelectedData savedSelected_;
     TWorkFolders savedFolders_;
 };
 

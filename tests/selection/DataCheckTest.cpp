@@ -71,7 +71,6 @@ TEST_F(DataCheckTest, SoundDamagedAndMissingDataSets) {
 // Only an error about the file's contents leads to the validation. A file the engine may not open
 // is not damaged: nothing is marked, and the refusal is what the user is told.
 TEST_F(DataCheckTest, AFailedConnectionMarksOnlyADamagedFile) {
-    ctx.Frame.DataCheck = CheckDataSet;
     Exec(SystemFile(), "INSERT INTO DATALIST (REC, GROUPID, PASNAME) VALUES (1, 1, 'x')");
     ASSERT_TRUE(dm->fnAccDefConnected());
     const std::string file = CompanyFile();
@@ -92,7 +91,7 @@ TEST_F(DataCheckTest, AFailedConnectionMarksOnlyADamagedFile) {
         boxes.Clear();
         ctx.Selected.DataDamagedMark = 0;
         c.spoil();
-        EXPECT_FALSE(dm->fnAccDatConnected());
+        EXPECT_FALSE(ConnectCompany(ctx, {}, {}));
         EXPECT_FALSE(boxes.Boxes().empty()) << "the failed connection is reported";
         EXPECT_EQ(ctx.Selected.DataDamagedMark, c.damaged ? 1 : 0);
         EXPECT_EQ(DataStatus(SystemFile(), "DATALIST WHERE REC=1"), c.damaged ? 1 : 0);
@@ -103,7 +102,6 @@ TEST_F(DataCheckTest, AFailedConnectionMarksOnlyADamagedFile) {
         Exec(SystemFile(), "UPDATE DATALIST SET DATA_STATUS=0 WHERE REC=1");
         std::filesystem::remove(DataInfoFile(ctx.Connection.SelectedDataPath));
     }
-    ctx.Frame.DataCheck = nullptr;
     EXPECT_TRUE(dm->fnAccDatConnected());
 }
 

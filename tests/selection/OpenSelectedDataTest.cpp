@@ -156,7 +156,7 @@ TEST_F(OpenSelectedDataTest, OnADatabaseServerTheDataListHoldsTheLocks) {
     const std::string fileBefore = IniFile(DataInfoFile(Folder(3))).ReadString("DATASTS", "STATUS", "");
 
     ExecSystem("UPDATE DATALIST SET DATALOCK=12 WHERE REC=3");
-    TDataInfomation info;
+    TDataInfomation info(ctx);
     TDataInfomationRec rec;
     EXPECT_FALSE(info.ReadIniFile(cs.ServerName, Folder(3), rec));
     EXPECT_EQ(rec.Status, dsDataLock);
@@ -188,7 +188,7 @@ TEST_F(OpenSelectedDataTest, OnADatabaseServerTheDataListHoldsTheLocks) {
 
 TEST_F(OpenSelectedDataTest, AChosenLineBecomesTheSelectionOnlyWhenItMayBeUsed) {
     ASSERT_TRUE(LogOnFull());
-    TDataSentakuListCtl list;
+    TDataSentakuListCtl list(ctx);
     TDataListRec line;
     ASSERT_TRUE(list.GetDataListRecord(2, 0, line));
     ASSERT_TRUE(ChooseDataLine(ctx, line));

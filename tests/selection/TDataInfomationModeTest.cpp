@@ -19,7 +19,8 @@ TEST(TDataInfomationMode, OnlyStandAloneAndTheModesAbove2WriteFiles) {
     for (const auto& c : cases) {
         test::TempDir dir;
         const std::string folder = dir.Path().string();
-        TDataInfomation info;
+        TSessionContext ctx;
+        TDataInfomation info(ctx);
         info.PlaceMode = c.mode;
         TDataInfomationRec rec;
         rec.Shougou = "会社";
@@ -33,7 +34,8 @@ TEST(TDataInfomationMode, OnlyStandAloneAndTheModesAbove2WriteFiles) {
 }
 
 TEST(TDataInfomationMode, ReadingAnEmptyPathGivesAFreshRecord) {
-    TDataInfomation info;
+    TSessionContext ctx;
+    TDataInfomation info(ctx);
     TDataInfomationRec rec;
     rec.Status = dsDamaged;
     EXPECT_TRUE(info.ReadIniFile({}, "  ", rec));

@@ -28,7 +28,7 @@ protected:
 }  // namespace
 
 TEST_F(TDataInfomationTest, TheSummaryFromTheDatabaseMatchesWhatTheDataSetWasMadeWith) {
-    TDataInfomation info;
+    TDataInfomation info(ctx);
     TDataInfomationRec fromDb;
     ASSERT_TRUE(info.GetDataInfoRec({}, Folder(1), fromDb));
     dm->AccDatDisconnect(Folder(1));
@@ -46,7 +46,7 @@ TEST_F(TDataInfomationTest, TheSummaryFromTheDatabaseMatchesWhatTheDataSetWasMad
 TEST_F(TDataInfomationTest, AMissingFileIsWrittenAfreshAsFree) {
     FileRestorer keep(DataInfoFile(Folder(2)));
     fs::remove(DataInfoFile(Folder(2)));
-    TDataInfomation info;
+    TDataInfomation info(ctx);
     TDataInfomationRec rec;
     ASSERT_TRUE(info.ReadIniFile({}, Folder(2), rec));
     EXPECT_EQ(rec.Status, dsFree);
@@ -60,7 +60,7 @@ TEST_F(TDataInfomationTest, AMissingFileIsWrittenAfreshAsFree) {
 
 TEST_F(TDataInfomationTest, NeitherDatabaseNorFileIsNothingToRead) {
     test::TempDir empty;
-    TDataInfomation info;
+    TDataInfomation info(ctx);
     TDataInfomationRec rec;
     EXPECT_FALSE(info.ReadIniFile({}, empty.Path().string(), rec));
     EXPECT_FALSE(fs::exists(DataInfoFile(empty.Path().string())));
@@ -106,7 +106,7 @@ TEST_F(TDataInfomationTest, InUseTheFileKeepsItsJournalCountsAndFreedItHasTheDat
 }
 
 TEST_F(TDataInfomationTest, StoringTheNameCutsItAndABlankNameKeepsTheStoredOne) {
-    TDataInfomation info;
+    TDataInfomation info(ctx);
     TDataInfomationRec original;
     ASSERT_TRUE(info.GetDataInfoRec({}, Folder(3), original));
     dm->AccDatDisconnect(Folder(3));
@@ -134,12 +134,12 @@ TEST_F(TDataInfomationTest, StoringTheNameCutsItAndABlankNameKeepsTheStoredOne) 
 }
 
 TEST_F(TDataInfomationTest, OnlyAnOperatorWithEveryBranchMayUseTheDataSet) {
-    EXPECT_TRUE(TDataInfomation().IsUseData(Folder(3)));  // full rights
+    EXPECT_TRUE(TDataInfomation(ctx).IsUseData(Folder(3)));  // full rights
     ASSERT_TRUE(LogOn(kSampleRestrictedOperator, SampleInstallation::Get().restrictedPassword));
     EXPECT_EQ(dm->JobLevel, 1);
-    EXPECT_TRUE(TDataInfomation().IsUseData(Folder(1)));
+    EXPECT_TRUE(TDataInfomation(ctx).IsUseData(Folder(1)));
     EXPECT_TRUE(boxes.Boxes().empty());
-    EXPECT_FALSE(TDataInfomation().IsUseData(Folder(3)));
+    EXPECT_FALSE(TDataInfomation(ctx).IsUseData(Folder(3)));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Warning);
     EXPECT_EQ(boxes.Boxes()[0].text,
@@ -153,7 +153,7 @@ TEST_F(TDataInfomationTest, SharedDataIsTakenAndReturned) {
     const std::string share = dir.File("share/sv0001");
     const std::string work = dir.File("work/0060");
     ASSERT_TRUE(CopyCompanyDatabaseFiles(Folder(2), share));
-    TDataInfomation info;
+    TDataInfomation info(ctx);
 
     ASSERT_EQ(info.CopySharedToLocal(share, work, false), 1);
     EXPECT_TRUE(fs::exists(CompanyDatabaseFile(work)));
@@ -182,7 +182,7 @@ TEST_F(TDataInfomationTest, ADamagedOrMissingShareIsNotTaken) {
     const std::string share = dir.File("share/sv0001");
     ASSERT_TRUE(CopyCompanyDatabaseFiles(Folder(2), share));
     ASSERT_TRUE(WriteStatusKeys(share, dsDamaged, 0, ""));
-    TDataInfomation info;
+    TDataInfomation info(ctx);
     EXPECT_EQ(info.CopySharedToLocal(share, dir.File("work"), true), -1);
     EXPECT_THROW_MESSAGE(info.CopySharedToLocal(share, dir.File("work"), false), ESharedDataError,
                          "共有サーバー上のデータが破損しているため、共有データの取得を中止します。\r"
@@ -198,7 +198,7 @@ TEST_F(TDataInfomationTest, AVanishedShareIsMadeAgainWhenReturning) {
     test::TempDir dir;
     const std::string work = dir.File("work");
     ASSERT_TRUE(CopyCompanyDatabaseFiles(Folder(2), work));
-    TDataInfomation info;
+    TDataInfomation info(ctx);
     EXPECT_EQ(info.CopyLocalToShared(dir.File("share/sv0002"), work, false), 1);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text,
@@ -218,7 +218,7 @@ TEST_F(TDataInfomationTest, RefreshingTakesTheSummaryFromTheDatabaseAndKeepsTheS
     ASSERT_TRUE(WriteDataInfoFile(Folder(2), TDataInfoSection::Both, stale));
     ASSERT_TRUE(dm->fnAccDatConnected({}, Folder(1)));  // another data set is open meanwhile
 
-    ASSERT_TRUE(TDataInfomation().RefreshIniFile({}, Folder(2), TDataInfoSection::DataInfo));
+    ASSERT_TRUE(TDataInfomation(ctx).RefreshIniFile({}, Folder(2), TDataInfoSection::DataInfo));
     const TDataInfomationRec now = ReadDataInfoFile(Folder(2));
     EXPECT_EQ(now.Shougou, "株式会社みらい設立");
     EXPECT_GT(now.Siwake, 1);

@@ -25,7 +25,7 @@ protected:
     }
 
     //! Gives a free row back its original state.
-    static void FreeRow(int rec) {
+    void FreeRow(int rec) const {
         ExecSystem("UPDATE DATALIST SET ENTTEXT='', SHOUGOU='', NETDRIVE=0, KYOYULOCK=0, GASSAN=0, UPDATE_LOCK=0,"
                    " PASNAME='" + Folder(rec) + "' WHERE REC=" + std::to_string(rec));
         ExecSystem("DELETE FROM CHILD_DATALIST WHERE REC=" + std::to_string(rec));
@@ -35,7 +35,7 @@ protected:
 }  // namespace
 
 TEST_F(TDataSentakuListCtlTest, NamedDataSetsComeFirstInTheirOrderAndFreeRowsAfter) {
-    TDataSentakuListCtl list;
+    TDataSentakuListCtl list(ctx);
     ASSERT_TRUE(list.Execute(3));
     ASSERT_EQ(list.Rows.size(), static_cast<size_t>(kBoundary));
     for (size_t i = 0; i < list.Rows.size(); ++i) {
@@ -66,7 +66,7 @@ TEST_F(TDataSentakuListCtlTest, NamedDataSetsComeFirstInTheirOrderAndFreeRowsAft
 }
 
 TEST_F(TDataSentakuListCtlTest, TheExportsConditionsKeepCorporationsOfThisGeneration) {
-    TDataSentakuListCtl list;
+    TDataSentakuListCtl list(ctx);
     list.FilterMode = 1;
     ASSERT_TRUE(list.Execute(1));
     const TDataSelectionParams params = ParseDataSelectionParams(
@@ -78,7 +78,7 @@ TEST_F(TDataSentakuListCtlTest, TheExportsConditionsKeepCorporationsOfThisGenera
 }
 
 TEST_F(TDataSentakuListCtlTest, RowsAreFoundByNumberAndByPath) {
-    TDataSentakuListCtl list;
+    TDataSentakuListCtl list(ctx);
     TDataListRec row;
     ASSERT_TRUE(list.GetDataListRecord(2, 0, row));
     EXPECT_EQ(row.Shougou, "株式会社みらい設立");
@@ -105,7 +105,7 @@ TEST_F(TDataSentakuListCtlTest, WorkingPathsMapBackToTheirSharedRow) {
         {Folder(50), "/srv/share/sv0005", 1, 1},             // the working copy of row 50
         {Folder(50) + "/kobe", "/srv/share/sv0005/kobe", 1, 1},  // a sub-data set's working copy
     };
-    TDataSentakuListCtl list;
+    TDataSentakuListCtl list(ctx);
     for (const auto& c : cases) {
         std::string share;
         int32_t kyoyu = -1, net = -1;
@@ -129,7 +129,7 @@ TEST_F(TDataSentakuListCtlTest, ExtraRowsCloseTheirGapsAndGoWithTheirDataSet) {
     for (int rec : {125, 131, 140})
         ExecSystem("INSERT INTO DATALIST (REC, GROUPID, ENTTEXT, PASNAME) VALUES (" + std::to_string(rec) +
                    ", 10000, '追加', '/extra/path')");
-    TDataSentakuListCtl list;
+    TDataSentakuListCtl list(ctx);
     ASSERT_TRUE(list.CloseExtraRowGaps());
     list.FilterMode = 1;
     ASSERT_TRUE(list.Execute(1));
@@ -147,7 +147,7 @@ TEST_F(TDataSentakuListCtlTest, ExtraRowsCloseTheirGapsAndGoWithTheirDataSet) {
 }
 
 TEST_F(TDataSentakuListCtlTest, ANewSharedFolderFollowsTheHighestOne) {
-    TDataSentakuListCtl list;
+    TDataSentakuListCtl list(ctx);
     EXPECT_EQ(list.NewSharedFolderName("/share", "S", 1), "sv0001");
     TDataListRec row;
     row.Rec = 1;
@@ -169,7 +169,7 @@ TEST_F(TDataSentakuListCtlTest, SharedDataIsTakenToItsWorkingFolderAndReturned) 
     ASSERT_TRUE(CopyCompanyDatabaseFiles(Folder(2), share));
     ExecSystem("UPDATE DATALIST SET ENTTEXT='共有', NETDRIVE=1, PASNAME='" + share + "' WHERE REC=60");
 
-    TDataSentakuListCtl list;
+    TDataSentakuListCtl list(ctx);
     TDataSentakuRec r;
     ASSERT_EQ(list.ReadSharedRow(Folder(60), r), 1);
     EXPECT_EQ(r.Row.DataPath, share);
@@ -200,7 +200,7 @@ TEST_F(TDataSentakuListCtlTest, DamagedSharedDataIsNotTaken) {
     ASSERT_TRUE(WriteStatusKeys(share, dsDamaged, 100000012, "担当者"));
     ExecSystem("UPDATE DATALIST SET ENTTEXT='共有', NETDRIVE=1, PASNAME='" + share + "' WHERE REC=61");
 
-    TDataSentakuListCtl list;
+    TDataSentakuListCtl list(ctx);
     TDataSentakuRec r;
     ASSERT_EQ(list.ReadSharedRow(Folder(61), r), 1);
     EXPECT_EQ(list.TakeSharedData(r, true), -1);

@@ -281,7 +281,7 @@ TEST_F(TDataSentakuBoxTest, TheRefreshEmptiesTheRowOfADataSetThatHasGone) {
     EXPECT_EQ(LineOf(*box, 100), -1);
     EXPECT_EQ(box->LineCount(), lines - 1);
     EXPECT_TRUE(box->isEnabled());
-    TDataSentakuListCtl list;
+    TDataSentakuListCtl list(ctx);
     TDataListRec row;
     ASSERT_TRUE(list.GetDataListRecord(100, 0, row));
     EXPECT_EQ(row.EntText, "");
