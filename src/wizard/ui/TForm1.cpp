@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "ConnectionSettings.h"
+#include "BusyWork.h"
 #include "DataCheck.h"
 #include "DataSelectionStep.h"
 #include "FiguresText.h"
@@ -36,10 +37,10 @@
 #include "SpecialFolders.h"
 #include "TExportSession.h"
 #include "TUtiwakesyoDataExport.h"
+#include "ProgressViewOf.h"
 #include "TxAnimeProgressDialog.h"
 #include "TxKikanPanel16.h"
 #include "TxWizard.h"
-#include "WindowThreadWork.h"
 #include "WizardSummary.h"
 
 namespace rendo {
@@ -423,7 +424,7 @@ void TForm1::ReleaseDatabases() {
     released_ = true;
     if (!created_) return;
     const TProgressView view = isVisible() ? ProgressViewOf(*progress_, this) : TProgressView{};
-    RunBusy([&] { session_->Release(view); });
+    RunBusy(nullptr, [&] { session_->Release(view); });
 }
 
 void TForm1::CancelClick() {
@@ -593,7 +594,7 @@ std::string TForm1::InspectionReport() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::optional<TInspection> inspection;
     try {
-        inspection = RunBusyFor<std::optional<TInspection>>([&] { return session_->Inspect(c); });
+        inspection = RunBusyFor<std::optional<TInspection>>(nullptr, [&] { return session_->Inspect(c); });
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         ShowMessage(MsgKind::Error, e.what());
@@ -617,7 +618,7 @@ void TForm1::Finish() {
     TOutcomeCode outcome = TOutcomeCode::Failed;
     try {
         const TExportConditions c = *conditions_;
-        outcome = RunBusyFor<TOutcomeCode>([&] {
+        outcome = RunBusyFor<TOutcomeCode>(nullptr, [&] {
             return session_->Build(c, [this] { OnWindowThread([this] { progress_->SetAnimeActive(false); }); });
         });
     } catch (const std::exception& e) {
@@ -637,10 +638,10 @@ void TForm1::Finish() {
 
 void TForm1::OpenDataClick() {
     const TProgressView view = ProgressViewOf(*progress_, this);
-    if (session_->CompanyConnected()) RunBusy([&] { session_->GiveUpDataSet(view); });
+    if (session_->CompanyConnected()) RunBusy(nullptr, [&] { session_->GiveUpDataSet(view); });
     const TUtiwakesyoDataExport& ex = session_->Exporter();
     const int r = OpenDataSelection(DataSelectionParams(ex.DataSelectionKind, ex.GenerationNumberText), true, [&] {
-        return RunBusyFor<TOpenResult>([&] { return session_->OpenChosenDataSet(view); });
+        return RunBusyFor<TOpenResult>(nullptr, [&] { return session_->OpenChosenDataSet(view); });
     });
     if (r == 1) {
         grid_->setRowCount(1);
