@@ -27,6 +27,7 @@
 #include "DataSelectionStep.h"
 #include "FiguresText.h"
 #include "FrameHooks.h"
+#include "IncomeKind.h"
 #include "KikanRules.h"
 #include "MessageBox.h"
 #include "NotifyCaller.h"
@@ -488,7 +489,7 @@ void TForm1::PreparePage3() {
     const std::string code = TargetCode();
     const TACCINF& a = SelectedData().AccInf;
     if (code == "ST") {
-        const int income = a.DATATYPE != 2 ? 0 : a.CODETYPE == 2 ? 3 : a.CODETYPE == 4 ? 4 : 1;
+        const int income = IncomeKindOf(a);
         PageText("Label3a")->setText(QStringLiteral("連動情報を指定してください。"));
         PageText("Label3b")->setText(QStringLiteral("正しく指定されているか確認し、[次へ]をｸﾘｯｸしてください。"));
         periodGroup_->hide();
