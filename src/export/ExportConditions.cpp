@@ -1,5 +1,7 @@
 #include "ExportConditions.h"
 
+#include "IncomeKind.h"
+
 namespace rendo {
 
 TExportConditions MakeExportConditions(const TACCINF& info, const std::string& dataKey, TPeriodRange range,
@@ -16,8 +18,7 @@ TExportConditions MakeExportConditions(const TACCINF& info, const std::string& d
     c.BusinessCategory = info.TAXJIGYOU;
     c.DataKind = info.DATATYPE;
     c.CodeKind = info.CODETYPE;
-    // Individuals file by the kind of income their code system keeps: business, real estate or agriculture.
-    c.IncomeKind = info.DATATYPE != 2 ? 0 : info.CODETYPE == 2 ? 3 : info.CODETYPE == 4 ? 4 : 1;
+    c.IncomeKind = IncomeKindOf(info);
     c.SelectedDataKey = dataKey;
     c.ExportFile = exportFile;
     return c;

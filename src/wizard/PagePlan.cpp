@@ -1,20 +1,56 @@
 #include "PagePlan.h"
 
-namespace rendo {
+#include <utility>
 
-bool PageRemoved(const std::string& page, const std::string& code, bool called) {
-    if (page == "page6" || page == "page7" || page == "page8") return true;
-    if (page == "page9") return code != "HJ" && code != "RC";
-    if (page == "page3") return code == "HJ_G" || code == "ST_G" || code == "RC_G";
-    if (page == "page10") return code != "UG_G";
-    if (page == "page4") return called;
+namespace rendo {
+namespace {
+
+// The names come from the window of the original form; its order is not theirs.
+const std::vector<std::pair<TPageKind, std::string>> kPages = {
+    {TPageKind::Welcome, "page1"},         {TPageKind::DataSelection, "page2"}, {TPageKind::Conditions, "page3"},
+    {TPageKind::FormEdition, "page10"},    {TPageKind::MainAccounts, "page6"},  {TPageKind::MonthlySales, "page7"},
+    {TPageKind::EquityStatement, "page9"}, {TPageKind::ChangeReasons, "page8"}, {TPageKind::OutputFile, "page4"},
+    {TPageKind::Summary, "page5"},
+};
+
+}  // namespace
+
+const std::vector<TPageKind>& WizardPageOrder() {
+    static const std::vector<TPageKind> order = [] {
+        std::vector<TPageKind> pages;
+        for (const auto& [page, name] : kPages) pages.push_back(page);
+        return pages;
+    }();
+    return order;
+}
+
+const std::string& PageName(TPageKind page) {
+    for (const auto& [kind, name] : kPages)
+        if (kind == page) return name;
+    static const std::string none;
+    return none;
+}
+
+bool PageRemoved(TPageKind page, const std::string& code, bool called) {
+    switch (page) {
+        case TPageKind::MainAccounts:
+        case TPageKind::MonthlySales:
+        case TPageKind::ChangeReasons: return true;
+        case TPageKind::EquityStatement: return code != "HJ" && code != "RC";
+        case TPageKind::Conditions: return code == "HJ_G" || code == "ST_G" || code == "RC_G";
+        case TPageKind::FormEdition: return code != "UG_G";
+        case TPageKind::OutputFile: return called;
+        case TPageKind::Welcome:
+        case TPageKind::DataSelection:
+        case TPageKind::Summary: return false;
+    }
     return false;
 }
 
 std::vector<std::string> PagesShown(const std::string& code, bool called) {
     std::vector<std::string> pages;
-    for (const std::string& page : kWizardPageOrder)
-        if (!PageRemoved(page, code, called)) pages.push_back(page);
+    for (TPageKind page : WizardPageOrder())
+        if (!PageRemoved(page, code, called)) pages.push_back(PageName(page));
     return pages;
 }
 

@@ -12,7 +12,7 @@
 #include <iostream>
 
 #include "AppInfo.h"
-#include "BusyWork.h"
+#include "TxAnimeProgressDialog.h"
 #include "ConnectionSettings.h"
 #include "DataListConditions.h"
 #include "DataModule.h"
@@ -127,10 +127,10 @@ int main(int argc, char** argv) {
             details.show();
             Save(details, "data-details");
 
-            TBusyBox busy(&selection, "更新中", "データリスト（3行目）の更新中…", true);
-            busy.show();
-            Save(busy, "list-refresh");
-            busy.hide();
+            TxAnimeProgressDialog busy("更新中", "データリスト（3行目）の更新中…", true);
+            busy.Open(&selection);
+            Save(*busy.Form(), "list-refresh");
+            busy.Close();
         }
         SaveModal("data-state");
         MessageBoxes().ShowFacts(MsgKind::Warning, "選択データの状態",

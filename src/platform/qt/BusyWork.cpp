@@ -1,73 +1,62 @@
 #include "BusyWork.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QEventLoop>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include <QMetaObject>
+#include <QThread>
+#include <QWidget>
+#include <atomic>
 #include <exception>
 #include <thread>
+
+#include "MessageBox.h"
+#include "TxAnimeProgressDialog.h"
 
 namespace rendo {
 namespace {
 
 std::atomic<int> running{0};
 
+//! Hands every box of the worker to the window thread, whatever boxes are installed: the scripted
+//! ones of the tests too must never be asked from two threads.
+class WindowThreadBoxes : public IMessageBoxes {
+public:
+    explicit WindowThreadBoxes(IMessageBoxes& inner) : inner_(inner) {}
+    MsgButton Show(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons,
+                   const std::string& caption) override {
+        MsgButton answer = MsgButton::Cancel;
+        OnWindowThread([&] { answer = inner_.Show(kind, text, buttons, caption); });
+        return answer;
+    }
+    void ShowFacts(MsgKind kind, const std::string& caption, const std::vector<std::pair<std::string, std::string>>& facts,
+                   const std::string& alert) override {
+        OnWindowThread([&] { inner_.ShowFacts(kind, caption, facts, alert); });
+    }
+
+private:
+    IMessageBoxes& inner_;
+};
+
 }  // namespace
 
-TBusyBox::TBusyBox(QWidget* parent, const QString& caption, const QString& text, bool cancellable)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
-    setObjectName("BusyBox");
-    setWindowTitle(caption);
-    setWindowModality(Qt::ApplicationModal);
-    auto* layout = new QVBoxLayout(this);
-    text_ = new QLabel(text);
-    text_->setObjectName("busyText");
-    text_->setMinimumWidth(320);
-    layout->addWidget(text_);
-    auto* bar = new QProgressBar;
-    bar->setRange(0, 0);  // no end known: the bar keeps moving while the main thread is free
-    bar->setTextVisible(false);
-    layout->addWidget(bar);
-    if (cancellable) {
-        auto* row = new QHBoxLayout;
-        row->addStretch();
-        cancel_ = new QPushButton("キャンセル");
-        cancel_->setObjectName("busyCancel");
-        connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
-        row->addWidget(cancel_);
-        layout->addLayout(row);
-    }
+void OnWindowThread(const std::function<void()>& call) {
+    if (QThread::currentThread() == qApp->thread())
+        call();
+    else
+        QMetaObject::invokeMethod(qApp, call, Qt::BlockingQueuedConnection);
 }
 
-void TBusyBox::SetText(const QString& text) {
-    QMetaObject::invokeMethod(this, [this, text] { text_->setText(text); }, Qt::QueuedConnection);
-}
-
-void TBusyBox::reject() {
-    // The box goes when the work has stopped, not on the key press.
-    if (!cancel_) return;
-    cancelled_ = true;
-    cancel_->setEnabled(false);
-}
-
-void TBusyBox::closeEvent(QCloseEvent* event) {
-    event->ignore();
-    reject();
-}
-
-void RunBusy(QWidget* owner, const std::function<void()>& work, TBusyBox* box) {
+void RunBusy(QWidget* owner, const std::function<void()>& work, TxAnimeProgressDialog* progress) {
+    WindowThreadBoxes boxes(MessageBoxes());
+    ScopedMessageBoxes scoped(boxes);
     QEventLoop loop;
     std::exception_ptr failure;
-    // A box of its own keeps the owner from input by being modal; disabling the owner would
-    // disable the box too, cancel button and all.
-    const bool disableOwner = owner && !box && owner->isEnabled();
+    // A progress window keeps its owner from input itself; disabling the owner here as well would
+    // take the progress window's cancel button with it.
+    const bool disableOwner = owner && !progress && owner->isEnabled();
     if (disableOwner) owner->setEnabled(false);
+    if (progress) progress->Open(owner);
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    if (box) box->show();
     ++running;
     std::thread worker([&] {
         try {
@@ -77,11 +66,12 @@ void RunBusy(QWidget* owner, const std::function<void()>& work, TBusyBox* box) {
         }
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
-    loop.exec(QEventLoop::AllEvents);
+    // With nothing disabled, clicks and keys wait in the queue until the work is done.
+    loop.exec(owner ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     worker.join();
     --running;
-    if (box) box->hide();
     QGuiApplication::restoreOverrideCursor();
+    if (progress) progress->Close();
     if (disableOwner) owner->setEnabled(true);
     if (failure) std::rethrow_exception(failure);
 }

@@ -1,40 +1,33 @@
 #pragma once
-#include <QDialog>
-#include <atomic>
 #include <functional>
+#include <optional>
+#include <utility>
 
-class QLabel;
-class QPushButton;
+class QWidget;
 
 namespace rendo {
 
-//! The window of long work: a caption, a line that says what is being done, an indicator that
-//! keeps moving, and a cancel button when the work can be stopped.
-class TBusyBox : public QDialog {
-    Q_OBJECT
-public:
-    TBusyBox(QWidget* parent, const QString& caption, const QString& text, bool cancellable);
-    //! Safe to call from the worker thread.
-    void SetText(const QString& text);
-    //! True once the user pressed cancel (or ESC); the work asks between its steps.
-    bool Cancelled() const { return cancelled_; }
+class TxAnimeProgressDialog;
 
-protected:
-    void reject() override;
-    void closeEvent(QCloseEvent* event) override;
+//! Runs `work` on a thread of its own while this (the window) thread keeps painting and moving the
+//! busy indicators, and returns when the work is done; an exception of the work is thrown again
+//! here. Whatever the work shows meanwhile (message boxes, progress windows) the window thread
+//! shows, and the work waits for the answer. The cursor is busy meanwhile.
+//! With `owner`, the owner takes no input: `progress`, when given, is opened over it (it disables
+//! the owner but keeps its own cancel button usable) and closed again after the work; else the
+//! owner is disabled. Without an owner, user input waits until the work is done.
+//! The database connections are used by one thread at a time: the caller starts no other work meanwhile.
+void RunBusy(QWidget* owner, const std::function<void()>& work, TxAnimeProgressDialog* progress = nullptr);
 
-private:
-    QLabel* text_;
-    QPushButton* cancel_ = nullptr;
-    std::atomic<bool> cancelled_{false};
-};
+template <class Result>
+Result RunBusyFor(QWidget* owner, const std::function<Result()>& work) {
+    std::optional<Result> result;
+    RunBusy(owner, [&] { result.emplace(work()); });
+    return std::move(*result);
+}
 
-//! Runs `work` on a worker thread while the main thread keeps the windows painted. `owner` takes no
-//! input meanwhile (the cursor is busy, and its controls are disabled, or `box`, when given, is
-//! shown over it as a modal window). Message boxes the work asks for are shown by the main thread. The database
-//! connections are used by one thread at a time: the caller starts no other work meanwhile. An
-//! exception of `work` is thrown again here.
-void RunBusy(QWidget* owner, const std::function<void()>& work, TBusyBox* box = nullptr);
+//! Runs `call` on the window thread and waits for it; directly when called there.
+void OnWindowThread(const std::function<void()>& call);
 
 //! True while RunBusy is running work, on any thread.
 bool BusyWorkRunning();

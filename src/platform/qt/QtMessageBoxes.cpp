@@ -9,21 +9,13 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
-#include <QThread>
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "BusyWork.h"
+
 namespace rendo {
 namespace {
-
-//! Runs `f` on the main thread: directly when already there, else queued while this thread waits.
-template <class F>
-auto OnMainThread(F f) -> decltype(f()) {
-    if (QThread::currentThread() == qApp->thread()) return f();
-    decltype(f()) result{};
-    QMetaObject::invokeMethod(qApp, [&] { result = f(); }, Qt::BlockingQueuedConnection);
-    return result;
-}
 
 //! The window a box belongs to. A window disabled for long work would pass its state on to the
 //! box, so the box then stands on its own.
@@ -160,15 +152,14 @@ QString DisplayText(const std::string& text) {
 
 MsgButton QtMessageBoxes::Show(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons,
                                const std::string& caption) {
-    return OnMainThread([&] { return ShowBox(kind, text, buttons, caption); });
+    MsgButton answer = MsgButton::Cancel;
+    OnWindowThread([&] { answer = ShowBox(kind, text, buttons, caption); });
+    return answer;
 }
 
 void QtMessageBoxes::ShowFacts(MsgKind kind, const std::string& caption,
                                const std::vector<std::pair<std::string, std::string>>& facts, const std::string& alert) {
-    OnMainThread([&] {
-        ShowFactsBox(kind, caption, facts, alert);
-        return 0;
-    });
+    OnWindowThread([&] { ShowFactsBox(kind, caption, facts, alert); });
 }
 
 }  // namespace rendo

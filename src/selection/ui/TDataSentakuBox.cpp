@@ -19,8 +19,8 @@
 #include <filesystem>
 
 #include "BusyWork.h"
+#include "TxAnimeProgressDialog.h"
 #include "CompanyFiles.h"
-#include "DataCheck.h"
 #include "DataCheck.h"
 #include "ConnectionSettings.h"
 #include "DataGridLine.h"
@@ -290,11 +290,11 @@ void TDataSentakuBox::UpdateButtons() {
     return_->setEnabled(shared && Line(i).KyoyuLock == 1);
 }
 
-bool TDataSentakuBox::Busy(const std::function<void()>& work, TBusyBox* box) {
+bool TDataSentakuBox::Busy(const std::function<void()>& work, TxAnimeProgressDialog* progress) {
     busy_ = true;
     bool ok = true;
     try {
-        RunBusy(this, work, box);
+        RunBusy(this, work, progress);
     } catch (const std::exception& e) {
         ctx_.Show(MsgKind::Error, e.what());
         ok = false;
@@ -366,7 +366,7 @@ void TDataSentakuBox::RefreshList() {
     if (ctx_.Show(MsgKind::Confirmation, "データリストの更新をおこないます。\rよろしいですか？",
                     {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
-    TBusyBox box(this, "更新中", "データリストの更新中…", true);
+    TxAnimeProgressDialog box("更新中", "データリストの更新中…", true);
     const TConnectionSettings& cs = ctx_.Connection;
     std::vector<bool> damaged(lines_.size(), false);
     // The mark tells of each line's own connection here; the chosen data's mark is put back after.
@@ -374,8 +374,8 @@ void TDataSentakuBox::RefreshList() {
     Busy(
         [&] {
             if (placeMode_ == 1 || placeMode_ == 2) list_.CloseExtraRowGaps();
-            for (int i = 0; i < LineCount() && !box.Cancelled(); ++i) {
-                box.SetText(QString("データリスト（%1行目）の更新中…").arg(i + 1));
+            for (int i = 0; i < LineCount() && !box.CancelRequested(); ++i) {
+                box.SetInfoLabel(QString("データリスト（%1行目）の更新中…").arg(i + 1));
                 TDataListRec& row = Rec(i);
                 if (row.DataStatus != 0) continue;
                 if (row.Gassan != 0 && row.Gassan != 1 && row.Gassan != 2 && row.Gassan != 10) continue;
@@ -438,7 +438,7 @@ void TDataSentakuBox::TakeShared() {
                     {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
     TDataSentakuRec& main = rows_[lines_[i].main];
-    TBusyBox box(this, "共有データ受信中", "共有データから受信中…", false);
+    TxAnimeProgressDialog box("共有データ受信中", "共有データから受信中…", false);
     int result = 0;
     Busy(
         [&] {
@@ -474,7 +474,7 @@ void TDataSentakuBox::ReturnShared() {
     if (ctx_.Show(MsgKind::Confirmation, "共有データの保管を行います。よろしいですか？",
                     {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
-    TBusyBox box(this, "共有データ送信中", "共有データへ送信中…", false);
+    TxAnimeProgressDialog box("共有データ送信中", "共有データへ送信中…", false);
     int result = 0;
     Busy([&] { result = list_.ReturnSharedData(main, true); }, &box);
     ShowTaken(lines_[i].main, result == 1 ? 0 : main.Row.KyoyuLock);

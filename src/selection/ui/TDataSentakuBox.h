@@ -73,7 +73,7 @@ private:
     //! A main line and its sub-data sets taken to this computer (1) or not (0), redrawn.
     void ShowTaken(int main, int32_t kyoyuLock);
     //! Runs long work with the dialog taking no input; exceptions are shown.
-    bool Busy(const std::function<void()>& work, class TBusyBox* box = nullptr);
+    bool Busy(const std::function<void()>& work, class TxAnimeProgressDialog* progress = nullptr);
 
     TDataSelectionParams params_;
     int placeMode_;

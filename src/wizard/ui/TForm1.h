@@ -9,11 +9,10 @@
 
 #include "ExportConditions.h"
 #include "OutcomeCode.h"
+#include "PagePlan.h"
 #include "StartParameters.h"
+#include "TWizardPage.h"
 
-class QButtonGroup;
-class QCheckBox;
-class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -23,7 +22,11 @@ class QTableWidget;
 
 namespace rendo {
 
+class TConditionsPage;
+class TDataSelectionPage;
 class TExportSession;
+class TOutputFilePage;
+class TSummaryPage;
 class TxAnimeProgressDialog;
 class TxKikanPanel16;
 class TxWizard;
@@ -37,8 +40,9 @@ struct TWizardScreens {
     std::function<int(const std::string& name, int mode, const std::string& params)> StartProcess;
 };
 
-//! The wizard's main window: the pages, the three buttons, and the walk from logon to a written
-//! file over the same session road as rendo-export.
+//! The wizard's main window: the page control with the pages of the page plan, the three buttons,
+//! and the outcome of the walk from logon to a written file over the same session road as
+//! rendo-export. What happens on a page is the page's own.
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
@@ -63,19 +67,19 @@ public:
     QPushButton* NextButton() const { return next_; }
     QPushButton* BackButton() const { return back_; }
     QPushButton* CancelButton() const { return cancel_; }
-    QPushButton* OpenDataButton() const { return openData_; }
-    QTableWidget* DataGrid() const { return grid_; }
-    TxKikanPanel16* Panel() const { return panel_; }
-    QRadioButton* TaxIncluded() const { return taxIn_; }
-    QRadioButton* TaxExcluded() const { return taxEx_; }
-    QLineEdit* FileEdit() const { return fileEdit_; }
-    QPushButton* BrowseButton() const { return browse_; }
-    QPlainTextEdit* Summary() const { return summary_; }
-    QPushButton* InspectButton() const { return inspect_; }
+    QPushButton* OpenDataButton() const;
+    QTableWidget* DataGrid() const;
+    TxKikanPanel16* Panel() const;
+    QRadioButton* TaxIncluded() const;
+    QRadioButton* TaxExcluded() const;
+    QLineEdit* FileEdit() const;
+    QPushButton* BrowseButton() const;
+    QPlainTextEdit* Summary() const;
+    QPushButton* InspectButton() const;
     QLabel* PageText(const char* name) const;
     TxAnimeProgressDialog* Progress() const { return progress_; }
     //! The conditions the summary fixed, once it was built.
-    const std::optional<TExportConditions>& Conditions() const { return conditions_; }
+    const std::optional<TExportConditions>& Conditions() const;
 
     //! What the file of the summary's conditions would hold, looked at before it is written: the
     //! check of the books and the figures (the same as rendo-export --check and --preview). Empty
@@ -91,36 +95,23 @@ protected:
 
 private:
     void BuildWindow();
-    QWidget* BuildPage1();
-    QWidget* BuildPage2();
-    QWidget* BuildPage3();
-    QWidget* BuildPage4();
-    QWidget* BuildPage5();
-    QWidget* BuildPassivePage(const char* name);
-    void FillWelcomeTexts();
+    TWizardPage* MakePage(TPageKind kind);
     void ApplyPagePlan();
     void FirstShow();
 
     void OnNextClicking(bool& allow);
     void OnNextClick(bool finalState);
-    void OnPanelMouseUp();
-    bool ConfirmDataSelection();
-    void PreparePage3();
-    void LeavePage3();
-    bool CheckOutputFile();
-    void BuildSummary();
-    void Finish();
-    void OpenDataClick();
-    void BrowseClick();
+    void TakeDataSet();
+    bool LastPageDecidingConditions() const;
+    TWizardPage* CurrentPage() const;
     void CancelClick();
     void ReleaseDatabases();
-    bool PageInWizard(const char* name) const;
-    std::string TargetCode() const;
 
     std::string programFile_;
     TWizardScreens screens_;
     std::unique_ptr<TExportSession> session_;
     TStartParameters params_;
+    TWizardContext context_;
     TOutcomeCode outcome_ = TOutcomeCode::Failed;
     bool called_ = false;
     bool created_ = false;
@@ -128,24 +119,16 @@ private:
     bool shownOnce_ = false;
     bool closingByProgram_ = false;
     bool released_ = false;
-    std::string systemDrive_;
-    std::string documentFolder_;
-    std::optional<TExportConditions> conditions_;
 
     TxWizard* wizard_ = nullptr;
     QPushButton *next_ = nullptr, *back_ = nullptr, *cancel_ = nullptr;
-    QPushButton *openData_ = nullptr, *browse_ = nullptr;
-    QTableWidget* grid_ = nullptr;
-    TxKikanPanel16* panel_ = nullptr;
-    QGroupBox *periodGroup_ = nullptr, *taxGroup_ = nullptr, *incomeGroup_ = nullptr, *targetItemsGroup_ = nullptr;
-    QRadioButton *taxIn_ = nullptr, *taxEx_ = nullptr, *incomeBusiness_ = nullptr, *incomeOther_ = nullptr;
-    QCheckBox* includeItems_ = nullptr;
-    QCheckBox* equityStatement_ = nullptr;
-    QLabel* periodComment_ = nullptr;
-    QLineEdit* fileEdit_ = nullptr;
-    QPlainTextEdit* summary_ = nullptr;
-    QPushButton* inspect_ = nullptr;
     TxAnimeProgressDialog* progress_ = nullptr;
+    //! Every page in the window's order, also those the plan took out.
+    std::vector<TWizardPage*> pages_;
+    TDataSelectionPage* dataPage_ = nullptr;
+    TConditionsPage* conditionsPage_ = nullptr;
+    TOutputFilePage* outputFilePage_ = nullptr;
+    TSummaryPage* summaryPage_ = nullptr;
 };
 
 }  // namespace rendo

@@ -1,4 +1,5 @@
 #include "BusyWork.h"
+#include "TxAnimeProgressDialog.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -50,16 +51,16 @@ TEST(BusyWorkTest, AFailureOfTheWorkReachesTheCaller) {
 TEST(BusyWorkTest, CancelStopsTheWorkBetweenItsSteps) {
     QWidget owner;
     owner.show();
-    TBusyBox box(&owner, "更新中", "データリストの更新中…", true);
-    QTimer::singleShot(50, [&] { box.findChild<QPushButton*>("busyCancel")->click(); });
+    TxAnimeProgressDialog box("更新中", "データリストの更新中…", true);
+    QTimer::singleShot(50, [&] { box.Form()->findChild<QPushButton*>("CancelButton")->click(); });
     int steps = 0;
     RunBusy(&owner, [&] {
-        for (; steps < 1000 && !box.Cancelled(); ++steps) {
-            box.SetText(QString("データリスト（%1行目）の更新中…").arg(steps + 1));
+        for (; steps < 1000 && !box.CancelRequested(); ++steps) {
+            box.SetInfoLabel(QString("データリスト（%1行目）の更新中…").arg(steps + 1));
             std::this_thread::sleep_for(5ms);
         }
     }, &box);
-    EXPECT_TRUE(box.Cancelled());
+    EXPECT_TRUE(box.CancelRequested());
     EXPECT_LT(steps, 1000);
-    EXPECT_FALSE(box.isVisible());
+    EXPECT_FALSE(box.IsOpen());
 }

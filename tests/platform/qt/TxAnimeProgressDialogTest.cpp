@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "WindowThreadWork.h"
+#include "BusyWork.h"
 #include "MessageBox.h"
 #include "TBusyIndicator.h"
 #include "TempDir.h"
@@ -80,7 +80,7 @@ TEST_F(TxAnimeProgressDialogTest, OwnerIsEnabledAgainAfterFailedWorkAndOnShowErr
     dialog.AviFile = QString::fromStdString(avi);
     dialog.Open(&owner);
     try {
-        RunBusy([] { throw std::runtime_error("broken"); });
+        RunBusy(nullptr, [] { throw std::runtime_error("broken"); });
         ADD_FAILURE() << "no error";
     } catch (const std::runtime_error& e) {
         EXPECT_STREQ(e.what(), "broken");
@@ -107,7 +107,7 @@ TEST_F(TxAnimeProgressDialogTest, LongWorkKeepsTheIndicatorMovingAndAsksThroughT
     auto* indicator = static_cast<TBusyIndicator*>(Child("Animate"));
     const int step = indicator->Step();
     MsgButton answer = MsgButton::Ok;
-    RunBusy([&] {
+    RunBusy(nullptr, [&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         answer = ShowMessage(MsgKind::Confirmation, "続けますか？", {MsgButton::Yes, MsgButton::No});
     });

@@ -5,14 +5,17 @@
 #include <thread>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 
+#include "BusyWork.h"
 #include "TBusyIndicator.h"
 
 namespace rendo {
@@ -28,9 +31,28 @@ void SettleWindow(int ms) {
     } while (t.elapsed() < ms);
 }
 
+//! The window itself: the keys and the title bar that would close a dialog ask to cancel instead,
+//! as its cancel button does.
+class TxProgressForm : public QDialog {
+public:
+    explicit TxProgressForm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {}
+    void reject() override {
+        if (auto* button = findChild<QPushButton*>("CancelButton"); button && button->isEnabled()) button->click();
+    }
+
+protected:
+    void closeEvent(QCloseEvent* event) override {
+        event->ignore();
+        reject();
+    }
+};
+
 }  // namespace
 
 TxAnimeProgressDialog::TxAnimeProgressDialog(QObject* parent) : QObject(parent) {}
+
+TxAnimeProgressDialog::TxAnimeProgressDialog(const QString& caption, const QString& info, bool cancelButton, QObject* parent)
+    : QObject(parent), Caption(caption), InfoLabel(info), CommonAVI(true), CancelBtnShow(cancelButton) {}
 
 TxAnimeProgressDialog::~TxAnimeProgressDialog() { Close(); }
 
@@ -38,7 +60,7 @@ void TxAnimeProgressDialog::Open(QWidget* owner) {
     Close();
     cancelRequested_ = false;
     owner_ = owner;
-    form_ = new QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    form_ = new TxProgressForm(owner);
     QDialog* f = form_;
     f->setObjectName("TxProgressForm");
     f->setWindowTitle(Caption);
@@ -67,7 +89,11 @@ void TxAnimeProgressDialog::Open(QWidget* owner) {
         auto* cancel = new QPushButton(QStringLiteral("キャンセル"), f);
         cancel->setObjectName("CancelButton");
         cancel->setGeometry(s(152), s(67), s(76), s(23));
-        connect(cancel, &QPushButton::clicked, this, [this] { cancelRequested_ = true; });
+        // The window goes when the work has stopped, not on the press.
+        connect(cancel, &QPushButton::clicked, this, [this, cancel] {
+            cancelRequested_ = true;
+            cancel->setEnabled(false);
+        });
     } else {
         const int half = f->height() / 2;
         label_->move(label_->x(), LabelPosition == TxLabelPosition::xlpRight ? half - s(8) : half + s(20));
@@ -125,6 +151,10 @@ void TxAnimeProgressDialog::SetCaption(const QString& text) {
 }
 
 void TxAnimeProgressDialog::SetInfoLabel(const QString& text) {
+    if (QThread::currentThread() != thread()) {
+        OnWindowThread([&] { SetInfoLabel(text); });
+        return;
+    }
     InfoLabel = text;
     if (!label_) return;
     label_->setText(text);

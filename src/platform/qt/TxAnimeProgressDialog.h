@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <functional>
 
 #include <QDialog>
@@ -14,13 +15,17 @@ class TBusyIndicator;
 
 enum class TxLabelPosition { xlpRight, xlpBottom };
 
-//! The small window shown while the wizard works without the user: a moving busy indicator and one
-//! line of text, its owner disabled until it closes. Reused for every phase; the window itself is
-//! made anew at every Open and freed at every Close.
+//! The small window shown while the program works without the user: a moving busy indicator and
+//! one line of text, its owner disabled until it closes, and a cancel button when the work can be
+//! stopped. Reused for every phase; the window itself is made anew at every Open and freed at every
+//! Close. ESC and the close box never take it away before the work is done: they ask to cancel
+//! when it can be cancelled, else nothing.
 class TxAnimeProgressDialog : public QObject {
     Q_OBJECT
 public:
     explicit TxAnimeProgressDialog(QObject* parent = nullptr);
+    //! A window with the standard indicator, `caption`, `info` and a cancel button when `cancelButton`.
+    TxAnimeProgressDialog(const QString& caption, const QString& info, bool cancelButton, QObject* parent = nullptr);
     //! Enables the owner again when the window is still open.
     ~TxAnimeProgressDialog() override;
 
@@ -40,9 +45,11 @@ public:
     bool IsOpen() const { return form_ != nullptr; }
     QDialog* Form() const { return form_; }
     QWidget* ParentHandle() const { return owner_; }
+    //! Safe to ask from work under RunBusy, between its steps.
     bool CancelRequested() const { return cancelRequested_; }
 
     void SetCaption(const QString& text);
+    //! Safe to call from work under RunBusy.
     void SetInfoLabel(const QString& text);
     void SetAnimeActive(bool on);
 
@@ -51,7 +58,7 @@ private:
     QPointer<QWidget> owner_;
     QLabel* label_ = nullptr;
     TBusyIndicator* indicator_ = nullptr;
-    bool cancelRequested_ = false;
+    std::atomic<bool> cancelRequested_{false};
 };
 
 }  // namespace rendo

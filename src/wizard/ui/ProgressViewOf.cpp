@@ -1,0 +1,25 @@
+#include "ProgressViewOf.h"
+
+#include "BusyWork.h"
+#include "TxAnimeProgressDialog.h"
+
+namespace rendo {
+
+TProgressView ProgressViewOf(TxAnimeProgressDialog& dialog, QWidget* owner) {
+    TProgressView view;
+    view.Open = [&dialog, owner](const std::string& caption, const std::string& info) {
+        OnWindowThread([&] {
+            dialog.Caption = QString::fromStdString(caption);
+            dialog.InfoLabel = QString::fromStdString(info);
+            dialog.CommonAVI = true;
+            dialog.AviFile.clear();
+            dialog.CancelBtnShow = false;
+            dialog.Open(owner);
+        });
+    };
+    view.StopAnimation = [&dialog] { OnWindowThread([&] { dialog.SetAnimeActive(false); }); };
+    view.Close = [&dialog] { OnWindowThread([&] { dialog.Close(); }); };
+    return view;
+}
+
+}  // namespace rendo

@@ -1,0 +1,88 @@
+#include "TDataSelectionPage.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "BusyWork.h"
+#include "ConnectionSettings.h"
+#include "DataSelectionStep.h"
+#include "MessageBox.h"
+#include "ProgressViewOf.h"
+#include "SelectedData.h"
+#include "TExportSession.h"
+#include "TUtiwakesyoDataExport.h"
+
+namespace rendo {
+
+TDataSelectionPage::TDataSelectionPage(TWizardContext& context) : TWizardPage(context) {
+    AddLabel(this, "Label2a", {}, 16, 16, kPageWidth - 32, 36)->setWordWrap(true);
+    openData_ = new QPushButton(QStringLiteral("データ選択を開く"), this);
+    openData_->setObjectName("Button2a");
+    openData_->setGeometry(16, 58, 140, 25);
+    connect(openData_, &QPushButton::clicked, this, &TDataSelectionPage::OpenDataClick);
+    grid_ = new QTableWidget(1, 2, this);
+    grid_->setObjectName("ValueListEditor2a");
+    grid_->setGeometry(16, 92, 150 + 261 + 4, 150);
+    grid_->horizontalHeader()->hide();
+    grid_->verticalHeader()->hide();
+    grid_->setColumnWidth(0, 150);
+    grid_->setColumnWidth(1, 261);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    for (int c = 0; c < 2; ++c) {
+        auto* item = new QTableWidgetItem(c == 0 ? QStringLiteral("項目") : QStringLiteral("内容"));
+        item->setBackground(palette().color(QPalette::Button));
+        grid_->setItem(0, c, item);
+    }
+    AddLabel(this, "Label2b", QStringLiteral("対象のデータが正しく指定されているか確認し、[次へ]をクリックしてください。"), 16,
+             kPageHeight - 30, kPageWidth - 32);
+}
+
+void TDataSelectionPage::Prepare(const std::string&) {
+    findChild<QLabel*>("Label2a")->setText(QStringLiteral("連動元となる対象データを「データ選択を開く」ボタンを押して指定します。"));
+}
+
+void TDataSelectionPage::Enter() {
+    if (grid_->rowCount() <= 1) openData_->setFocus();
+}
+
+bool TDataSelectionPage::CheckForward() {
+    const TACCINF& a = SelectedData().AccInf;
+    if (ConnectionSettings().SelectedDataPath.empty() || grid_->rowCount() <= 1) {
+        ShowMessage(MsgKind::Warning, "会計データの選択が行われていません。\r「データ選択を開く」ボタンを押して選択して下さい。");
+        openData_->setFocus();
+        return false;
+    }
+    const std::string code = context_.TargetCode();
+    if ((code == "ST" || code == "ST_G") && a.DATATYPE != 2) {
+        ShowMessage(MsgKind::Warning, "指定された会計データは個人データではありません。\rもう一度、選びなおしてください。\r");
+        return false;
+    }
+    return true;
+}
+
+void TDataSelectionPage::Leave() { emit DataSetConfirmed(); }
+
+void TDataSelectionPage::OpenDataClick() {
+    TExportSession& session = context_.Session;
+    const TProgressView view = ProgressViewOf(*context_.Progress, context_.Window);
+    if (session.CompanyConnected()) RunBusy(nullptr, [&] { session.GiveUpDataSet(view); });
+    const TUtiwakesyoDataExport& ex = session.Exporter();
+    const int r = OpenDataSelection(DataSelectionParams(ex.DataSelectionKind, ex.GenerationNumberText), true, [&] {
+        return RunBusyFor<TOpenResult>(nullptr, [&] { return session.OpenChosenDataSet(view); });
+    });
+    if (r == 1) {
+        grid_->setRowCount(1);
+        for (const auto& [key, value] : DataGridLines(SelectedData().AccInf)) {
+            const int row = grid_->rowCount();
+            grid_->insertRow(row);
+            grid_->setItem(row, 0, new QTableWidgetItem(Q(key)));
+            grid_->setItem(row, 1, new QTableWidgetItem(Q(value)));
+        }
+    }
+    if (ConnectionSettings().SelectedDataPath.empty()) grid_->setRowCount(1);
+}
+
+}  // namespace rendo

@@ -1,0 +1,80 @@
+#include "TOutputFilePage.h"
+
+#include <filesystem>
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "MessageBox.h"
+#include "TExportSession.h"
+#include "TUtiwakesyoDataExport.h"
+#include "TxWizard.h"
+
+namespace rendo {
+
+TOutputFilePage::TOutputFilePage(TWizardContext& context) : TWizardPage(context) {
+    AddLabel(this, "Label4a", {}, 16, 16, kPageWidth - 32, 36)->setWordWrap(true);
+    auto* group = new QGroupBox(QStringLiteral("中間ﾌｧｲﾙ"), this);
+    group->setObjectName("GroupBox4a");
+    group->setGeometry(16, 70, kPageWidth - 32, 64);
+    fileEdit_ = new QLineEdit(group);
+    fileEdit_->setObjectName("Edit4a");
+    fileEdit_->setGeometry(12, 26, kPageWidth - 140, 24);
+    browse_ = new QPushButton(QStringLiteral("参照"), group);
+    browse_->setObjectName("Button4a");
+    browse_->setGeometry(kPageWidth - 120, 25, 70, 26);
+    connect(browse_, &QPushButton::clicked, this, &TOutputFilePage::BrowseClick);
+    AddLabel(this, "Label4b", QStringLiteral("中間ファイル名が正しく指定されているか確認し、[次へ]をクリックしてください。"), 16,
+             kPageHeight - 30, kPageWidth - 32);
+}
+
+void TOutputFilePage::Prepare(const std::string&) {
+    const TUtiwakesyoDataExport& ex = context_.Session.Exporter();
+    if (!context_.Called)
+        findChild<QLabel*>("Label4a")->setText(Fmt("連動先となる『%s』で使用する中間ファイルを指定します。", ex.TargetProductName));
+    fileEdit_->setText(Q(ex.ExportFileName));
+}
+
+std::string TOutputFilePage::TypedFile() const { return fileEdit_->text().toStdString(); }
+
+bool TOutputFilePage::CheckForward() {
+    if (CheckOutputFile()) return true;
+    context_.Wizard->NextButton()->setText(context_.Wizard->NextButtonCap);
+    return false;
+}
+
+bool TOutputFilePage::CheckOutputFile() {
+    const std::string text = TypedFile();
+    const std::filesystem::path path(text);
+    if (text.empty() || path.filename().empty()) {
+        ShowMessage(MsgKind::Warning, "中間ﾌｧｲﾙが指定されていません。\r指定してから[次へ]をｸﾘｯｸしてください。\r");
+        return false;
+    }
+    const std::string& systemDrive = context_.SystemDrive;
+    std::string folder = path.parent_path().string();
+    std::string drive = systemDrive;
+    if (!drive.ends_with('/')) drive += '/';
+    if (!folder.empty() && !folder.ends_with('/')) folder += '/';
+    if (folder == drive) {
+        ShowMessage(MsgKind::Warning, "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(" + systemDrive + ")直下にﾌｧｲﾙは指定できません。\r" +
+                                          "別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。\r");
+        return false;
+    }
+    return true;
+}
+
+void TOutputFilePage::BrowseClick() {
+    QFileDialog dialog(context_.Window, QStringLiteral("中間ﾌｧｲﾙの指定"), Q(context_.DocumentFolder));
+    dialog.setObjectName("SaveDialog4a");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setNameFilters({QStringLiteral("中間ﾌｧｲﾙ (*.xml *.XML)"), QStringLiteral("すべてのﾌｧｲﾙ(*.*) (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("xml"));
+    if (QFileInfo::exists(fileEdit_->text())) dialog.selectFile(fileEdit_->text());
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) fileEdit_->setText(dialog.selectedFiles().first());
+}
+
+}  // namespace rendo

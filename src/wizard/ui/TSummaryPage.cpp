@@ -1,0 +1,147 @@
+#include "TSummaryPage.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "BusyWork.h"
+#include "FiguresText.h"
+#include "MessageBox.h"
+#include "RunExport.h"
+#include "SelectedData.h"
+#include "StartParameters.h"
+#include "TExportSession.h"
+#include "TUtiwakesyoDataExport.h"
+#include "TxAnimeProgressDialog.h"
+#include "WizardSummary.h"
+
+namespace rendo {
+
+TSummaryPage::TSummaryPage(TWizardContext& context, TSummarySources sources)
+    : TWizardPage(context), sources_(std::move(sources)) {
+    AddLabel(this, "Label5a", QStringLiteral("以上で設定が完了しました。"), 16, 16, kPageWidth - 32);
+    AddLabel(this, "Label5b", QStringLiteral("内容を確認し、よろしければ[完了]をクリックしてください。"), 16, 38, kPageWidth - 32);
+    summary_ = new QPlainTextEdit(this);
+    summary_->setObjectName("Memo5a");
+    summary_->setReadOnly(true);
+    summary_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    summary_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A fixed-pitch Japanese font, so that the colons of the lines stand one under the other.
+    QFont fixed(QStringLiteral("IPAGothic"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    summary_->setFont(fixed);
+    summary_->setGeometry(16, 66, kPageWidth - 32, kPageHeight - 110);
+    // Accountants look at what they file before they file it.
+    inspect_ = new QPushButton(QStringLiteral("内容確認"), this);
+    inspect_->setObjectName("InspectBtn");
+    inspect_->setGeometry(kPageWidth - 16 - 100, kPageHeight - 38, 100, 28);
+    connect(inspect_, &QPushButton::clicked, this, &TSummaryPage::ShowInspection);
+}
+
+void TSummaryPage::Build() {
+    const TACCINF& a = SelectedData().AccInf;
+    TExportSession& session = context_.Session;
+    const TUtiwakesyoDataExport& ex = session.Exporter();
+    const std::string code = context_.TargetCode();
+    const bool noConditionsPage = code == "HJ_G" || code == "ST_G" || code == "RC_G";
+    const TConditionsChoice choice = sources_.Conditions();
+    TSummaryInput in;
+    in.TargetCode = code;
+    in.GyoumuPrefix = ex.GyoumuPrefix;
+    in.ClientName = a.SHOUGOU;
+    in.FiscalYear = a.NENDO;
+    in.PeriodStart = a.KISHU;
+    in.PeriodEnd = a.KIMATU;
+    in.ClosingDay = a.SIME;
+    in.Stno = noConditionsPage ? a.StartCell : choice.Stno;
+    in.Edno = noConditionsPage ? a.EndCell : choice.Edno;
+    in.LastNo = noConditionsPage ? a.EndCell : choice.LastNo;
+    in.TaxExcluded = choice.TaxExcluded;
+    in.DataKind = a.DATATYPE;
+    in.SimplifiedTaxation = a.TAXKANNI;
+    in.StandAlone = !context_.Called;
+    const std::string file = context_.Called ? context_.Params.ExportFileName
+                                             : SummaryExportFile(sources_.TypedFile(), context_.DocumentFolder);
+    in.ExportFile = file;
+    std::optional<TTaxMode> tax;
+    if (!noConditionsPage) tax = in.TaxExcluded ? TTaxMode::Excluding : TTaxMode::Including;
+    TExportConditions c = session.ConditionsFor(TPeriodRange(in.Stno, in.Edno, in.LastNo), tax, file);
+    in.IncomeKind = c.IncomeKind;
+    if (code == "ST" && (c.IncomeKind == 1 || c.IncomeKind == 2) && choice.IncomeOffered)
+        c.IncomeKind = in.IncomeKind = choice.BusinessIncome ? 1 : 2;
+    if (code == "ST_G") c.RoundingKind = a.SDAI_HASUU1;
+    conditions_ = c;
+    QStringList lines;
+    for (const std::string& line : BuildSummaryLines(in)) lines << Q(line);
+    summary_->setPlainText(lines.join('\n'));
+}
+
+std::string TSummaryPage::InspectionReport() {
+    if (!conditions_) return {};
+    const TExportConditions c = *conditions_;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    std::optional<TInspection> inspection;
+    try {
+        inspection = RunBusyFor<std::optional<TInspection>>(nullptr, [&] { return context_.Session.Inspect(c); });
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        ShowMessage(MsgKind::Error, e.what());
+        return {};
+    }
+    QApplication::restoreOverrideCursor();
+    if (!inspection) return {};
+    return BooksCheckReport(inspection->check) + "\n" + FormatFigures(inspection->figures, TFiguresFormat::Text);
+}
+
+void TSummaryPage::ShowInspection() {
+    const std::string report = InspectionReport();
+    if (report.empty()) return;
+    QDialog box(context_.Window);
+    box.setWindowTitle(QStringLiteral("内容確認"));
+    auto* layout = new QVBoxLayout(&box);
+    auto* text = new QPlainTextEdit(&box);
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    text->setFont(summary_->font());
+    text->setPlainText(Q(report));
+    layout->addWidget(text);
+    auto* close = new QPushButton(QStringLiteral("閉じる"), &box);
+    connect(close, &QPushButton::clicked, &box, &QDialog::accept);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    box.resize(640, 480);
+    box.exec();
+}
+
+std::optional<TOutcomeCode> TSummaryPage::Finish() {
+    if (!conditions_) return std::nullopt;
+    TxAnimeProgressDialog& progress = *context_.Progress;
+    progress.Caption = QStringLiteral("連動データの作成中");
+    progress.InfoLabel = QStringLiteral("連動データの作成中です…");
+    // The program's busy indicator takes the place of the animation file.
+    progress.CommonAVI = true;
+    progress.AviFile.clear();
+    progress.CancelBtnShow = false;
+    progress.Open(context_.Window);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TOutcomeCode outcome = TOutcomeCode::Failed;
+    try {
+        const TExportConditions c = *conditions_;
+        outcome = RunBusyFor<TOutcomeCode>(nullptr, [&] {
+            return context_.Session.Build(c, [&progress] { OnWindowThread([&progress] { progress.SetAnimeActive(false); }); });
+        });
+    } catch (const std::exception& e) {
+        progress.Close();
+        QApplication::restoreOverrideCursor();
+        ShowMessage(MsgKind::Error, e.what());
+        return TOutcomeCode::Failed;
+    }
+    progress.Close();
+    QApplication::restoreOverrideCursor();
+    ReportExportResult(outcome, !context_.Called);
+    return outcome;
+}
+
+}  // namespace rendo

@@ -1,0 +1,52 @@
+#pragma once
+#include <functional>
+#include <optional>
+
+#include "ExportConditions.h"
+#include "OutcomeCode.h"
+#include "TConditionsPage.h"
+#include "TWizardPage.h"
+
+class QPlainTextEdit;
+class QPushButton;
+
+namespace rendo {
+
+//! Where the summary takes the user's choices from.
+struct TSummarySources {
+    std::function<TConditionsChoice()> Conditions;
+    //! The file as the user typed it (stand-alone).
+    std::function<std::string()> TypedFile;
+};
+
+//! What will be written, fixed as the conditions of the export; its step forward is the finish.
+class TSummaryPage : public TWizardPage {
+    Q_OBJECT
+public:
+    TSummaryPage(TWizardContext& context, TSummarySources sources);
+
+    //! Fixes the conditions of the chosen data set and the pages' choices, and shows them.
+    void Build();
+    //! The conditions the summary fixed, once it was built.
+    const std::optional<TExportConditions>& Conditions() const { return conditions_; }
+    //! Builds the file of the conditions under the progress window and reports the result. The
+    //! outcome the wizard ends with; nothing when there was nothing to build.
+    std::optional<TOutcomeCode> Finish();
+    //! What the file of the conditions would hold, looked at before it is written: the check of the
+    //! books and the figures (the same as rendo-export --check and --preview). Empty after a
+    //! failure, which has been shown.
+    std::string InspectionReport();
+
+    QPlainTextEdit* Summary() const { return summary_; }
+    QPushButton* InspectButton() const { return inspect_; }
+
+private:
+    void ShowInspection();
+
+    TSummarySources sources_;
+    std::optional<TExportConditions> conditions_;
+    QPlainTextEdit* summary_ = nullptr;
+    QPushButton* inspect_ = nullptr;
+};
+
+}  // namespace rendo

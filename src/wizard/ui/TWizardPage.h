@@ -1,0 +1,70 @@
+#pragma once
+#include <string>
+
+#include <QWidget>
+
+class QLabel;
+
+namespace rendo {
+
+class TExportSession;
+class TxAnimeProgressDialog;
+class TxWizard;
+struct TStartParameters;
+
+//! What the pages share: the session they walk, how the wizard was started, and the parts of the
+//! window they work with.
+struct TWizardContext {
+    TWizardContext(TExportSession& session, const TStartParameters& params) : Session(session), Params(params) {}
+
+    TExportSession& Session;
+    const TStartParameters& Params;
+    bool Called = false;
+    std::string SystemDrive;
+    std::string DocumentFolder;
+    QWidget* Window = nullptr;  // the main window: owner of the progress window and the dialogs
+    TxWizard* Wizard = nullptr;
+    TxAnimeProgressDialog* Progress = nullptr;
+
+    std::string TargetCode() const;
+};
+
+//! One page of the wizard: its controls, and what it does when the wizard is set up for the target,
+//! when the walk reaches it, and when the walk steps forward from it.
+class TWizardPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit TWizardPage(TWizardContext& context) : context_(context) {}
+
+    //! The texts and the look for the target `code`, before the first show; every page gets it,
+    //! including those the plan leaves out.
+    virtual void Prepare(const std::string& code) { (void)code; }
+    //! The page has become the visible one.
+    virtual void Enter() {}
+    //! The check before a step forward: false (after its message) keeps the wizard on the page.
+    virtual bool CheckForward() { return true; }
+    //! The step forward from the page has been allowed.
+    virtual void Leave() {}
+    //! A data set has been chosen and confirmed: the page takes what it shows from it.
+    virtual void TakeDataSet() {}
+    //! Whether the page decides what the file will hold: the summary is made when the walk passes
+    //! the last such page.
+    virtual bool DecidesConditions() const { return false; }
+
+protected:
+    TWizardContext& context_;
+};
+
+//! The size of a page.
+inline constexpr int kPageWidth = 480;
+inline constexpr int kPageHeight = 330;
+
+//! A text of `page` at the given place, top left aligned, under the object name `name`.
+QLabel* AddLabel(QWidget* page, const char* name, const QString& text, int x, int y, int w, int h = 18);
+
+//! `pattern` with its first "%s" replaced by `a` and its second by `b`.
+QString Fmt(const char* pattern, const std::string& a, const std::string& b = {});
+
+inline QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+}  // namespace rendo
