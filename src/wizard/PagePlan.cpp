@@ -5,7 +5,7 @@
 namespace rendo {
 namespace {
 
-// The names come from the window of the original form; its order is not theirs.
+// The names number the pages as they were made, not in the order they stand in the window.
 const std::vector<std::pair<TPageKind, std::string>> kPages = {
     {TPageKind::Welcome, "page1"},         {TPageKind::DataSelection, "page2"}, {TPageKind::Conditions, "page3"},
     {TPageKind::FormEdition, "page10"},    {TPageKind::MainAccounts, "page6"},  {TPageKind::MonthlySales, "page7"},
