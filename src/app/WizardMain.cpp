@@ -23,11 +23,10 @@ namespace {
 //! behind its button) and, through the named-process starter, the data selection screen.
 rendo::TWizardScreens WizardScreens() {
     using namespace rendo;
-    RegisterDataSelectionScreen();
     TWizardScreens screens;
-    screens.Logon = [](QWidget* owner) {
-        TLogonBox logon(owner, [](QWidget* settingsOwner) {
-            TAppIniCreateBox settings(settingsOwner);
+    screens.Logon = [](QWidget* owner, TSessionContext& ctx) {
+        TLogonBox logon(owner, ctx, [&ctx](QWidget* settingsOwner) {
+            TAppIniCreateBox settings(settingsOwner, ctx);
             settings.exec();
         });
         return logon.exec() == QDialog::Accepted;
@@ -57,6 +56,7 @@ int main(int argc, char** argv) {
     {
         TForm1 form(programFile, arguments, WizardScreens());
         if (!form.Created()) return OutcomeNumber(form.Outcome());
+        RegisterDataSelectionScreen(form.Context());
         if (!form.Initialise()) return OutcomeNumber(form.Outcome());
         QApplication::processEvents();
         form.show();

@@ -1,3 +1,4 @@
+#include "SessionContext.h"
 #include "TConditionsPage.h"
 
 #include <QCheckBox>
@@ -77,7 +78,7 @@ void TConditionsPage::Prepare(const std::string& code) {
 }
 
 void TConditionsPage::TakeDataSet() {
-    const TACCINF& a = SelectedData().AccInf;
+    const TACCINF& a = context_.Records().Selected.AccInf;
     panel_->ShowPanelFiscalYear(a.SIME, a.KAISI, a.KIMATU, a.KISHU);
     panel_->SetStno(a.StartCell);
     panel_->SetEdno(a.EndCell);
@@ -107,7 +108,7 @@ void TConditionsPage::TakeDataSet() {
 }
 
 void TConditionsPage::OnPanelMouseUp() {
-    const TACCINF& a = SelectedData().AccInf;
+    const TACCINF& a = context_.Records().Selected.AccInf;
     const TKikanRuleResult r = RulesAfterSelection({context_.TargetCode(), panel_->KikanMove(), a.StartCell, a.KAISINO, panel_->LastNo()},
                                                    {panel_->Stno(), panel_->Edno()});
     if (!r.Notice.empty()) ShowMessage(MsgKind::Information, r.Notice);
@@ -116,7 +117,7 @@ void TConditionsPage::OnPanelMouseUp() {
 }
 
 void TConditionsPage::Leave() {
-    const TACCINF& a = SelectedData().AccInf;
+    const TACCINF& a = context_.Records().Selected.AccInf;
     const TKikanRuleResult r = RulesOnLeaving({context_.TargetCode(), panel_->KikanMove(), a.StartCell, a.KAISINO, panel_->LastNo()},
                                               {panel_->Stno(), panel_->Edno()});
     if (!r.Notice.empty()) ShowMessage(MsgKind::Information, r.Notice);

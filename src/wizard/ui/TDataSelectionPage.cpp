@@ -1,3 +1,4 @@
+#include "SessionContext.h"
 #include "TDataSelectionPage.h"
 
 #include <QHeaderView>
@@ -49,8 +50,8 @@ void TDataSelectionPage::Enter() {
 }
 
 bool TDataSelectionPage::CheckForward() {
-    const TACCINF& a = SelectedData().AccInf;
-    if (ConnectionSettings().SelectedDataPath.empty() || grid_->rowCount() <= 1) {
+    const TACCINF& a = context_.Records().Selected.AccInf;
+    if (context_.Records().Connection.SelectedDataPath.empty() || grid_->rowCount() <= 1) {
         ShowMessage(MsgKind::Warning, "会計データの選択が行われていません。\r「データ選択を開く」ボタンを押して選択して下さい。");
         openData_->setFocus();
         return false;
@@ -70,19 +71,19 @@ void TDataSelectionPage::OpenDataClick() {
     const TProgressView view = ProgressViewOf(*context_.Progress, context_.Window);
     if (session.CompanyConnected()) RunBusy(nullptr, [&] { session.GiveUpDataSet(view); });
     const TUtiwakesyoDataExport& ex = session.Exporter();
-    const int r = OpenDataSelection(DataSelectionParams(ex.DataSelectionKind, ex.GenerationNumberText), true, [&] {
+    const int r = OpenDataSelection(context_.Records(), DataSelectionParams(ex.DataSelectionKind, ex.GenerationNumberText), true, [&] {
         return RunBusyFor<TOpenResult>(nullptr, [&] { return session.OpenChosenDataSet(view); });
     });
     if (r == 1) {
         grid_->setRowCount(1);
-        for (const auto& [key, value] : DataGridLines(SelectedData().AccInf)) {
+        for (const auto& [key, value] : DataGridLines(context_.Records().Selected.AccInf)) {
             const int row = grid_->rowCount();
             grid_->insertRow(row);
             grid_->setItem(row, 0, new QTableWidgetItem(Q(key)));
             grid_->setItem(row, 1, new QTableWidgetItem(Q(value)));
         }
     }
-    if (ConnectionSettings().SelectedDataPath.empty()) grid_->setRowCount(1);
+    if (context_.Records().Connection.SelectedDataPath.empty()) grid_->setRowCount(1);
 }
 
 }  // namespace rendo

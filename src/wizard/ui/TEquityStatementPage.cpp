@@ -1,3 +1,4 @@
+#include "SessionContext.h"
 #include "TEquityStatementPage.h"
 
 #include <QCheckBox>
@@ -39,7 +40,7 @@ void TEquityStatementPage::Prepare(const std::string& code) {
 void TEquityStatementPage::TakeDataSet() {
     const std::string code = context_.TargetCode();
     if (code != "HJ" && code != "RC") return;
-    const bool medical = SelectedData().AccInf.DATATYPE == 3;
+    const bool medical = context_.Records().Selected.AccInf.DATATYPE == 3;
     if (medical) equityStatement_->setChecked(false);
     equityStatement_->setEnabled(!medical);
     notice_->setVisible(medical);

@@ -11,8 +11,6 @@
 #include <QTimer>
 
 #include "BusyWork.h"
-#include "DataCheck.h"
-#include "FrameHooks.h"
 #include "MessageBox.h"
 #include "NotifyCaller.h"
 #include "ProgressViewOf.h"
@@ -39,9 +37,9 @@ TForm1::TForm1(const std::string& programFile, const std::vector<std::string>& a
       context_(*session_, params_) {
     BuildWindow();
     // 1. The shared frame's hooks.
-    FrameHooks().HostQuery = [](int, const std::string&) { return 0; };
-    FrameHooks().StartProcess = screens_.StartProcess;
-    FrameHooks().DataCheck = CheckDataSet;
+    TFrameHooks& hooks = session_->Context().Frame;
+    hooks.HostQuery = [](int, const std::string&) { return 0; };
+    hooks.StartProcess = screens_.StartProcess;
     // 2.
     context_.SystemDrive = SystemFolder();
     outcome_ = TOutcomeCode::Failed;
@@ -68,9 +66,10 @@ TForm1::~TForm1() {
     ReleaseDatabases();
     // Freeing the export object writes the target settings back.
     session_.reset();
-    FrameHooks() = TFrameHooks{};
     NotifyCaller(params_, outcome_);
 }
+
+TSessionContext& TForm1::Context() { return session_->Context(); }
 
 bool TForm1::Initialise() {
     if (!session_->Initialise()) return false;
@@ -178,8 +177,8 @@ void TForm1::showEvent(QShowEvent* e) {
 
 void TForm1::FirstShow() {
     repaint();
-    SharedSettings().ApplicationName = "ロメダ連動コンポーネント";
-    const bool loggedOn = screens_.Logon && screens_.Logon(this);
+    session_->Context().Shared.ApplicationName = "ロメダ連動コンポーネント";
+    const bool loggedOn = screens_.Logon && screens_.Logon(this, session_->Context());
     if (!loggedOn) {
         session_->AbandonLogon();
         ended_ = true;

@@ -10,6 +10,7 @@
 #include "ExportConditions.h"
 #include "OutcomeCode.h"
 #include "PagePlan.h"
+#include "SessionContext.h"
 #include "StartParameters.h"
 #include "TWizardPage.h"
 
@@ -34,7 +35,7 @@ class TxWizard;
 //! The screens of the shared frame that the wizard starts but does not own.
 struct TWizardScreens {
     //! The logon window, run modally over `owner`; true when the operator logged on.
-    std::function<bool(QWidget* owner)> Logon;
+    std::function<bool(QWidget* owner, TSessionContext& ctx)> Logon;
     //! The shared frame's named-process starter (screen name, mode 1 = modal, parameter text) →
     //! the screen's result, −1 when nothing ran. The data selection screen is started through it.
     std::function<int(const std::string& name, int mode, const std::string& params)> StartProcess;
@@ -61,6 +62,8 @@ public:
 
     TOutcomeCode Outcome() const { return outcome_; }
     bool CalledMode() const { return called_; }
+    //! The context of the session the wizard walks; the shared frame's screens work in it.
+    TSessionContext& Context();
 
     // The controls, for the tests and the screenshots.
     TxWizard* Wizard() const { return wizard_; }

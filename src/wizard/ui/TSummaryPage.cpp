@@ -1,3 +1,4 @@
+#include "SessionContext.h"
 #include "TSummaryPage.h"
 
 #include <QApplication>
@@ -42,7 +43,7 @@ TSummaryPage::TSummaryPage(TWizardContext& context, TSummarySources sources)
 }
 
 void TSummaryPage::Build() {
-    const TACCINF& a = SelectedData().AccInf;
+    const TACCINF& a = context_.Records().Selected.AccInf;
     TExportSession& session = context_.Session;
     const TUtiwakesyoDataExport& ex = session.Exporter();
     const std::string code = context_.TargetCode();

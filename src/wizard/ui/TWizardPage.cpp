@@ -9,6 +9,8 @@ namespace rendo {
 
 std::string TWizardContext::TargetCode() const { return Session.Exporter().TargetCode; }
 
+TSessionContext& TWizardContext::Records() const { return Session.Context(); }
+
 QLabel* AddLabel(QWidget* page, const char* name, const QString& text, int x, int y, int w, int h) {
     auto* l = new QLabel(text, page);
     l->setObjectName(name);

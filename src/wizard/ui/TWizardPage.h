@@ -8,6 +8,7 @@ class QLabel;
 namespace rendo {
 
 class TExportSession;
+class TSessionContext;
 class TxAnimeProgressDialog;
 class TxWizard;
 struct TStartParameters;
@@ -27,6 +28,8 @@ struct TWizardContext {
     TxAnimeProgressDialog* Progress = nullptr;
 
     std::string TargetCode() const;
+    //! The records of the session: the chosen data set, the connection settings.
+    TSessionContext& Records() const;
 };
 
 //! One page of the wizard: its controls, and what it does when the wizard is set up for the target,
