@@ -4,8 +4,7 @@
 
 #include "ConnectionSettings.h"
 #include "DataSelectionStep.h"
-#include "FrameHooks.h"
-#include "SelectedData.h"
+#include "SessionContext.h"
 
 using namespace rendo;
 
@@ -14,8 +13,6 @@ namespace {
 class DataSelectionStepTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ctx.Connection = TConnectionSettings{};
-        ctx.Selected = TSelectedData{};
         ctx.Frame.StartProcess = [this](const std::string& name, int mode, const std::string& params) {
             screens.push_back(name + " " + std::to_string(mode) + " " + params);
             const auto [path, result] = choices.at(screens.size() - 1);
@@ -23,7 +20,6 @@ protected:
             return result;
         };
     }
-    void TearDown() override { ctx.Frame = TFrameHooks{}; }
 
     std::function<TOpenResult()> Opens(std::vector<TOpenResult> results) {
         return [this, results] {
@@ -32,6 +28,7 @@ protected:
         };
     }
 
+    TSessionContext ctx;
     std::vector<std::pair<std::string, int>> choices;  // what the screen chooses each time, its result
     std::vector<std::string> screens;
     std::vector<std::string> opened;
@@ -70,7 +67,7 @@ TEST_F(DataSelectionStepTest, RefusedDataSetBringsTheScreenBackAndALaterCancelPu
 
 TEST_F(DataSelectionStepTest, GivingUpLeavesNothingSelected) {
     choices = {{"/d/0003", 1}};
-    const auto giveUp = [] {
+    const auto giveUp = [this] {
         ctx.Connection.SelectedDataPath.clear();
         return TOpenResult::Cancelled;
     };

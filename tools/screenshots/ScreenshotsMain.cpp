@@ -86,28 +86,29 @@ int main(int argc, char** argv) {
         options.operatorPassword = "screenshot-Pass1";
         ApplySampleEnvironment(CreateSampleInstallation(options).envFile);
         if (ReadAppInfo(programFile.string(), AppInfo()) != 1) throw std::runtime_error("AppInfo.ini not found");
-        CopyAppInfoToSharedSettings(AppInfo(), SharedSettings());
-        SharedSettings().ApplicationName = "ロメダ連動コンポーネント";
-        InitFolders(programFile.string());
-        TDM dm;
+        TSessionContext ctx;
+        CopyAppInfoToSharedSettings(AppInfo(), ctx.Shared);
+        ctx.Shared.ApplicationName = "ロメダ連動コンポーネント";
+        InitFolders(programFile.string(), ctx.Connection, ctx.Shared);
+        TDM dm(ctx);
 
         {
-            TLogonBox logon(nullptr, {});
+            TLogonBox logon(nullptr, ctx, {});
             logon.show();
             logon.CodeEdit()->setText("11");
             logon.PasswordEdit()->setText("screenshot");
             Save(logon, "logon");
         }
         {
-            ConnectionSettings().DataPlaceMode = 1;
-            TAppIniCreateBox settings;
+            ctx.Connection.DataPlaceMode = 1;
+            TAppIniCreateBox settings(nullptr, ctx);
             settings.show();
             settings.ComputerName()->setText("fileserver");
             Save(settings, "server-settings");
             TComputerBrowser browser(nullptr, {"fileserver", "accounts", "localhost"});
             browser.show();
             Save(browser, "computer-browser");
-            ConnectionSettings().DataPlaceMode = 0;
+            ctx.Connection.DataPlaceMode = 0;
         }
         TLogonEntry entry;
         entry.OperatorCodeText = std::to_string(kSampleFullOperator);
@@ -117,13 +118,13 @@ int main(int argc, char** argv) {
         {
             const TDataSelectionParams params = ParseDataSelectionParams(
                 {"SyoriType=3", "JyokenSet=1", "DataType=-13", "CodeType=0", "DataVerMajor=9", "FormStyle=2"});
-            TDataSentakuBox selection(nullptr, params);
+            TDataSentakuBox selection(nullptr, ctx, params);
             selection.LoadList();
             selection.show();
             selection.Grid()->setCurrentCell(0, 2);
             Save(selection, "data-selection");
 
-            TDataSyosaiInfoBox details(&selection, {ConnectionSettings().SelectedDataPath, "サンプル商事", 0, false});
+            TDataSyosaiInfoBox details(&selection, ctx, {ctx.Connection.SelectedDataPath, "サンプル商事", 0, false});
             details.show();
             Save(details, "data-details");
 
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
         }
         SaveModal("data-state");
         MessageBoxes().ShowFacts(MsgKind::Warning, "選択データの状態",
-                                 {{"【データフォルダ】", ConnectionSettings().SelectedDataPath},
+                                 {{"【データフォルダ】", ctx.Connection.SelectedDataPath},
                                   {"【オペレータ】", "12"},
                                   {"【オペレータ名】", "担当者"}},
                                  "このデータは、使用中のため処理が行えません。\r"

@@ -39,7 +39,7 @@ protected:
 
     //! Opens the dialog with its list, the line of data list row `rec` focused when it is listed.
     std::unique_ptr<TDataSentakuBox> Open(int rec = 0) {
-        auto box = std::make_unique<TDataSentakuBox>(nullptr, params);
+        auto box = std::make_unique<TDataSentakuBox>(nullptr, ctx, params);
         EXPECT_TRUE(box->LoadList());
         box->show();
         if (rec != 0) {
@@ -57,7 +57,7 @@ protected:
     static QString Cell(const TDataSentakuBox& box, int line, int column) {
         return box.Grid()->item(line, column)->text();
     }
-    static std::string Status(int rec) {
+    std::string Status(int rec) const {
         return IniFile(DataInfoFile(Folder(rec))).ReadString("DATASTS", "STATUS", "");
     }
 
@@ -247,7 +247,7 @@ TEST_F(TDataSentakuBoxTest, DetailsOfALockedOrNamelessDataSetAreReadOnly) {
         ini.WriteString("DATASTS", "STATUS", "3");
         ini.WriteString("DATASTS", "OPCODE", std::to_string(10000 * 10000 + 11));
     }
-    TDataSyosaiInfoBox locked(nullptr, {Folder(1), "サンプル商事", 0, false});
+    TDataSyosaiInfoBox locked(nullptr, ctx, {Folder(1), "サンプル商事", 0, false});
     locked.show();
     EXPECT_TRUE(locked.NameEdit()->isReadOnly());
     EXPECT_FALSE(locked.ClearBox()->isVisible());  // neither full rights nor the holder
@@ -256,7 +256,7 @@ TEST_F(TDataSentakuBoxTest, DetailsOfALockedOrNamelessDataSetAreReadOnly) {
     EXPECT_EQ(locked.findChild<QLabel*>("Siwake")->text(), "-件");
 
     TempDir empty;
-    TDataSyosaiInfoBox nothing(nullptr, {empty.Path().string(), "", 0, false});
+    TDataSyosaiInfoBox nothing(nullptr, ctx, {empty.Path().string(), "", 0, false});
     nothing.show();
     EXPECT_TRUE(nothing.NameEdit()->isReadOnly());
     EXPECT_FALSE(nothing.OkButton()->isVisible());

@@ -50,7 +50,7 @@ TEST_F(TLogonBoxTest, RefusalsKeepTheWindowOpenWithTheirMessage) {
          "データサーバーのコンピュータ名が設定されていません。\r[サーバー設定]ボタンを押して正しい情報を入力して下さい。",
          false, false},
     };
-    TLogonBox box(nullptr, {});
+    TLogonBox box(nullptr, ctx, {});
     box.show();
     for (const auto& c : cases) {
         boxes.Clear();
@@ -75,7 +75,7 @@ TEST_F(TLogonBoxTest, AnOperatorLoggedOnElsewhereIsRefused) {
     ctx.Connection.PcName = "OTHER-PC";
     ASSERT_TRUE(LogOnFull());
     ctx.Connection.PcName = "THIS-PC";
-    TLogonBox box(nullptr, {});
+    TLogonBox box(nullptr, ctx, {});
     box.show();
     box.CodeEdit()->setText("11");
     box.PasswordEdit()->setText(QString::fromStdString(SampleInstallation::Get().fullPassword));
@@ -89,7 +89,7 @@ TEST_F(TLogonBoxTest, AnOperatorLoggedOnElsewhereIsRefused) {
 TEST_F(TLogonBoxTest, ALogonFillsTheOperatorAndRemembersTheConnectionKind) {
     IniFile(WorkFolders().ClientSettingsFile).WriteString("APPLICATION", "CONNECT", "1");
     int opened = 0;
-    TLogonBox box(nullptr, [&](QWidget* owner) {
+    TLogonBox box(nullptr, ctx, [&](QWidget* owner) {
         EXPECT_EQ(owner, &box);
         ++opened;
     });

@@ -20,7 +20,6 @@ namespace {
 class TAppIniCreateBoxTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ctx.Connection = TConnectionSettings{};
         ctx.Shared.ServerDir = "\\tessorzaimu\\data";
         WorkFolders().ClientSettingsFile = dir.File("rwzaimu.ini");
         IniFile ini(WorkFolders().ClientSettingsFile);
@@ -38,13 +37,14 @@ protected:
     TempDir dir;
     ScriptedMessageBoxes boxes;
     ScopedMessageBoxes scoped{boxes};
+    TSessionContext ctx{&boxes};
 };
 
 }  // namespace
 
 TEST_F(TAppIniCreateBoxTest, ShowsTheServerSectionAndSavesWhatWasEntered) {
     ctx.Connection.DataPlaceMode = 1;
-    TAppIniCreateBox box;
+    TAppIniCreateBox box(nullptr, ctx);
     box.show();
     EXPECT_EQ(box.windowTitle(), "データサーバーの設定");
     EXPECT_EQ(box.ComputerName()->text(), "fileserver");
@@ -78,7 +78,7 @@ TEST_F(TAppIniCreateBoxTest, OkRulesByConnectionKind) {
     for (const auto& c : cases) {
         boxes.Clear();
         ctx.Connection.DataPlaceMode = c.mode;
-        TAppIniCreateBox box;
+        TAppIniCreateBox box(nullptr, ctx);
         box.show();
         box.ComputerName()->setText(c.computer);
         box.OkButton()->click();
@@ -101,7 +101,7 @@ TEST_F(TAppIniCreateBoxTest, OkRulesByConnectionKind) {
 TEST_F(TAppIniCreateBoxTest, CancelWritesNothingAndAnEmptyServerOffersTheDefaultFolder) {
     IniFile(WorkFolders().ClientSettingsFile).EraseSection("SERVER");
     ctx.Connection.DataPlaceMode = 1;
-    TAppIniCreateBox box;
+    TAppIniCreateBox box(nullptr, ctx);
     box.show();
     EXPECT_EQ(box.ComputerName()->text(), "");
     EXPECT_EQ(box.DataPlace()->text(), "/tessorzaimu/data");
@@ -113,7 +113,7 @@ TEST_F(TAppIniCreateBoxTest, CancelWritesNothingAndAnEmptyServerOffersTheDefault
 
 TEST_F(TAppIniCreateBoxTest, TheBrowserPutsTheChosenComputerIntoTheField) {
     ctx.Connection.DataPlaceMode = 1;
-    TAppIniCreateBox box(nullptr, [] { return std::vector<std::string>{"alpha", "beta"}; });
+    TAppIniCreateBox box(nullptr, ctx, [] { return std::vector<std::string>{"alpha", "beta"}; });
     box.show();
     QStringList offered;
     WhenModalOpens([&](QWidget* browser) {

@@ -24,22 +24,24 @@ struct TWizardWalk {
     int row = 1;  // the data list row the data selection chooses; 0: the screen is cancelled
     int logons = 0;
     std::vector<std::string> screenCalls;
+    TSessionContext* ctx = nullptr;  // the wizard's, from its logon on
 
     TWizardScreens Screens() {
         TWizardScreens s;
-        s.Logon = [this](QWidget*) {
+        s.Logon = [this](QWidget*, TSessionContext& wizardContext) {
+            ctx = &wizardContext;
             ++logons;
             TLogonEntry entry;
             entry.OperatorCodeText = std::to_string(operatorCode);
             entry.Password = password;
-            return LogonOk(ctx, entry).Result == TLogonResult::LoggedOn;
+            return LogonOk(*ctx, entry).Result == TLogonResult::LoggedOn;
         };
         s.StartProcess = [this](const std::string& name, int mode, const std::string& params) {
             screenCalls.push_back(name + " " + std::to_string(mode) + " " + params);
             if (row == 0) return 2;
             char folder[8];
             std::snprintf(folder, sizeof folder, "%.4d", row);
-            ctx.Connection.SelectedDataPath = ctx.Connection.SysDir + "/" + folder;
+            ctx->Connection.SelectedDataPath = ctx->Connection.SysDir + "/" + folder;
             return 1;
         };
         return s;

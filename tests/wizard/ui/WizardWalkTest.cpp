@@ -78,8 +78,6 @@ class WizardWalkTest : public ::testing::Test {
 protected:
     void SetUp() override {
         inst = &test::SampleInstallation::Get();
-        ctx.Connection = TConnectionSettings{};
-        ctx.Selected = TSelectedData{};
         walk.operatorCode = kSampleFullOperator;
         walk.password = inst->fullPassword;
     }
@@ -106,6 +104,7 @@ protected:
 TEST_F(WizardWalkTest, StandAloneWalkWritesWhatRendoExportWrites) {
     const std::string file = dir.File("wizard.xml");
     std::vector<std::string> summary;
+    std::string company;
     {
         auto form = Start();
         EXPECT_EQ(form->PageText("Label1b")->text().split('\n').last(), "作成を始めるには[次へ]をクリックしてください。");
@@ -124,7 +123,8 @@ TEST_F(WizardWalkTest, StandAloneWalkWritesWhatRendoExportWrites) {
         ASSERT_GT(form->DataGrid()->rowCount(), 1) << ::testing::PrintToString(BoxTexts(boxes));
         EXPECT_EQ(form->DataGrid()->item(2, 0)->text(), "会社名");
         Shot(form.get(), "wizard-page2-data");
-        const TACCINF& a = ctx.Selected.AccInf;
+        const TACCINF& a = form->Context().Selected.AccInf;
+        company = a.SHOUGOU;
         test::Next(*form);
         ASSERT_EQ(form->Wizard()->CurrentPageName(), "page3");
         EXPECT_EQ(form->Panel()->Stno(), a.StartCell);
@@ -174,7 +174,7 @@ TEST_F(WizardWalkTest, StandAloneWalkWritesWhatRendoExportWrites) {
         EXPECT_TRUE(progressSeen);
         EXPECT_TRUE(form->isEnabled());
     }
-    EXPECT_EQ(summary, (std::vector<std::string>{"【連動元情報】", " 会社名        : " + ctx.Selected.AccInf.SHOUGOU,
+    EXPECT_EQ(summary, (std::vector<std::string>{"【連動元情報】", " 会社名        : " + company,
                                                  " 会計年度      : 12 期", " 会計期間      : 2024年 4月 1日 ～ 2025年 3月31日", "",
                                                  "【計算条件】", " 計算対象期間  : 2024年 4月 ～ 24年 9月",
                                                  " 消費税計算区分: 税抜き", "", "【中間ﾌｧｲﾙ】", " " + file}));
@@ -246,7 +246,6 @@ TEST_F(WizardWalkTest, FailedLogonEndsTheWizardWithOutcomeTwo) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->Outcome(), TOutcomeCode::Failed);
     form.reset();
-    EXPECT_FALSE(static_cast<bool>(ctx.Frame.StartProcess));
 }
 
 TEST_F(WizardWalkTest, CalledModeLeavesOutTheFilePageAndTellsTheCaller) {
