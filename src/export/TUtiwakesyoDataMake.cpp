@@ -32,18 +32,6 @@ std::string TrimKamokuName(std::string_view name) {
     return std::string(name);
 }
 
-std::string ZandakaText(Money amount) {
-    if (amount.IsZero()) return {};
-    const int64_t raw = amount.Raw();
-    // On the magnitude as unsigned, so that the most negative amount has one too.
-    const uint64_t magnitude = raw < 0 ? uint64_t{0} - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
-    const uint64_t scale = static_cast<uint64_t>(Money::kScale);
-    uint64_t units = magnitude / scale;
-    if (magnitude % scale >= scale / 2) ++units;
-    // A fraction that rounds to nothing is written as 0, never as "-0".
-    return (raw < 0 && units != 0 ? "-" : "") + std::to_string(units);
-}
-
 Money SignedByTaishaku(int32_t taishaku, Money closeBal) {
     return taishaku == 2 || taishaku == 4 ? -closeBal : closeBal;
 }
@@ -85,11 +73,6 @@ std::vector<TAccountFigure> CollectFigures(const TBalanceTable& balances, const 
                 {sub.HCODE, TrimKamokuName(sub.HNAME), SignedByTaishaku(kmk.TAISHAKU, sub.CLOSEBAL)});
     }
     return accounts;
-}
-
-std::string YenText(Money amount) {
-    const std::string text = ZandakaText(amount);
-    return text.empty() ? "0" : text;
 }
 
 void TUtiwakesyoDataMake::WriteDataNode(TXmlSaveDoc& xml) const {

@@ -36,10 +36,6 @@ void WriteDataNode(TXmlSaveDoc& xml, const std::vector<TAccountFigure>& figures)
 //! `name` without the blanks at both ends: control characters, ASCII spaces and full-width spaces.
 std::string TrimKamokuName(std::string_view name);
 
-//! The balance as the importing product reads it: whole yen, rounded half away from zero, with a
-//! leading minus when negative and no separators; empty text for a zero balance.
-std::string ZandakaText(Money amount);
-
 //! The balance written for an account of direction `taishaku`: contra accounts (2 and 4) count
 //! against their group and are written negated.
 Money SignedByTaishaku(int32_t taishaku, Money closeBal);
