@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FiguresText.h"
 #include "TUtiwakesyoDataMake.h"
 #include "TotalGroupRanges.h"
 
@@ -104,7 +105,8 @@ std::string BooksCheckReport(const TBooksCheck& check) {
     for (const TBooksFinding& f : check.findings) {
         const bool error = f.level == TBooksFinding::Level::Error;
         errors += error ? 1 : 0;
-        out += (error ? "error: " : "warning: ") + f.text + "\n";
+        // Names come from the books as they are: nothing of them may drive the terminal.
+        out += (error ? "error: " : "warning: ") + ShownInTerminal(f.text) + "\n";
     }
     out += std::to_string(errors) + " errors, " + std::to_string(check.findings.size() - errors) + " warnings\n";
     return out;

@@ -1,5 +1,7 @@
 #include "IntermediateFileCheck.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "AtomicFile.h"
@@ -78,6 +80,62 @@ TEST(IntermediateFileCheckTest, FaultsAreRefusedWithTheirPlace) {
         EXPECT_EQ(v.fault.rfind(c.fault, 0), 0u) << c.what << ": " << v.fault;
         EXPECT_TRUE(v.figures.empty()) << c.what;
     }
+}
+
+// A spreadsheet runs a cell that starts like a formula; the apostrophe makes it text. Balances
+// stay numbers, negative ones too.
+TEST(FiguresTextTest, CsvTextThatASpreadsheetWouldRunStartsWithAnApostrophe) {
+    const struct {
+        const char* text;
+        const char* cell;
+    } cases[] = {
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+81", "'+81"},
+        {"-売上値引", "'-売上値引"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tA", "'\tA"},
+        {"\rA", "\"'\rA\""},
+        {"=1,2", "\"'=1,2\""},
+        {"現金=預金", "現金=預金"},
+        {" =1", "\" =1\""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TAccountFigure> figures = {
+            {c.text, c.text, 1, "B", Money::FromUnits(-123), {{c.text, c.text, Money::FromUnits(-5)}}}};
+        const std::string cell = c.cell;
+        EXPECT_EQ(FormatFigures(figures, TFiguresFormat::Csv), "\xEF\xBB\xBF科目コード,補助コード,名称,残高\r\n" + cell + ",," +
+                                                                   cell + ",-123\r\n" + cell + "," + cell + "," + cell +
+                                                                   ",-5\r\n")
+            << c.text;
+    }
+}
+
+TEST(FiguresTextTest, ShownInTerminalEscapesWhatWouldDriveTheTerminal) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"㈱①～ 現金", "㈱①～ 現金"},
+        {"\x1B[2J\x08\x7F", "\\x1B[2J\\x08\\x7F"},
+        {"\t\r\n", "\\x09\\x0D\\x0A"},
+        {"\xC2\x9B" "31m", "\\u009B31m"},  // the one-character CSI
+        {"12\u202E34\u202A\u2066\u2069\u061C\u200F\u2028", "12\\u202E34\\u202A\\u2066\\u2069\\u061C\\u200F\\u2028"},
+        {"\xFF\xE3\x81", "\\xFF\\xE3\\x81"},        // not UTF-8, and cut inside a character
+        {"\xC0\xAF\xED\xA0\x80", "\\xC0\\xAF\\xED\\xA0\\x80"},  // an overlong form, a surrogate
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShownInTerminal(c.text), c.shown) << c.text;
+}
+
+// The table goes to a terminal: names from a file or the books never reach it raw.
+TEST(FiguresTextTest, TheTableShowsNamesEscaped) {
+    const std::vector<TAccountFigure> figures = {
+        {"1\x1B]0;x\x07", "現金\u202E01", 1, "B", Money::FromUnits(-123), {{"\x08", "A\u2066B", Money::FromUnits(5)}}}};
+    const std::string table = FormatFigures(figures, TFiguresFormat::Text);
+    EXPECT_NE(table.find("1\\x1B]0;x\\x07  現金\\u202E01"), std::string::npos) << table;
+    EXPECT_NE(table.find("  \\x08"), std::string::npos) << table;
+    EXPECT_NE(table.find("  A\\u2066B"), std::string::npos) << table;
+    EXPECT_NE(table.find("-123\n"), std::string::npos) << table;
+    EXPECT_EQ(std::count_if(table.begin(), table.end(), [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }), 0);
 }
 
 TEST(FiguresTextTest, CsvAndJsonQuoteWhatNeedsIt) {
