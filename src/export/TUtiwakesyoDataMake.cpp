@@ -1,5 +1,6 @@
 #include "TUtiwakesyoDataMake.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "EDataExportError.h"
@@ -30,6 +31,10 @@ std::string TrimKamokuName(std::string_view name) {
             break;
     }
     return std::string(name);
+}
+
+bool HasControlCharacter(std::string_view name) {
+    return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 Money SignedByTaishaku(int32_t taishaku, Money closeBal) {
@@ -85,6 +90,10 @@ void WriteDataNode(TXmlSaveDoc& xml, const std::vector<TAccountFigure>& figures)
     int accountCount = 0;
     for (const TAccountFigure& figure : figures) {
         if (figure.name.empty()) throw EDataExportError("空の科目名が設定されています。", "科目ｺｰﾄﾞ:" + figure.code, 2);
+        // Written as it stands, the importing product could not read the file; left out, the file
+        // would name the account otherwise than the books do. The user mends the name instead.
+        if (HasControlCharacter(figure.name))
+            throw EDataExportError("科目名に制御文字が含まれています。", "科目ｺｰﾄﾞ:" + figure.code, 2);
         const auto account = xml.AddNode(data, "KANJYOKAMOKU", "Count", std::to_string(++accountCount));
         xml.AddTextNode(account, "KANJYOKAMOKU_CODE", figure.code);
         xml.AddTextNode(account, "KANJYOKAMOKU_NAME", figure.name);
@@ -93,6 +102,8 @@ void WriteDataNode(TXmlSaveDoc& xml, const std::vector<TAccountFigure>& figures)
         for (const TSubFigure& sub : figure.subs) {
             if (sub.name.empty())
                 throw EDataExportError("空の補助名が設定されています。", "科目ｺｰﾄﾞ:" + figure.code + "-" + sub.code, 3);
+            if (HasControlCharacter(sub.name))
+                throw EDataExportError("補助名に制御文字が含まれています。", "科目ｺｰﾄﾞ:" + figure.code + "-" + sub.code, 3);
             const auto node = xml.AddNode(account, "HOJYOKAMOKU", "Count", std::to_string(++subCount));
             xml.AddTextNode(node, "HOJYOKAMOKU_CODE", sub.code);
             xml.AddTextNode(node, "HOJYOKAMOKU_NAME", sub.name);
