@@ -439,6 +439,8 @@ void ReadEntry(xmlNodePtr node, const std::string& prefix, int expected, std::st
     code = Value(rest[0]);
     if (code.empty()) Fail(rest[0], prefix + "_CODE is empty");
     name = Unescaped(Value(rest[1]));
+    // The export refuses a nameless account or sub-account: the importing product needs a name.
+    if (name.empty()) Fail(rest[1], prefix + "_NAME is empty");
     balance = Balance(rest[2]);
     rest.erase(rest.begin(), rest.begin() + 3);
 }

@@ -29,7 +29,7 @@ struct TFileVerdict {
 //! declaration, a CP932 body with no character outside CP932 written as a character reference,
 //! REPORT with SYSTEM, BASIC and DATA in that order and nothing after it, no document type,
 //! comment or processing instruction, SYSTEM and BASIC with their elements, every counter of
-//! KANJYOKAMOKU and HOJYOKAMOKU running from 1 in order, every code present and every balance a
+//! KANJYOKAMOKU and HOJYOKAMOKU running from 1 in order, every code and name present and every balance a
 //! whole number of yen that a balance can be (or empty for nothing).
 TFileVerdict VerifyIntermediateFile(const std::string& bytes);
 

@@ -118,6 +118,7 @@ TEST(IntermediateFileCheckTest, FaultsAreRefusedWithTheirPlace) {
         {"no DATA", good.substr(0, good.find("<DATA>")) + "</REPORT>\n", "line 2: REPORT lacks DATA after BASIC"},
         {"a code missing", Replaced(good, "<KANJYOKAMOKU_CODE>111</KANJYOKAMOKU_CODE>", ""),
          "line 2: KANJYOKAMOKU 1 lacks KANJYOKAMOKU_CODE"},
+        {"an empty name", FileWith("", Account("", "1")), "line 2: KANJYOKAMOKU_NAME is empty"},
         {"an empty code", Replaced(good, "<KANJYOKAMOKU_CODE>111</KANJYOKAMOKU_CODE>", "<KANJYOKAMOKU_CODE/>"),
          "line 2: KANJYOKAMOKU_CODE is empty"},
         {"a fraction of a yen", Replaced(good, "<KANJYOKAMOKU_ZANDAKA>", "<KANJYOKAMOKU_ZANDAKA>0.5"),
