@@ -19,7 +19,6 @@
 #include "DataStateRecovery.h"
 #include "ExportAll.h"
 #include "FiguresText.h"
-#include "IntermediateFileCheck.h"
 #include "Interrupts.h"
 #include "MessageBox.h"
 #include "PasswordInput.h"
@@ -28,6 +27,7 @@
 #include "SingleInstance.h"
 #include "SpecialFolders.h"
 #include "TExportSession.h"
+#include "VerifyFile.h"
 
 namespace {
 
@@ -123,25 +123,6 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
     return OutcomeNumber(done.outcome);
 }
 
-//! Reads a file back; needs nothing of the installation.
-int VerifyFile(const TExportOptions& o) {
-    std::string bytes;
-    std::error_code ec;
-    if (fs::is_directory(o.verifyFile, ec) || !ReadWholeFile(o.verifyFile, bytes)) {
-        std::cerr << "rendo-export: cannot read " << o.verifyFile << "\n";
-        return 2;
-    }
-    const TFileVerdict verdict = VerifyIntermediateFile(bytes);
-    if (!verdict.ok) {
-        std::cerr << "rendo-export: " << o.verifyFile << ": " << verdict.fault << "\n";
-        return 2;
-    }
-    std::cout << FormatFigures(verdict.figures, o.format);
-    std::cerr << "rendo-export: " << o.verifyFile << ": " << verdict.figures.size() << " accounts of "
-              << verdict.clientName << ", the file holds\n";
-    return 0;
-}
-
 //! The whole run; the session is gone (data sets freed, logon removed) when it returns.
 int Run(int argc, char** argv) {
     TExportOptions o;
@@ -158,7 +139,8 @@ int Run(int argc, char** argv) {
         std::cout << "rendo-export " << kRendoVersion << "\n";
         return 0;
     }
-    if (o.mode == TExportOptions::Mode::Verify) return VerifyFile(o);
+    // Reads a file back; needs nothing of the installation.
+    if (o.mode == TExportOptions::Mode::Verify) return VerifyFile(o.verifyFile, o.format, std::cout, std::cerr);
     PhaseBegins("start-up");
     std::string password;
     try {

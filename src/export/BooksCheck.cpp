@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FiguresText.h"
 #include "TUtiwakesyoDataMake.h"
 #include "TotalGroupRanges.h"
 
@@ -32,13 +33,19 @@ TBooksCheck CheckBooks(const TBalanceTable& balances, const TSortTable& sortKeys
     using Level = TBooksFinding::Level;
     TBooksCheck check;
 
-    // Every nameless entry at once: the export itself stops at the first.
+    // Every name the export refuses, at once: the export itself stops at the first.
+    const std::string controlled = ": its name holds a control character, which the file cannot carry";
     for (const TAccountFigure& account : CollectFigures(balances, sortKeys)) {
         if (account.name.empty()) Add(check, Level::Error, "account " + account.code + " has no name");
-        for (const TSubFigure& sub : account.subs)
+        if (HasControlCharacter(account.name)) Add(check, Level::Error, "account " + Named(account.code, account.name) + controlled);
+        for (const TSubFigure& sub : account.subs) {
+            const std::string subAccount = "sub-account " + account.code + "-" + sub.code;
             if (sub.name.empty())
-                Add(check, Level::Error, "sub-account " + account.code + "-" + sub.code + " of " +
-                                             Named(account.code, account.name) + " has no name");
+                Add(check, Level::Error, subAccount + " of " + Named(account.code, account.name) + " has no name");
+            if (HasControlCharacter(sub.name))
+                Add(check, Level::Error,
+                    subAccount + " " + sub.name + " of " + Named(account.code, account.name) + controlled);
+        }
     }
 
     std::vector<const TBALANCE*> accounts;
@@ -104,7 +111,8 @@ std::string BooksCheckReport(const TBooksCheck& check) {
     for (const TBooksFinding& f : check.findings) {
         const bool error = f.level == TBooksFinding::Level::Error;
         errors += error ? 1 : 0;
-        out += (error ? "error: " : "warning: ") + f.text + "\n";
+        // Names come from the books as they are: nothing of them may drive the terminal.
+        out += (error ? "error: " : "warning: ") + ShownInTerminal(f.text) + "\n";
     }
     out += std::to_string(errors) + " errors, " + std::to_string(check.findings.size() - errors) + " warnings\n";
     return out;

@@ -23,10 +23,10 @@ struct TBooksCheck {
 };
 
 //! Checks what an export of `range` would file, from the engine's tables after the range was
-//! calculated: every account and sub-account without a name; every period of the range whose
-//! debits and credits differ; the balance-sheet identity at the end of the range with the year's
-//! profit; asset accounts (direction 1) below zero and credit-natured accounts (direction 3) with
-//! a debit balance, sub-accounts included.
+//! calculated: every account and sub-account without a name or with a control character in its
+//! name; every period of the range whose debits and credits differ; the balance-sheet identity at
+//! the end of the range with the year's profit; asset accounts (direction 1) below zero and
+//! credit-natured accounts (direction 3) with a debit balance, sub-accounts included.
 TBooksCheck CheckBooks(const TBalanceTable& balances, const TSortTable& sortKeys, TPeriodRange range);
 
 //! The readable report: one line a finding, then a summary line.

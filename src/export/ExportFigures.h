@@ -29,6 +29,10 @@ struct TAccountFigure {
 //! Sub-accounts of a row before any account have no element to go to and are left out, as in the file.
 std::vector<TAccountFigure> CollectFigures(const TBalanceTable& balances, const TSortTable& sortKeys);
 
+//! The balance as the importing product reads it: whole yen, rounded half away from zero, with a
+//! leading minus when negative and no separators; empty text for a zero balance.
+std::string ZandakaText(Money amount);
+
 //! Whole yen as the file writes it, but "0" for nothing: for people, not for the importer.
 std::string YenText(Money amount);
 

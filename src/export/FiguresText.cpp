@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string_view>
 
 namespace rendo {
 namespace {
@@ -27,6 +28,11 @@ std::string Padded(const std::string& text, size_t width) {
 }
 
 std::string CsvField(const std::string& text) {
+    // A spreadsheet takes a cell that starts with one of these for a formula (or for the start of
+    // one) and runs it; the apostrophe makes it text there. Balances never come here: a negative
+    // amount stays a number.
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos)
+        return CsvField("'" + text);
     // Readers trim blanks at the ends of a field unless it is quoted; a sub-account code may be " ".
     const bool blankEnds = !text.empty() && (text.front() == ' ' || text.back() == ' ');
     if (text.find_first_of(",\"\r\n") == std::string::npos && !blankEnds) return text;
@@ -56,17 +62,19 @@ std::string JsonString(const std::string& text) {
 std::string Table(const std::vector<TAccountFigure>& figures) {
     size_t codeWidth = 4, nameWidth = 4, amountWidth = 4;
     for (const TAccountFigure& a : figures) {
-        codeWidth = std::max(codeWidth, DisplayWidth(a.code));
-        nameWidth = std::max(nameWidth, DisplayWidth(a.name));
+        codeWidth = std::max(codeWidth, DisplayWidth(ShownInTerminal(a.code)));
+        nameWidth = std::max(nameWidth, DisplayWidth(ShownInTerminal(a.name)));
         amountWidth = std::max(amountWidth, YenText(a.balance).size());
         for (const TSubFigure& s : a.subs) {
-            codeWidth = std::max(codeWidth, DisplayWidth(s.code) + 2);
-            nameWidth = std::max(nameWidth, DisplayWidth(s.name) + 2);
+            codeWidth = std::max(codeWidth, DisplayWidth(ShownInTerminal(s.code)) + 2);
+            nameWidth = std::max(nameWidth, DisplayWidth(ShownInTerminal(s.name)) + 2);
             amountWidth = std::max(amountWidth, YenText(s.balance).size());
         }
     }
+    // A name read back from a file may hold anything: an escape sequence would drive the terminal,
+    // a direction override would show the line's digits in another order.
     auto line = [&](const std::string& code, const std::string& name, const std::string& amount) {
-        return Padded(code, codeWidth) + "  " + Padded(name, nameWidth) + "  " +
+        return Padded(ShownInTerminal(code), codeWidth) + "  " + Padded(ShownInTerminal(name), nameWidth) + "  " +
                std::string(amountWidth - std::min(amountWidth, amount.size()), ' ') + amount + "\n";
     };
     std::string out = line("コード", "科目名", "残高");
@@ -104,6 +112,50 @@ std::string Json(const std::vector<TAccountFigure>& figures) {
 }
 
 }  // namespace
+
+std::string ShownInTerminal(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    auto escape = [&out](const char* form, unsigned value) {
+        char escaped[12];
+        std::snprintf(escaped, sizeof escaped, form, value);
+        out += escaped;
+    };
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char lead = static_cast<unsigned char>(text[i]);
+        const size_t length = lead < 0x80                   ? 1
+                              : lead >= 0xC2 && lead <= 0xDF ? 2
+                              : lead >= 0xE0 && lead <= 0xEF ? 3
+                              : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                             : 0;
+        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
+        bool whole = length != 0 && i + length <= text.size();
+        for (size_t k = 1; whole && k < length; ++k) {
+            const unsigned char c = static_cast<unsigned char>(text[i + k]);
+            whole = (c & 0xC0) == 0x80;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        // Overlong forms, surrogates and code points beyond Unicode are no characters either.
+        whole = whole && !(length == 3 && cp < 0x800) && !(length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) &&
+                !(cp >= 0xD800 && cp <= 0xDFFF);
+        if (!whole) {
+            escape("\\x%02X", lead);
+            ++i;
+            continue;
+        }
+        const bool control = cp < 0x20 || (cp >= 0x7F && cp < 0xA0);
+        const bool direction = cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x2028 && cp <= 0x202E) ||
+                               (cp >= 0x2066 && cp <= 0x2069);
+        if (control && cp < 0x80)
+            escape("\\x%02X", static_cast<unsigned>(cp));
+        else if (control || direction)
+            escape("\\u%04X", static_cast<unsigned>(cp));
+        else
+            out.append(text.substr(i, length));
+        i += length;
+    }
+    return out;
+}
 
 std::string FormatFigures(const std::vector<TAccountFigure>& figures, TFiguresFormat format) {
     switch (format) {

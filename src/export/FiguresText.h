@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ExportFigures.h"
@@ -11,6 +12,12 @@ enum class TFiguresFormat { Text, Csv, Json };
 //! The figures as people read them: a table of code, name and balance with the sub-accounts
 //! indented under their account; CSV in UTF-8 with a byte order mark (so that a spreadsheet opens
 //! it right: one line an account or sub-account); or JSON. Balances are whole yen as in the file.
+//! The table shows texts as ShownInTerminal does; a CSV text cell that a spreadsheet would take
+//! for a formula starts with an apostrophe.
 std::string FormatFigures(const std::vector<TAccountFigure>& figures, TFiguresFormat format);
+
+//! `text` safe to print on a terminal: control characters, bidirectional controls and bytes that
+//! are not UTF-8 are written as escapes (\x1B, \u202E, \xFF); everything else stays.
+std::string ShownInTerminal(std::string_view text);
 
 }  // namespace rendo

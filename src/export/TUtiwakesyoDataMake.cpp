@@ -1,5 +1,6 @@
 #include "TUtiwakesyoDataMake.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "EDataExportError.h"
@@ -32,16 +33,8 @@ std::string TrimKamokuName(std::string_view name) {
     return std::string(name);
 }
 
-std::string ZandakaText(Money amount) {
-    if (amount.IsZero()) return {};
-    const int64_t raw = amount.Raw();
-    // On the magnitude as unsigned, so that the most negative amount has one too.
-    const uint64_t magnitude = raw < 0 ? uint64_t{0} - static_cast<uint64_t>(raw) : static_cast<uint64_t>(raw);
-    const uint64_t scale = static_cast<uint64_t>(Money::kScale);
-    uint64_t units = magnitude / scale;
-    if (magnitude % scale >= scale / 2) ++units;
-    // A fraction that rounds to nothing is written as 0, never as "-0".
-    return (raw < 0 && units != 0 ? "-" : "") + std::to_string(units);
+bool HasControlCharacter(std::string_view name) {
+    return std::any_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
 }
 
 Money SignedByTaishaku(int32_t taishaku, Money closeBal) {
@@ -87,11 +80,6 @@ std::vector<TAccountFigure> CollectFigures(const TBalanceTable& balances, const 
     return accounts;
 }
 
-std::string YenText(Money amount) {
-    const std::string text = ZandakaText(amount);
-    return text.empty() ? "0" : text;
-}
-
 void TUtiwakesyoDataMake::WriteDataNode(TXmlSaveDoc& xml) const {
     rendo::WriteDataNode(xml, CollectFigures(BalanceTable, SortTable));
 }
@@ -102,6 +90,10 @@ void WriteDataNode(TXmlSaveDoc& xml, const std::vector<TAccountFigure>& figures)
     int accountCount = 0;
     for (const TAccountFigure& figure : figures) {
         if (figure.name.empty()) throw EDataExportError("空の科目名が設定されています。", "科目ｺｰﾄﾞ:" + figure.code, 2);
+        // Written as it stands, the importing product could not read the file; left out, the file
+        // would name the account otherwise than the books do. The user mends the name instead.
+        if (HasControlCharacter(figure.name))
+            throw EDataExportError("科目名に制御文字が含まれています。", "科目ｺｰﾄﾞ:" + figure.code, 2);
         const auto account = xml.AddNode(data, "KANJYOKAMOKU", "Count", std::to_string(++accountCount));
         xml.AddTextNode(account, "KANJYOKAMOKU_CODE", figure.code);
         xml.AddTextNode(account, "KANJYOKAMOKU_NAME", figure.name);
@@ -110,6 +102,8 @@ void WriteDataNode(TXmlSaveDoc& xml, const std::vector<TAccountFigure>& figures)
         for (const TSubFigure& sub : figure.subs) {
             if (sub.name.empty())
                 throw EDataExportError("空の補助名が設定されています。", "科目ｺｰﾄﾞ:" + figure.code + "-" + sub.code, 3);
+            if (HasControlCharacter(sub.name))
+                throw EDataExportError("補助名に制御文字が含まれています。", "科目ｺｰﾄﾞ:" + figure.code + "-" + sub.code, 3);
             const auto node = xml.AddNode(account, "HOJYOKAMOKU", "Count", std::to_string(++subCount));
             xml.AddTextNode(node, "HOJYOKAMOKU_CODE", sub.code);
             xml.AddTextNode(node, "HOJYOKAMOKU_NAME", sub.name);

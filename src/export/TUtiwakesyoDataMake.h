@@ -23,7 +23,7 @@ public:
     void Calculate();
     //! Appends DATA to the document element: one KANJYOKAMOKU per account in the order of the sort
     //! table, each with its HOJYOKAMOKU. Throws EDataExportError 2 (account) or 3 (sub-account)
-    //! for a name that is empty once trimmed.
+    //! for a name that is empty once trimmed or that holds a control character.
     void WriteDataNode(TXmlSaveDoc& xml) const;
 
 private:
@@ -36,9 +36,9 @@ void WriteDataNode(TXmlSaveDoc& xml, const std::vector<TAccountFigure>& figures)
 //! `name` without the blanks at both ends: control characters, ASCII spaces and full-width spaces.
 std::string TrimKamokuName(std::string_view name);
 
-//! The balance as the importing product reads it: whole yen, rounded half away from zero, with a
-//! leading minus when negative and no separators; empty text for a zero balance.
-std::string ZandakaText(Money amount);
+//! True when `name` holds a control character (below the space, or DEL). Invisible in the books and
+//! meaningless in a name; most of them XML cannot carry at all.
+bool HasControlCharacter(std::string_view name);
 
 //! The balance written for an account of direction `taishaku`: contra accounts (2 and 4) count
 //! against their group and are written negated.

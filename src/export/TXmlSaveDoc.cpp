@@ -1,5 +1,6 @@
 #include "TXmlSaveDoc.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include <libxml/tree.h>
@@ -63,6 +64,22 @@ std::string TXmlSaveDoc::EscapeXml(std::string_view text) {
 }
 
 void TXmlSaveDoc::CheckEncodable(const std::string& text, const std::string& field) const {
+    // XML 1.0 has no form for these, not even a character reference: libxml2 would write them as
+    // they are, and no parser (the importing product's neither) reads the file that holds one.
+    for (size_t i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        std::string what;
+        if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", c);
+            what = hex;
+        } else if (c == 0xEF && (text.compare(i, 3, "\xEF\xBF\xBE") == 0 || text.compare(i, 3, "\xEF\xBF\xBF") == 0)) {
+            what = text[i + 2] == '\xBE' ? "U+FFFE" : "U+FFFF";
+        } else {
+            continue;
+        }
+        throw EncodingError("XMLに書けない文字(" + what + ")が含まれています: " + field);
+    }
     // libxml2 would write such a character as a character reference without a word; the
     // importing product would then show "&#...;" in place of the name. Plain ASCII (element names,
     // codes, amounts: most of a file) always has a CP932 form.

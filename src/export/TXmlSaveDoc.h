@@ -11,7 +11,9 @@ namespace rendo {
 //! which they are added; nothing indents them. Names and values are UTF-8 and are entity-escaped
 //! here before the serializer escapes them once more: the importing product expects values escaped
 //! twice (A&B is stored as A&amp;amp;B). With the encoding "Shift_JIS" the file is CP932, and a
-//! name or value without a CP932 form is refused when it is added (EncodingError naming the element).
+//! name or value without a CP932 form is refused when it is added (EncodingError naming the element),
+//! as is one with a character that XML 1.0 does not allow (a control character other than TAB and
+//! the line breaks, U+FFFE, U+FFFF).
 class TXmlSaveDoc {
 public:
     //! An element of the document; it belongs to the document, never free it.

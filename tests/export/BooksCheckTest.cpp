@@ -87,6 +87,23 @@ TEST_F(BooksCheckTest, EveryFaultIsFoundAtOnceWithWhereItIs) {
     EXPECT_EQ(CheckBooks(balances, sortKeys, TPeriodRange(0, 15, 15)).ExitNumber(), 2);
 }
 
+// The names the export refuses for a control character are errors, all at once; the report never
+// sends such a character to the terminal.
+TEST_F(BooksCheckTest, NamesWithAControlCharacterAreErrorsShownEscaped) {
+    Row("111").KMKREC.KNAME = "現\x1B[2J金";
+    Row("122").HOJLIST[0].HNAME = "青葉\t商事";
+    EXPECT_EQ(Findings(), (std::vector<std::string>{
+                              "E account 111 現\x1B[2J金: its name holds a control character, which the file cannot carry",
+                              "E sub-account 122-001 青葉\t商事 of 122 売掛金: its name holds a control character, which "
+                              "the file cannot carry",
+                          }));
+    EXPECT_EQ(BooksCheckReport(CheckBooks(balances, sortKeys, TPeriodRange(0, 15, 15))),
+              "error: account 111 現\\x1B[2J金: its name holds a control character, which the file cannot carry\n"
+              "error: sub-account 122-001 青葉\\x09商事 of 122 売掛金: its name holds a control character, which the "
+              "file cannot carry\n"
+              "2 errors, 0 warnings\n");
+}
+
 TEST_F(BooksCheckTest, TheSheetIsJudgedWithWhatWasBookedOnRetainedEarnings) {
     // 50 booked on retained earnings that the assets do not carry: the sheet is 50 short.
     Row("333").KAISIZAN = Yen(50);

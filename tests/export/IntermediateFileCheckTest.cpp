@@ -1,9 +1,13 @@
 #include "IntermediateFileCheck.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "AtomicFile.h"
 #include "FiguresText.h"
+#include "TUtiwakesyoDataMake.h"
+#include "TXmlSaveDoc.h"
 
 namespace rendo {
 namespace {
@@ -35,16 +39,67 @@ TEST(IntermediateFileCheckTest, AFileTheExportWroteReadsBackWithItsFigures) {
     EXPECT_NE(table.find("  001    みずほ銀行"), std::string::npos) << table;
 }
 
+//! A file with the header sections of the sample files around `data` (the content of DATA).
+std::string FileWith(const std::string& client, const std::string& data) {
+    return "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<REPORT><SYSTEM><GYOUMUPREFIX>UG13</GYOUMUPREFIX>"
+           "<VERSION>1</VERSION><FUNCTIONID>1</FUNCTIONID><CONNECTEDPROGRAMVER>9.0.0</CONNECTEDPROGRAMVER>"
+           "<PROGRAMNAME></PROGRAMNAME><PROGRAMVER></PROGRAMVER></SYSTEM><BASIC><KOMONSAKINAME>" +
+           client + "</KOMONSAKINAME><JIGYOUNENDOFROM>20240401</JIGYOUNENDOFROM><JIGYOUNENDOTO>20250331</JIGYOUNENDOTO>"
+                    "</BASIC><DATA>" +
+           data + "</DATA></REPORT>\n";
+}
+
+std::string Account(const std::string& name, const std::string& balance) {
+    return "<KANJYOKAMOKU Count=\"1\"><KANJYOKAMOKU_CODE>1</KANJYOKAMOKU_CODE><KANJYOKAMOKU_NAME>" + name +
+           "</KANJYOKAMOKU_NAME><KANJYOKAMOKU_ZANDAKA>" + balance + "</KANJYOKAMOKU_ZANDAKA></KANJYOKAMOKU>";
+}
+
 TEST(IntermediateFileCheckTest, NamesComeBackAsTheUserWroteThem) {
-    const std::string file =
-        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<REPORT><SYSTEM/><BASIC><KOMONSAKINAME>A&amp;amp;B</KOMONSAKINAME>"
-        "</BASIC><DATA><KANJYOKAMOKU Count=\"1\"><KANJYOKAMOKU_CODE>1</KANJYOKAMOKU_CODE><KANJYOKAMOKU_NAME>&amp;lt;X&amp;gt;"
-        "</KANJYOKAMOKU_NAME><KANJYOKAMOKU_ZANDAKA>-7</KANJYOKAMOKU_ZANDAKA></KANJYOKAMOKU></DATA></REPORT>\n";
-    const TFileVerdict v = VerifyIntermediateFile(file);
+    const TFileVerdict v = VerifyIntermediateFile(FileWith("A&amp;amp;B", Account("&amp;lt;X&amp;gt;", "-7")));
     ASSERT_TRUE(v.ok) << v.fault;
     EXPECT_EQ(v.clientName, "A&B");
     EXPECT_EQ(v.figures.at(0).name, "<X>");
     EXPECT_EQ(v.figures.at(0).balance, Money::FromUnits(-7));
+}
+
+// The writer rounds the largest balances Money holds to a yen beyond what it holds in whole yen;
+// such a file reads back, and anything larger is refused rather than overflowing.
+TEST(IntermediateFileCheckTest, TheLargestBalancesTheWriterCanWriteReadBack) {
+    for (const std::string text : {"922337203685478", "-922337203685478", "922337203685477", "999999999999999"}) {
+        const TFileVerdict v = VerifyIntermediateFile(FileWith("", Account("X", text)));
+        if (text == "999999999999999") {
+            EXPECT_EQ(v.fault, "line 2: KANJYOKAMOKU_ZANDAKA \"999999999999999\" is beyond the largest balance, "
+                               "922337203685478 yen either way");
+            continue;
+        }
+        ASSERT_TRUE(v.ok) << text << ": " << v.fault;
+        EXPECT_EQ(YenText(v.figures.at(0).balance), text);
+    }
+}
+
+// Whatever the writer takes, a parser reads back: texts with every character XML allows in one,
+// the double escaping, line breaks and tabs (in the client's name: account names refuse them).
+TEST(IntermediateFileCheckTest, WhatTheWriterTakesReadsBackUnchanged) {
+    const std::string client = "㈱\tタブ\n改行\r復帰 &amp; <![CDATA[ ]]> &#12849;";
+    const std::vector<TAccountFigure> figures = {
+        {"111", "A&B<C>\"'", 1, "B", Money::FromUnits(1), {{" ", "]]>\xEE\x80\x80①～", Money::FromUnits(-2)}}},
+        {"-1", "&amp;&#x41;", 1, "B", Money(), {}}};
+    TXmlSaveDoc xml("1.0", "Shift_JIS", "");
+    auto system = xml.AddNode(xml.CreateRootNode("REPORT", ""), "SYSTEM");
+    for (const char* name : {"GYOUMUPREFIX", "VERSION", "FUNCTIONID", "CONNECTEDPROGRAMVER", "PROGRAMNAME", "PROGRAMVER"})
+        xml.AddTextNode(system, name, std::string(name) == "GYOUMUPREFIX" ? "UG13" : "\r\n");
+    auto basic = xml.AddNode(nullptr, "BASIC");
+    xml.AddTextNode(basic, "KOMONSAKINAME", client);
+    xml.AddTextNode(basic, "JIGYOUNENDOFROM", "20240401");
+    xml.AddTextNode(basic, "JIGYOUNENDOTO", "20250331");
+    WriteDataNode(xml, figures);
+    const TFileVerdict v = VerifyIntermediateFile(xml.SaveToBytes());
+    ASSERT_TRUE(v.ok) << v.fault;
+    EXPECT_EQ(v.clientName, client);
+    ASSERT_EQ(v.figures.size(), 2u);
+    EXPECT_EQ(v.figures[0].name, figures[0].name);
+    EXPECT_EQ(v.figures[0].subs.at(0).name, figures[0].subs[0].name);
+    EXPECT_EQ(v.figures[1].name, figures[1].name);
 }
 
 TEST(IntermediateFileCheckTest, FaultsAreRefusedWithTheirPlace) {
@@ -63,6 +118,7 @@ TEST(IntermediateFileCheckTest, FaultsAreRefusedWithTheirPlace) {
         {"no DATA", good.substr(0, good.find("<DATA>")) + "</REPORT>\n", "line 2: REPORT lacks DATA after BASIC"},
         {"a code missing", Replaced(good, "<KANJYOKAMOKU_CODE>111</KANJYOKAMOKU_CODE>", ""),
          "line 2: KANJYOKAMOKU 1 lacks KANJYOKAMOKU_CODE"},
+        {"an empty name", FileWith("", Account("", "1")), "line 2: KANJYOKAMOKU_NAME is empty"},
         {"an empty code", Replaced(good, "<KANJYOKAMOKU_CODE>111</KANJYOKAMOKU_CODE>", "<KANJYOKAMOKU_CODE/>"),
          "line 2: KANJYOKAMOKU_CODE is empty"},
         {"a fraction of a yen", Replaced(good, "<KANJYOKAMOKU_ZANDAKA>", "<KANJYOKAMOKU_ZANDAKA>0.5"),
@@ -71,13 +127,111 @@ TEST(IntermediateFileCheckTest, FaultsAreRefusedWithTheirPlace) {
         {"cut short", good.substr(0, good.size() / 2), "line 2: not well-formed XML"},
         {"a section renamed", Replaced(Replaced(good, "<SYSTEM>", "<SYSTEMX>"), "</SYSTEM>", "</SYSTEMX>"),
          "line 2: REPORT lacks SYSTEM"},
+        {"a balance beyond Money", Replaced(good, ">2291245<", ">922337203685479<"),
+         "line 2: KANJYOKAMOKU_ZANDAKA \"922337203685479\" is beyond the largest balance"},
+        {"a raw control character", Replaced(good, "<KANJYOKAMOKU_NAME>", "<KANJYOKAMOKU_NAME>\x1B"),
+         "line 2: not well-formed XML: PCDATA invalid Char value 27"},
+        {"a character outside CP932 as a reference", Replaced(good, "<KANJYOKAMOKU_NAME>", "<KANJYOKAMOKU_NAME>&#x1F600;"),
+         "line 2: KANJYOKAMOKU_NAME holds \"\xF0\x9F\x98\x80\" as a character reference"},
+        {"a direction override as a reference", Replaced(good, "<KOMONSAKINAME>", "<KOMONSAKINAME>&#x202E;"),
+         "line 2: KOMONSAKINAME holds \"\\u202E\" as a character reference"},
+        {"an empty SYSTEM", good.substr(0, good.find("<SYSTEM>")) + "<SYSTEM></SYSTEM>" + good.substr(good.find("<BASIC>")),
+         "line 2: SYSTEM lacks GYOUMUPREFIX"},
+        {"an empty BASIC", good.substr(0, good.find("<BASIC>")) + "<BASIC/>" + good.substr(good.find("<DATA>")),
+         "line 2: BASIC lacks KOMONSAKINAME"},
+        {"BASIC without the year", Replaced(good, "<JIGYOUNENDOTO>20250331</JIGYOUNENDOTO>", ""),
+         "line 2: BASIC lacks JIGYOUNENDOTO after JIGYOUNENDOFROM"},
+        {"a date that is none", Replaced(good, "<JIGYOUNENDOFROM>20240401", "<JIGYOUNENDOFROM>20240431"),
+         "line 2: JIGYOUNENDOFROM \"20240431\" is not a date written yyyymmdd"},
+        {"another layout", Replaced(good, ">UG13<", ">HJ13<"), "line 2: GYOUMUPREFIX \"HJ13\" is not UG13"},
+        {"an attribute besides Count", Replaced(good, "<KANJYOKAMOKU Count=\"1\">", "<KANJYOKAMOKU Count=\"1\" x=\"\">"),
+         "line 2: the attribute x has no place in KANJYOKAMOKU"},
+        {"a namespace", Replaced(good, "<REPORT>", "<REPORT xmlns=\"urn:x\">"), "line 2: a namespace has no place in REPORT"},
+        {"a processing instruction", Replaced(good, "<REPORT>", "\n<?x y?>\n<REPORT>"),
+         "line 3: a processing instruction has no place in the file"},
+        {"a comment", Replaced(good, "<DATA>", "<DATA><!-- x -->"), "line 2: a comment has no place in the file"},
+        {"a document type", Replaced(good, "<REPORT>", "\n\n<!DOCTYPE REPORT>\n<REPORT>"),
+         "line 4: a document type has no place in the file"},
+        {"blank lines after REPORT", good + "\n\n", "line 3: bytes after the end of REPORT"},
+        {"a comment after REPORT", good + "<!-- -->\n", "line 3: a comment has no place in the file"},
+        {"text after REPORT", good + "x", "line 3: not well-formed XML"},
     };
     for (const auto& c : cases) {
         const TFileVerdict v = VerifyIntermediateFile(c.bytes);
         EXPECT_FALSE(v.ok) << c.what;
         EXPECT_EQ(v.fault.rfind(c.fault, 0), 0u) << c.what << ": " << v.fault;
         EXPECT_TRUE(v.figures.empty()) << c.what;
+        EXPECT_TRUE(v.readError.empty()) << c.what;
     }
+}
+
+// A place the parser has not got (a document type has no line of its own) is left out, never
+// given as line -1 or 0.
+TEST(IntermediateFileCheckTest, APlaceIsRealOrLeftOut) {
+    const std::string good = Golden("ug13-0001-q1.xml");
+    for (const std::string& bytes : {Replaced(good, "<REPORT>", "<!DOCTYPE REPORT [<!ENTITY e \"x\">]><REPORT>"),
+                                     good.substr(0, good.find("</REPORT>")), std::string(good.substr(0, 41))}) {
+        const TFileVerdict v = VerifyIntermediateFile(bytes);
+        EXPECT_FALSE(v.ok);
+        EXPECT_EQ(v.fault.find("line -"), std::string::npos) << v.fault;
+        EXPECT_EQ(v.fault.find("line 0"), std::string::npos) << v.fault;
+    }
+}
+
+// A spreadsheet runs a cell that starts like a formula; the apostrophe makes it text. Balances
+// stay numbers, negative ones too.
+TEST(FiguresTextTest, CsvTextThatASpreadsheetWouldRunStartsWithAnApostrophe) {
+    const struct {
+        const char* text;
+        const char* cell;
+    } cases[] = {
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        {"+81", "'+81"},
+        {"-売上値引", "'-売上値引"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tA", "'\tA"},
+        {"\rA", "\"'\rA\""},
+        {"=1,2", "\"'=1,2\""},
+        {"現金=預金", "現金=預金"},
+        {" =1", "\" =1\""},
+    };
+    for (const auto& c : cases) {
+        const std::vector<TAccountFigure> figures = {
+            {c.text, c.text, 1, "B", Money::FromUnits(-123), {{c.text, c.text, Money::FromUnits(-5)}}}};
+        const std::string cell = c.cell;
+        EXPECT_EQ(FormatFigures(figures, TFiguresFormat::Csv), "\xEF\xBB\xBF科目コード,補助コード,名称,残高\r\n" + cell + ",," +
+                                                                   cell + ",-123\r\n" + cell + "," + cell + "," + cell +
+                                                                   ",-5\r\n")
+            << c.text;
+    }
+}
+
+TEST(FiguresTextTest, ShownInTerminalEscapesWhatWouldDriveTheTerminal) {
+    const struct {
+        const char* text;
+        const char* shown;
+    } cases[] = {
+        {"㈱①～ 現金", "㈱①～ 現金"},
+        {"\x1B[2J\x08\x7F", "\\x1B[2J\\x08\\x7F"},
+        {"\t\r\n", "\\x09\\x0D\\x0A"},
+        {"\xC2\x9B" "31m", "\\u009B31m"},  // the one-character CSI
+        {"12\u202E34\u202A\u2066\u2069\u061C\u200F\u2028", "12\\u202E34\\u202A\\u2066\\u2069\\u061C\\u200F\\u2028"},
+        {"\xFF\xE3\x81", "\\xFF\\xE3\\x81"},        // not UTF-8, and cut inside a character
+        {"\xC0\xAF\xED\xA0\x80", "\\xC0\\xAF\\xED\\xA0\\x80"},  // an overlong form, a surrogate
+    };
+    for (const auto& c : cases) EXPECT_EQ(ShownInTerminal(c.text), c.shown) << c.text;
+}
+
+// The table goes to a terminal: names from a file or the books never reach it raw.
+TEST(FiguresTextTest, TheTableShowsNamesEscaped) {
+    const std::vector<TAccountFigure> figures = {
+        {"1\x1B]0;x\x07", "現金\u202E01", 1, "B", Money::FromUnits(-123), {{"\x08", "A\u2066B", Money::FromUnits(5)}}}};
+    const std::string table = FormatFigures(figures, TFiguresFormat::Text);
+    EXPECT_NE(table.find("1\\x1B]0;x\\x07  現金\\u202E01"), std::string::npos) << table;
+    EXPECT_NE(table.find("  \\x08"), std::string::npos) << table;
+    EXPECT_NE(table.find("  A\\u2066B"), std::string::npos) << table;
+    EXPECT_NE(table.find("-123\n"), std::string::npos) << table;
+    EXPECT_EQ(std::count_if(table.begin(), table.end(), [](char c) { return c != '\n' && static_cast<unsigned char>(c) < 0x20; }), 0);
 }
 
 TEST(FiguresTextTest, CsvAndJsonQuoteWhatNeedsIt) {

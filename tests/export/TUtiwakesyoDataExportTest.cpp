@@ -115,6 +115,29 @@ TEST_F(UtiwakesyoDataExportTest, DatabaseErrorInTheEngineWritesNoFile) {
     EXPECT_TRUE(std::filesystem::exists(dir.File("FB_ERROR.TXT"))) << "the engine's own report";
 }
 
+// An escape pasted into an account's name: the file would be no XML, so none is written and the
+// user learns which account to mend.
+TEST_F(UtiwakesyoDataExportTest, ANameWithAControlCharacterWritesNoFile) {
+    TFbTransaction write(company.db, {"write", "concurrency", "nowait"});
+    write.StartTransaction();
+    TFbQuery update(write);
+    update.SetSQL("UPDATE KAMOKUMST SET KNAME = SUBSTRING(KNAME FROM 1 FOR 1) || ASCII_CHAR(27) || "
+                  "SUBSTRING(KNAME FROM 2) WHERE USERCODE = '111'");
+    update.ExecSQL();
+    write.Commit();
+    company.db.Disconnect();
+
+    const std::string file = dir.File("UG13.xml");
+    WriteFileAtomically(file, "previous file");
+    EXPECT_EQ(Export(file), TOutcomeCode::Failed);
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(boxes.Boxes().back().kind, MsgKind::Error);
+    EXPECT_EQ(boxes.Boxes().back().text, "科目名に制御文字が含まれています。\r科目ｺｰﾄﾞ:111\r");
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(file, bytes));
+    EXPECT_EQ(bytes, "previous file");
+}
+
 // One account or sub-account element of the file.
 struct TFileEntry {
     std::string code, zandaka;

@@ -143,6 +143,38 @@ TEST_F(DataNodeTest, SubAccountNamedOnlyBySpacesNamesAccountAndSubAccount) {
     EXPECT_EQ(text.find("Count=\"2\""), std::string::npos) << text;
 }
 
+// A control character inside a name would make a file no parser reads, or name the account
+// otherwise than the books; the export stops before anything of that entry is written.
+TEST_F(DataNodeTest, NameWithAControlCharacterStopsNamingTheEntry) {
+    using namespace std::string_literals;
+    for (const std::string& name : {"現\x1B[31m金"s, "現\x08金"s, "現\t金"s, "現\n金"s, "現\x7F金"s, "現\0金"s}) {
+        SCOPED_TRACE(name);
+        make.BalanceTable.clear();
+        make.SortTable.clear();
+        AddRow("0111", "111", "現金", 1, Yen(1));
+        AddRow("0121", "121", name, 1, Yen(1));
+        code = 0;
+        EXPECT_EQ(Written(), "<DATA><KANJYOKAMOKU Count=\"1\"><KANJYOKAMOKU_CODE>111</KANJYOKAMOKU_CODE>"
+                             "<KANJYOKAMOKU_NAME>現金</KANJYOKAMOKU_NAME><KANJYOKAMOKU_ZANDAKA>1</KANJYOKAMOKU_ZANDAKA>"
+                             "</KANJYOKAMOKU></DATA>");
+        EXPECT_EQ(error, "科目名に制御文字が含まれています。");
+        EXPECT_EQ(detail, "科目ｺｰﾄﾞ:121");
+        EXPECT_EQ(code, 2);
+
+        make.BalanceTable.clear();
+        make.SortTable.clear();
+        TBALANCE& row = AddRow("0122", "122", "普通預金", 1, Yen(1));
+        AddSub(row, "001", "Ａ銀行", Yen(1));
+        AddSub(row, "002", name, Yen(1));
+        code = 0;
+        const std::string text = Written();
+        EXPECT_EQ(error, "補助名に制御文字が含まれています。");
+        EXPECT_EQ(detail, "科目ｺｰﾄﾞ:122-002");
+        EXPECT_EQ(code, 3);
+        EXPECT_EQ(text.find("Count=\"2\""), std::string::npos) << text;
+    }
+}
+
 TEST(TrimKamokuNameTest, BlanksAtBothEnds) {
     const struct {
         const char* in;

@@ -1,5 +1,6 @@
 #include <csignal>
 #include <string>
+#include <vector>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,29 @@ TEST(TXmlSaveDocTest, TextWithoutCp932FormIsRefusedNamingTheElement) {
     }
     EXPECT_THROW(doc.AddNode(root, "K", "Count", "한"), EncodingError);
     EXPECT_EQ(doc.SaveToBytes(), kDecl + "<REPORT></REPORT>\n") << "a refused element is not added";
+}
+
+// XML 1.0 has no form for these, not even a reference: a file with one is read by no parser.
+TEST(TXmlSaveDocTest, CharactersXmlCannotHoldAreRefusedNamingTheElement) {
+    std::vector<std::string> refused = {std::string(1, '\0'), "\xEF\xBF\xBE", "\xEF\xBF\xBF"};
+    for (char c = 1; c < 0x20; ++c)
+        if (c != '\t' && c != '\n' && c != '\r') refused.push_back(std::string(1, c));
+    for (const std::string encoding : {"Shift_JIS", "UTF-8"}) {
+        TXmlSaveDoc doc("1.0", encoding, "");
+        auto root = doc.CreateRootNode("REPORT", "");
+        for (const std::string& c : refused) {
+            try {
+                doc.AddTextNode(root, "KOMONSAKINAME", "株式会社" + c + "X");
+                ADD_FAILURE() << encoding << ": " << static_cast<int>(static_cast<unsigned char>(c[0])) << " was taken";
+            } catch (const EncodingError& e) {
+                EXPECT_NE(std::string(e.what()).find("KOMONSAKINAME"), std::string::npos) << e.what();
+            }
+            EXPECT_THROW(doc.AddNode(root, "K", "Count", c), EncodingError);
+        }
+        doc.AddTextNode(root, "T", "\t\n\r");
+        EXPECT_EQ(doc.SaveToBytes(), "<?xml version=\"1.0\" encoding=\"" + encoding + "\"?>\n<REPORT><T>\t\n&#13;</T></REPORT>\n")
+            << "only what XML holds was added";
+    }
 }
 
 TEST(TXmlSaveDocTest, AddTextNodeNeedsAParentAndAddNodeARoot) {
