@@ -15,6 +15,15 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b);
 }
 
+// A name or value is one line: a line break in a text from elsewhere (a company name in a
+// database) would otherwise write a key or section of its own choosing into the file. Each CR, LF
+// and NUL becomes a space, so the text keeps its length and its words stay apart.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+    return text;
+}
+
 }  // namespace
 
 bool SameTextAscii(const std::string& a, const std::string& b) {
@@ -79,7 +88,8 @@ const IniFile::Line* IniFile::FindKey(const Section& s, const std::string& key) 
     return nullptr;
 }
 
-IniFile::Section& IniFile::Obtain(const std::string& section) {
+IniFile::Section& IniFile::Obtain(const std::string& rawSection) {
+    const std::string section = OneLine(rawSection);
     if (Section* s = Find(section)) return *s;
     sections_.push_back({section, {}});
     return sections_.back();
@@ -117,16 +127,9 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    // A value is one line: a line break in a text from elsewhere (a company name in a database)
-    // would write a key of its own choosing into the file.
-    if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
-        std::string line = value;
-        for (char& c : line)
-            if (c == '\r' || c == '\n' || c == '\0') c = ' ';
-        WriteString(section, key, line);
-        return;
-    }
+void IniFile::WriteString(const std::string& section, const std::string& rawKey, const std::string& rawValue) {
+    const std::string key = OneLine(rawKey);
+    const std::string value = OneLine(rawValue);
     Section& s = Obtain(section);
     for (auto& l : s.lines) {
         if (!l.key.empty() && SameTextAscii(l.key, key)) {
@@ -187,7 +190,7 @@ void IniFile::WriteSectionValues(const std::string& section, const std::vector<s
     for (const auto& raw : lines) {
         auto eq = raw.find('=');
         if (eq == std::string::npos || eq == 0) continue;
-        s.lines.push_back(Line{{}, Trim(raw.substr(0, eq)), Trim(raw.substr(eq + 1))});
+        s.lines.push_back(Line{{}, Trim(OneLine(raw.substr(0, eq))), Trim(OneLine(raw.substr(eq + 1)))});
     }
     Changed();
 }
