@@ -257,7 +257,9 @@ TEST(AtomicFileMode, AReplacedFileKeepsItsPermissionsButNoSetIdBits) {
         const std::string target = dir.File("out.xml");
         if (c.exists) {
             Put(target, "old bytes");
-            if (c.othersFile) ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0) << "needs root";
+            if (c.othersFile) {
+                ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0) << "needs root";
+            }
             ASSERT_EQ(::chmod(target.c_str(), c.oldMode), 0);
         }
         const mode_t saved = ::umask(c.umask);
