@@ -29,6 +29,7 @@ bool WriteDefaultClientSettings() {
     TConnectionSettings& cs = ConnectionSettings();
     try {
         IniFile ini(WorkFolders().ClientSettingsFile, IniFile::Mode::Buffered);
+        ini.KeepPrivate();
         if (cs.DataPlaceMode == 0) cs.ServerName.clear();
         ini.EraseSection("DATABASE");
         ini.EraseSection("MAINFORM");
@@ -84,6 +85,7 @@ void SaveClientSettings() {
     const TConnectionSettings& cs = ConnectionSettings();
     const char* section = ClientSettingsSection(cs.DataPlaceMode);
     IniFile ini(WorkFolders().ClientSettingsFile, IniFile::Mode::Buffered);
+    ini.KeepPrivate();
     ini.WriteString(section, "HOSTNAME", cs.ServerName);
     ini.WriteString(section, "GOGLOBAL", Flag(cs.GoGlobal));
     ini.WriteString(section, "GROUP", Flag(cs.UseGroup));

@@ -111,7 +111,7 @@ TAtomicFileCalls& AtomicFileCalls() {
     return calls;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+void WriteFileAtomically(const std::string& path, std::string_view bytes, std::optional<mode_t> fixedMode) {
     const TAtomicFileCalls& calls = AtomicFileCalls();
     // Only a regular file is replaced: renaming over a link, a device or a pipe would put a file
     // where the user had something else, and the link's target would never get the new bytes.
@@ -132,7 +132,9 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     // leave a file that everyone may change behind root's name.
     const mode_t newFileMode = 0666 & ~CurrentUmask();
     mode_t mode = newFileMode;
-    if (exists) {
+    if (fixedMode) {
+        mode = *fixedMode & 0777;
+    } else if (exists) {
         mode = st.st_mode & 0777;
         if (st.st_uid != ::geteuid()) mode &= newFileMode;
     }

@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "AtomicFile.h"
@@ -41,6 +43,7 @@ IniFile::IniFile(std::string path, Mode mode) : path_(std::move(path)), mode_(mo
     std::string bytes;
     if (!ReadWholeFile(path_, bytes)) return;
     std::string text = FromCp932(bytes, path_);
+    loaded_ = true;
     size_t pos = 0;
     Section* current = nullptr;
     while (pos < text.size()) {
@@ -93,6 +96,13 @@ IniFile::Section& IniFile::Obtain(const std::string& rawSection) {
     if (Section* s = Find(section)) return *s;
     sections_.push_back({section, {}});
     return sections_.back();
+}
+
+void IniFile::KeepPrivate() {
+    private_ = true;
+    // Only a file that was read is rewritten: writing one that could not be read would lose it.
+    struct stat st {};
+    if (loaded_ && ::stat(path_.c_str(), &st) == 0 && (st.st_mode & 07777) != 0600) Changed();
 }
 
 void IniFile::Changed() {
@@ -236,7 +246,7 @@ std::string IniFile::Serialise() const {
 
 void IniFile::UpdateFile() {
     if (!dirty_) return;
-    WriteFileAtomically(path_, ToCp932(Serialise(), path_));
+    WriteFileAtomically(path_, ToCp932(Serialise(), path_), private_ ? std::optional<mode_t>(0600) : std::nullopt);
     dirty_ = false;
 }
 
