@@ -13,11 +13,19 @@ namespace {
 
 std::atomic<int> g_signal{0};
 
-sigset_t Interrupts() {
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+// A signal that the caller ignores stays ignored: a run started with nohup is meant to outlive its
+// terminal, one started with & by a script to outlive a Ctrl-C. It is blocked with the others all
+// the same (the engine must not act on it either), but never waited for: a blocked signal stays
+// pending even while it is ignored.
+sigset_t Interrupts(bool withIgnored) {
     sigset_t set;
     sigemptyset(&set);
-    sigaddset(&set, SIGINT);
-    sigaddset(&set, SIGTERM);
+    for (int sig : kInterrupts) {
+        struct sigaction now {};
+        if (withIgnored || ::sigaction(sig, nullptr, &now) != 0 || now.sa_handler != SIG_IGN) sigaddset(&set, sig);
+    }
     return set;
 }
 
@@ -33,6 +41,9 @@ void WaitForInterrupts(sigset_t set) {
             Note(note, sizeof note - 1);
             continue;
         }
+        // A closed terminal sends its hangup more than once (the kernel to the foreground group,
+        // the shell to each of its jobs): only a person's second Ctrl-C or SIGTERM means "now".
+        if (sig == SIGHUP) continue;
         static const char note[] = "\nrendo-export: stopped at once\n";
         Note(note, sizeof note - 1);
         ::_exit(128 + sig);
@@ -42,9 +53,12 @@ void WaitForInterrupts(sigset_t set) {
 }  // namespace
 
 void TakeInterrupts() {
-    const sigset_t set = Interrupts();
-    ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-    std::thread(WaitForInterrupts, set).detach();
+    const sigset_t taken = Interrupts(false);
+    const sigset_t blocked = Interrupts(true);
+    ::pthread_sigmask(SIG_BLOCK, &blocked, nullptr);
+    bool any = false;
+    for (int sig : kInterrupts) any = any || sigismember(&taken, sig) == 1;
+    if (any) std::thread(WaitForInterrupts, taken).detach();
 }
 
 int InterruptSignal() { return g_signal.load(); }

@@ -28,6 +28,7 @@ const char* ClientSettingsSection(int dataPlaceMode) {
 bool WriteDefaultClientSettings(TConnectionSettings& cs) {
     try {
         IniFile ini(WorkFolders().ClientSettingsFile, IniFile::Mode::Buffered);
+        ini.KeepPrivate();
         if (cs.DataPlaceMode == 0) cs.ServerName.clear();
         ini.EraseSection("DATABASE");
         ini.EraseSection("MAINFORM");
@@ -80,6 +81,7 @@ bool ReadClientSettings(int dataPlaceMode, TConnectionSettings& cs, const TShare
 void SaveClientSettings(const TConnectionSettings& cs) {
     const char* section = ClientSettingsSection(cs.DataPlaceMode);
     IniFile ini(WorkFolders().ClientSettingsFile, IniFile::Mode::Buffered);
+    ini.KeepPrivate();
     ini.WriteString(section, "HOSTNAME", cs.ServerName);
     ini.WriteString(section, "GOGLOBAL", Flag(cs.GoGlobal));
     ini.WriteString(section, "GROUP", Flag(cs.UseGroup));

@@ -9,6 +9,7 @@ namespace rendo {
 // The client settings file (Zaimu/AppName + ".ini" in the data folder) holds, per connection kind,
 // the database server settings of this computer in the sections LOCAL (0), SERVER (1) and SBC (2).
 // It is shared with the accounting product, whose own programs read and write the same keys.
+// It holds the database login's password, so every writer leaves it readable by its owner only.
 
 //! The section of a connection kind: "LOCAL", "SERVER" or "SBC".
 const char* ClientSettingsSection(int dataPlaceMode);

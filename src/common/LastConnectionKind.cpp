@@ -15,7 +15,9 @@ int ReadLastConnectionKind() {
 }
 
 void WriteLastConnectionKind(int kind) {
-    IniFile(WorkFolders().ClientSettingsFile).WriteInteger("APPLICATION", "CONNECT", kind);
+    IniFile ini(WorkFolders().ClientSettingsFile);
+    ini.KeepPrivate();  // the client settings hold the database login's password
+    ini.WriteInteger("APPLICATION", "CONNECT", kind);
 }
 
 }  // namespace rendo

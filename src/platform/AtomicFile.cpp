@@ -77,6 +77,18 @@ void RemoveStaleTemporaries(const std::string& folder) {
     ::closedir(dir);
 }
 
+// Setting the umask to read it would, for that moment, let files that other threads create (the
+// jobs of a batch, the database engine) come out without it; the kernel reports it instead.
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0) return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mask;
+}
+
 //! Creates the temporary file beside `path` and locks it; `tmp` receives its name.
 int CreateLockedTemporary(const std::string& path, std::string& tmp) {
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -99,7 +111,7 @@ TAtomicFileCalls& AtomicFileCalls() {
     return calls;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+void WriteFileAtomically(const std::string& path, std::string_view bytes, std::optional<mode_t> fixedMode) {
     const TAtomicFileCalls& calls = AtomicFileCalls();
     // Only a regular file is replaced: renaming over a link, a device or a pipe would put a file
     // where the user had something else, and the link's target would never get the new bytes.
@@ -113,14 +125,18 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
         ::unlink(tmp.c_str());
         Fail(what, path, err);
     };
-    // Keep the permissions an existing file had; a new file gets the usual 0644 less umask.
-    mode_t mode = 0666;
-    if (exists) {
-        mode = st.st_mode & 07777;
-    } else {
-        mode_t mask = umask(0);
-        umask(mask);
-        mode &= ~mask;
+    // A new file gets 0666 less the umask. A replaced file keeps its permission bits, but never its
+    // set-user-id, set-group-id or sticky bit: the new file belongs to whoever saves it, so those
+    // bits would hand the saver's identity to anyone who may run it. Another user's file gives
+    // away no more than a new file of ours would, or root saving over a file of mode 0777 would
+    // leave a file that everyone may change behind root's name.
+    const mode_t newFileMode = 0666 & ~CurrentUmask();
+    mode_t mode = newFileMode;
+    if (fixedMode) {
+        mode = *fixedMode & 0777;
+    } else if (exists) {
+        mode = st.st_mode & 0777;
+        if (st.st_uid != ::geteuid()) mode &= newFileMode;
     }
     if (::fchmod(fd.Get(), mode) != 0) fail("ファイルを作成できません", errno);
     const char* p = bytes.data();

@@ -1,5 +1,7 @@
 #include "IniFile.h"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 
 #include "AtomicFile.h"
@@ -13,6 +15,15 @@ std::string Trim(const std::string& s) {
     while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
     while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
     return s.substr(b, e - b);
+}
+
+// A name or value is one line: a line break in a text from elsewhere (a company name in a
+// database) would otherwise write a key or section of its own choosing into the file. Each CR, LF
+// and NUL becomes a space, so the text keeps its length and its words stay apart.
+std::string OneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\r' || c == '\n' || c == '\0') c = ' ';
+    return text;
 }
 
 }  // namespace
@@ -32,6 +43,7 @@ IniFile::IniFile(std::string path, Mode mode) : path_(std::move(path)), mode_(mo
     std::string bytes;
     if (!ReadWholeFile(path_, bytes)) return;
     std::string text = FromCp932(bytes, path_);
+    loaded_ = true;
     size_t pos = 0;
     Section* current = nullptr;
     while (pos < text.size()) {
@@ -79,10 +91,18 @@ const IniFile::Line* IniFile::FindKey(const Section& s, const std::string& key) 
     return nullptr;
 }
 
-IniFile::Section& IniFile::Obtain(const std::string& section) {
+IniFile::Section& IniFile::Obtain(const std::string& rawSection) {
+    const std::string section = OneLine(rawSection);
     if (Section* s = Find(section)) return *s;
     sections_.push_back({section, {}});
     return sections_.back();
+}
+
+void IniFile::KeepPrivate() {
+    private_ = true;
+    // Only a file that was read is rewritten: writing one that could not be read would lose it.
+    struct stat st {};
+    if (loaded_ && ::stat(path_.c_str(), &st) == 0 && (st.st_mode & 07777) != 0600) Changed();
 }
 
 void IniFile::Changed() {
@@ -117,16 +137,9 @@ bool IniFile::ReadBool(const std::string& section, const std::string& key, bool 
     return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value) {
-    // A value is one line: a line break in a text from elsewhere (a company name in a database)
-    // would write a key of its own choosing into the file.
-    if (value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos) {
-        std::string line = value;
-        for (char& c : line)
-            if (c == '\r' || c == '\n' || c == '\0') c = ' ';
-        WriteString(section, key, line);
-        return;
-    }
+void IniFile::WriteString(const std::string& section, const std::string& rawKey, const std::string& rawValue) {
+    const std::string key = OneLine(rawKey);
+    const std::string value = OneLine(rawValue);
     Section& s = Obtain(section);
     for (auto& l : s.lines) {
         if (!l.key.empty() && SameTextAscii(l.key, key)) {
@@ -187,7 +200,7 @@ void IniFile::WriteSectionValues(const std::string& section, const std::vector<s
     for (const auto& raw : lines) {
         auto eq = raw.find('=');
         if (eq == std::string::npos || eq == 0) continue;
-        s.lines.push_back(Line{{}, Trim(raw.substr(0, eq)), Trim(raw.substr(eq + 1))});
+        s.lines.push_back(Line{{}, Trim(OneLine(raw.substr(0, eq))), Trim(OneLine(raw.substr(eq + 1)))});
     }
     Changed();
 }
@@ -233,7 +246,7 @@ std::string IniFile::Serialise() const {
 
 void IniFile::UpdateFile() {
     if (!dirty_) return;
-    WriteFileAtomically(path_, ToCp932(Serialise(), path_));
+    WriteFileAtomically(path_, ToCp932(Serialise(), path_), private_ ? std::optional<mode_t>(0600) : std::nullopt);
     dirty_ = false;
 }
 

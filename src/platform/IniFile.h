@@ -20,6 +20,11 @@ public:
 
     const std::string& FileName() const { return path_; }
 
+    //! The file holds a secret: every write leaves it readable and writable by its owner only,
+    //! whatever mode it had before. A file that others may read is written so even when nothing
+    //! else changes (at once in WriteThrough mode, else on UpdateFile).
+    void KeepPrivate();
+
     std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
     int32_t ReadInteger(const std::string& section, const std::string& key, int32_t def) const;
     bool ReadBool(const std::string& section, const std::string& key, bool def) const;
@@ -68,6 +73,8 @@ private:
     std::vector<Line> preamble_;  // lines before the first section
     std::vector<Section> sections_;
     bool dirty_ = false;
+    bool loaded_ = false;  // the file existed and was read
+    bool private_ = false;
 };
 
 //! Case-insensitive comparison of ASCII letters (the rule for section and key names).

@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "AppInfo.h"
 #include "ClientSettings.h"
 #include "ConnectionSettings.h"
 #include "IniFile.h"
+#include "LastConnectionKind.h"
 #include "SharedSettings.h"
 #include "TempDir.h"
 
@@ -173,6 +176,36 @@ TEST_F(InitFoldersTest, ClientSettingsOfAConnectionKindAreReadAndSaved) {
     IniFile ini(SettingsFile());
     EXPECT_EQ(ini.ReadString("SERVER", "GROUP", ""), "YES");
     EXPECT_EQ(ini.ReadString("LOCAL", "PASSWORD", ""), "plumbo");
+}
+
+// The client settings hold the database login's password: whoever writes them, a new file and a
+// rewritten one are for their owner's eyes only; the folder's other files keep their modes.
+TEST_F(InitFoldersTest, TheClientSettingsFileIsReadableByItsOwnerOnly) {
+    const struct {
+        const char* writer;
+        void (*write)();
+    } cases[] = {
+        {"the first run", nullptr},
+        {"the defaults written again", [] { ASSERT_TRUE(WriteDefaultClientSettings()); }},
+        {"a connection kind's settings", [] { SaveClientSettings(); }},
+        {"the last connection kind", [] { WriteLastConnectionKind(1); }},
+    };
+    const mode_t savedMask = ::umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.writer);
+        fs::remove_all(dir.File("programdata"));
+        InitFolders(Program());
+        const std::string neighbour = DataDir() + "/ini/Romeda.ini";
+        IniFile(neighbour).WriteString("UTIWAKESYO", "KOMONSAKI", "1");
+        if (c.write) {
+            fs::permissions(SettingsFile(), fs::perms(0644));  // as an earlier version left it
+            c.write();
+        }
+        EXPECT_EQ(fs::status(SettingsFile()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+        EXPECT_EQ(fs::status(neighbour).permissions(), fs::perms(0644));
+        EXPECT_EQ(IniFile(SettingsFile()).ReadString("LOCAL", "PASSWORD", ""), "plumbo");
+    }
+    ::umask(savedMask);
 }
 
 }  // namespace

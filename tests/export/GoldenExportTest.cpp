@@ -469,8 +469,9 @@ TEST_F(GoldenExportTest, ClientServerModeGivesTheSameFile) {
               std::string::npos)
         << withoutRight.err;
 
-    // The login as the script gives it to a server: no database error any more.
-    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login " + user + " '" + kInstall + "/db-password' '" +
+    // The login with the right to list the attachments, as the script gives it: no database error
+    // any more.
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login --list-attachments " + user + " '" + kInstall + "/db-password' '" +
                               serverDir + "' >/dev/null";
     ASSERT_EQ(std::system(login.c_str()), 0) << login;
     const std::string infoBefore = Read(data + "/0001/rwacc.ini");

@@ -1,4 +1,4 @@
-// rendo-export interrupted by Ctrl-C or SIGTERM, and data sets left "in use" by a run that ended
+// rendo-export interrupted by Ctrl-C, SIGTERM or a closed terminal, and data sets left "in use" by a run that ended
 // abnormally, on the sample installation of the fixture "golden_installation". Every case ends
 // with the installation as it found it: every data set free and no logon row left.
 
@@ -71,7 +71,12 @@ public:
         posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         posix_spawnattr_t attr;
         posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID);
+        // Whatever the test runner ignores, the program starts as from a terminal.
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        for (int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&defaults, sig);
+        posix_spawnattr_setsigdefault(&attr, &defaults);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF);
         if (posix_spawnp(&pid_, argv[0], &actions, &attr, argv.data(), envp.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attr);
@@ -197,6 +202,41 @@ TEST_F(InterruptAndStateTest, AnInterruptFinishesTheDataSetInHandAndFreesIt) {
         }
         EXPECT_EQ(run.Err().find("shutdown"), std::string::npos) << run.Err();
         if (fs::exists(file)) {
+            EXPECT_TRUE(Read(file) == golden) << "a written file is whole";
+        }
+        EXPECT_EQ(NotFree(), std::vector<std::string>{});
+        EXPECT_EQ(LogonRows(), 0);
+    }
+}
+
+// A closed terminal (SIGHUP) while a data set is in hand stops the run like Ctrl-C, and the hangup
+// that the shell passes on after the kernel's does not end it halfway. A run started with nohup
+// goes on to its end.
+TEST_F(InterruptAndStateTest, AClosedTerminalStopsLikeAnInterrupt) {
+    const struct {
+        const char* name;
+        bool nohup;
+        int hangups;
+        int exit;
+    } cases[] = {{"one hangup", false, 1, 129}, {"two hangups", false, 2, 129}, {"nohup", true, 2, 0}};
+    const std::string golden = Read(std::string(RENDO_GOLDEN_DIR) + "/ug13-0001-year.xml");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = dir.File("hangup.xml");
+        fs::remove(file);
+        std::vector<std::string> args = Export("11", {"--row", "1", "--out", file});
+        if (c.nohup) args.insert(args.begin(), "nohup");
+        TProcess run(args, dir.Path());
+        ASSERT_TRUE(run.Started());
+        while (run.Running() && Status("0001") != "2") std::this_thread::sleep_for(1ms);
+        ASSERT_TRUE(run.Running()) << "the data set was never seen in use\n" << run.Err();
+        for (int i = 0; i < c.hangups; ++i) {
+            if (i > 0) std::this_thread::sleep_for(10ms);
+            run.Signal(SIGHUP);
+        }
+        EXPECT_EQ(run.Wait(), c.exit) << run.Err();
+        EXPECT_EQ(run.Err().find("stopped at once"), std::string::npos) << run.Err();
+        if (c.nohup || fs::exists(file)) {
             EXPECT_TRUE(Read(file) == golden) << "a written file is whole";
         }
         EXPECT_EQ(NotFree(), std::vector<std::string>{});

@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
+#include "FbDatabase.h"
 #include "FbError.h"
+#include "FbQuery.h"
 #include "FbService.h"
+#include "FbTransaction.h"
 #include "SqlScript.h"
 #include "TempDatabase.h"
 
@@ -63,6 +69,79 @@ TEST(FbService, ServerPropertiesListTheAttachedDatabases) {
     service.Params() = {"user_name=SYSDBA", "password=masterkey"};
     std::vector<std::string> names = service.AttachedDatabases();
     EXPECT_NE(std::find(names.begin(), names.end(), t.Path()), names.end());
+}
+
+// Firebird 3 lets only the server's administrators list its attachments, and a mapping to that
+// role holds in every database of the server. So the script gives a login that role only when
+// asked for, and a login given again without the option loses it.
+TEST(FbServerLogin, OnlyTheListingOptionMakesTheLoginAnAdministrator) {
+    std::optional<test::TestServer> server = test::FindTestServer();
+    if (!server) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
+    test::TempDir dir;
+    const std::string user = "RENDO_T" + std::to_string(::getpid());
+    const std::string password = "pw" + std::to_string(::getpid());
+    std::ofstream(dir.File("password")) << password << "\n";
+    const std::string database = server->host + ":" + dir.File("company.fdb");
+    TFbDatabase owner("owner");
+    owner.SetDatabaseName(database);
+    owner.Params() = {"user_name=SYSDBA", "password=" + server->password};
+    owner.CreateDatabase();
+
+    auto roleInCompanyDatabase = [&] {
+        TFbDatabase db("login");
+        db.SetDatabaseName(database);
+        db.Params() = {"user_name=" + user, "password=" + password};
+        db.Connect();
+        TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetSQL("SELECT CURRENT_ROLE FROM RDB$DATABASE");
+        q.Open();
+        std::string role = q.Field(0).AsString();
+        role.erase(role.find_last_not_of(' ') + 1);
+        tr.Commit();
+        return role;
+    };
+    auto mayListAttachments = [&] {
+        TFbService service("IBServerProperties1");
+        service.SetProtocol(TFbService::Protocol::TCP);
+        service.SetServerName(server->host);
+        service.Params() = {"user_name=" + user, "password=" + password};
+        try {
+            const std::vector<std::string> names = service.AttachedDatabases();
+            EXPECT_NE(std::find(names.begin(), names.end(), dir.File("company.fdb")), names.end());
+            return true;
+        } catch (const EFbError& e) {
+            EXPECT_EQ(e.ErrorCode(), kFbErrServicePrivileges) << e.what();
+            return false;
+        }
+    };
+    const struct {
+        const char* option;
+        const char* role;
+        bool lists;
+    } cases[] = {{"", "NONE", false}, {"--list-attachments ", "RDB$ADMIN", true}, {"", "NONE", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("login ") + c.option);
+        const std::string command = std::string(RENDO_FB_SERVER_SCRIPT) + " login " + c.option + user + " '" +
+                                    dir.File("password") + "' '" + server->dir + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        EXPECT_EQ(roleInCompanyDatabase(), c.role);
+        EXPECT_EQ(mayListAttachments(), c.lists);
+    }
+
+    owner.DropDatabase();
+    TFbDatabase security("security");
+    security.SetDatabaseName(server->host + ":" + server->dir + "/security3.fdb");
+    security.Params() = {"user_name=SYSDBA", "password=" + server->password};
+    security.Connect();
+    TFbTransaction tr(security, {"write", "concurrency", "nowait"});
+    tr.StartTransaction();
+    TFbQuery q(tr);
+    q.SetParamCheck(false);
+    q.SetSQL("DROP USER " + user + " USING PLUGIN Srp");
+    q.ExecSQL();
+    tr.Commit();
 }
 
 }  // namespace

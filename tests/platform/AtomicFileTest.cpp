@@ -228,3 +228,47 @@ TEST(AtomicFileFaults, TheCleanUpLeavesRunningSavesAndOtherFilesAlone) {
     for (int fd : {up[0], up[1], down[0], down[1]}) ::close(fd);
     for (const std::string& name : foreign) EXPECT_TRUE(fs::exists(fs::symlink_status(dir.File(name)))) << name;
 }
+
+// A replaced file keeps its permission bits but not its set-id and sticky bits; another user's file
+// (when root replaces it) gives away no more than a new file under the umask would.
+TEST(AtomicFileMode, AReplacedFileKeepsItsPermissionsButNoSetIdBits) {
+    struct Case {
+        const char* what;
+        bool exists;
+        bool othersFile;
+        mode_t oldMode;
+        mode_t umask;
+        mode_t expected;
+    };
+    const Case cases[] = {
+        {"a new file", false, false, 0, 022, 0644},
+        {"a new file under umask 077", false, false, 0, 077, 0600},
+        {"our own file of mode 0640", true, false, 0640, 022, 0640},
+        {"our own file wider than the umask", true, false, 0666, 077, 0666},
+        {"our own file with set-id bits", true, false, 06777, 022, 0777},
+        {"our own sticky file", true, false, 01644, 022, 0644},
+        {"another user's file with set-id bits", true, true, 06777, 022, 0644},
+        {"another user's file under umask 077", true, true, 0666, 077, 0600},
+        {"another user's narrower file", true, true, 0600, 022, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string target = dir.File("out.xml");
+        if (c.exists) {
+            Put(target, "old bytes");
+            if (c.othersFile) {
+                ASSERT_EQ(::chown(target.c_str(), 65534, 65534), 0) << "needs root";
+            }
+            ASSERT_EQ(::chmod(target.c_str(), c.oldMode), 0);
+        }
+        const mode_t saved = ::umask(c.umask);
+        WriteFileAtomically(target, kNewBytes);
+        ::umask(saved);
+        struct stat st {};
+        ASSERT_EQ(::stat(target.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.expected) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(Read(target), kNewBytes);
+    }
+}

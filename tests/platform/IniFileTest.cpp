@@ -71,18 +71,45 @@ TEST(AtomicFile, FailedWriteLeavesOldFile) {
     EXPECT_EQ(bytes, "old");
 }
 
-TEST(IniFile, AValueWithALineBreakStaysOneLine) {
-    test::TempDir dir;
-    const std::string path = dir.File("Romeda.ini");
-    {
-        IniFile ini(path);
-        ini.WriteString("UTIWAKESYO", "KOMONSAKI", "ミライ\r\nEXPORTFILE=/tmp/elsewhere.xml");
-        ini.WriteString("UTIWAKESYO", "NOTE", std::string("a\0b", 3));
+// Whatever a writer is given, each name and value stays on its line: CR, LF and NUL become spaces,
+// so a text from elsewhere can add no key or section of its own.
+TEST(IniFile, EveryWriterKeepsEachNameAndValueOnOneLine) {
+    struct Case {
+        const char* what;
+        void (*write)(IniFile&);
+        const char* section;
+        const char* key;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a value",
+         [](IniFile& ini) { ini.WriteString("UTIWAKESYO", "KOMONSAKI", "ミライ\r\nEXPORTFILE=/tmp/elsewhere.xml"); },
+         "UTIWAKESYO", "KOMONSAKI", "ミライ  EXPORTFILE=/tmp/elsewhere.xml"},
+        {"a value with NUL", [](IniFile& ini) { ini.WriteString("UTIWAKESYO", "NOTE", std::string("a\0b", 3)); },
+         "UTIWAKESYO", "NOTE", "a b"},
+        {"a key", [](IniFile& ini) { ini.WriteString("S", "K\nEXPORTFILE", "v"); }, "S", "K EXPORTFILE", "v"},
+        {"a section", [](IniFile& ini) { ini.WriteString("S\r\n[EVIL]", "K", "v"); }, "S  [EVIL]", "K", "v"},
+        {"a value of a whole section",
+         [](IniFile& ini) { ini.WriteSectionValues("DATAINFO", {"SHOUGOU=令和\r\nEXPORTFILE=/tmp/x", "CODE=A01"}); },
+         "DATAINFO", "SHOUGOU", "令和  EXPORTFILE=/tmp/x"},
+        {"a key of a whole section",
+         [](IniFile& ini) { ini.WriteSectionValues("DATAINFO", {"CO\nEXPORTFILE=A01"}); }, "DATAINFO",
+         "CO EXPORTFILE", "A01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        const std::string path = dir.File("Romeda.ini");
+        {
+            IniFile ini(path);
+            c.write(ini);
+        }
+        const IniFile ini(path);
+        EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{c.section});
+        EXPECT_EQ(ini.ReadString(c.section, c.key, "missing"), c.expected);
+        for (const std::string& section : ini.ReadSections())
+            for (const std::string& key : ini.ReadSection(section)) EXPECT_NE(key, "EXPORTFILE") << section;
     }
-    const IniFile ini(path);
-    EXPECT_EQ(ini.ReadString("UTIWAKESYO", "KOMONSAKI", ""), "ミライ  EXPORTFILE=/tmp/elsewhere.xml");
-    EXPECT_EQ(ini.ReadString("UTIWAKESYO", "EXPORTFILE", "none"), "none");
-    EXPECT_EQ(ini.ReadString("UTIWAKESYO", "NOTE", ""), "a b");
 }
 
 // Only a regular file is replaced; whatever else stands at the path stays as it was.

@@ -82,6 +82,23 @@ TEST(DataInfoFile, WritingOneSectionReplacesItAndKeepsTheRest) {
                                 "[DATAINFO]\r\nSHOUGOU=残る\r\n[OTHER]\r\nX=1\r\n");
 }
 
+// A company name comes from the company's database; a line break in it must not give the data
+// information file a key of the name's choosing (here one that the readers would find first).
+TEST(DataInfoFile, ACompanyNameWithALineBreakStaysOnItsLine) {
+    test::TempDir dir;
+    const std::string folder = dir.Path().string();
+    auto rec = SampleRec();
+    rec.Shougou = "株式会社令和商事\r\nKISHU=1999/01/01";
+    rec.DataListName = "令和\nOPERATOR=誰か";
+    ASSERT_TRUE(WriteDataInfoFile(folder, TDataInfoSection::Both, rec));
+    const std::string text = FileText(folder);
+    EXPECT_NE(text.find("\r\nSHOUGOU=株式会社令和商事  KISHU=1999/01/01\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("\r\nDATALISTNAME=令和 OPERATOR=誰か\r\n"), std::string::npos) << text;
+    const auto back = ReadDataInfoFile(folder);
+    EXPECT_EQ(back.Kishu, "2024/04/01");
+    EXPECT_EQ(back.Shougou, "株式会社令和商事  KISHU=1999/01/01");
+}
+
 TEST(DataInfoFile, ReadingFillsDefaultsAndTheListNameFromTheCompanyName) {
     test::TempDir dir;
     const std::string folder = dir.Path().string();
