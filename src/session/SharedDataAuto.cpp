@@ -21,12 +21,12 @@ int AutoTakeSharedData(TSessionContext& ctx, bool automatic, const TProgressView
     std::string sharePath;
     int32_t kyoyuLock = 0, netDrive = 0;
     if (!list.ConvLocalPathToSharePath(cs.SelectedDataPath, sharePath, kyoyuLock, netDrive)) {
-        ShowMessage(MsgKind::Warning, "共有データパスの変換に失敗しました。データ選択画面を開きます。");
+        ctx.Show(MsgKind::Warning, "共有データパスの変換に失敗しました。データ選択画面を開きます。");
         return 0;
     }
     if (netDrive != 1 || kyoyuLock != 0) return 1;
     if (!automatic) {
-        ShowMessage(MsgKind::Warning, "このデータは共有取得が行われていません。データ選択画面を開きます。");
+        ctx.Show(MsgKind::Warning, "このデータは共有取得が行われていません。データ選択画面を開きます。");
         return 0;
     }
     TDataSentakuRec row;
@@ -38,7 +38,7 @@ int AutoTakeSharedData(TSessionContext& ctx, bool automatic, const TProgressView
             result = list.TakeSharedData(row, true);
         } catch (const std::exception& e) {
             busy.StopAnimation();
-            ShowMessage(MsgKind::Warning, e.what());
+            ctx.Show(MsgKind::Warning, e.what());
             return 0;
         }
     }
@@ -63,7 +63,7 @@ int AutoReturnSharedData(TSessionContext& ctx, bool automatic, const TProgressVi
     std::string sharePath;
     int32_t kyoyuLock = 0, netDrive = 0;
     if (!list.ConvLocalPathToSharePath(cs.SelectedDataPath, sharePath, kyoyuLock, netDrive)) {
-        ShowMessage(MsgKind::Warning, "共有データパスの変換に失敗しました。共有データの自動保管は行えませんでした。");
+        ctx.Show(MsgKind::Warning, "共有データパスの変換に失敗しました。共有データの自動保管は行えませんでした。");
         return 0;
     }
     if (netDrive != 1 || kyoyuLock != 1) return 1;
@@ -85,7 +85,7 @@ int AutoReturnSharedData(TSessionContext& ctx, bool automatic, const TProgressVi
         return list.ReturnSharedData(row, true);
     } catch (const std::exception& e) {
         busy.StopAnimation();
-        ShowMessage(MsgKind::Warning, e.what());
+        ctx.Show(MsgKind::Warning, e.what());
         return 0;
     }
 }

@@ -183,23 +183,23 @@ TEST_F(InitFoldersTest, ClientSettingsOfAConnectionKindAreReadAndSaved) {
 TEST_F(InitFoldersTest, TheClientSettingsFileIsReadableByItsOwnerOnly) {
     const struct {
         const char* writer;
-        void (*write)();
+        void (*write)(TConnectionSettings& cs);
     } cases[] = {
         {"the first run", nullptr},
-        {"the defaults written again", [] { ASSERT_TRUE(WriteDefaultClientSettings()); }},
-        {"a connection kind's settings", [] { SaveClientSettings(); }},
-        {"the last connection kind", [] { WriteLastConnectionKind(1); }},
+        {"the defaults written again", [](TConnectionSettings& cs) { ASSERT_TRUE(WriteDefaultClientSettings(cs)); }},
+        {"a connection kind's settings", [](TConnectionSettings& cs) { SaveClientSettings(cs); }},
+        {"the last connection kind", [](TConnectionSettings&) { WriteLastConnectionKind(1); }},
     };
     const mode_t savedMask = ::umask(022);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.writer);
         fs::remove_all(dir.File("programdata"));
-        InitFolders(Program());
+        InitFolders(Program(), ctx.Connection, ctx.Shared);
         const std::string neighbour = DataDir() + "/ini/Romeda.ini";
         IniFile(neighbour).WriteString("UTIWAKESYO", "KOMONSAKI", "1");
         if (c.write) {
             fs::permissions(SettingsFile(), fs::perms(0644));  // as an earlier version left it
-            c.write();
+            c.write(ctx.Connection);
         }
         EXPECT_EQ(fs::status(SettingsFile()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(fs::status(neighbour).permissions(), fs::perms(0644));
