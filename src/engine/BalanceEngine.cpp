@@ -32,7 +32,7 @@ void TBalanceEngine::LoadTrialBalance(TBalanceTable& balances, TSortTable& sortK
 void TBalanceEngine::CalcPeriodBalances(TBalanceTable& balances, int noCarryForward, int rangeKind, int startPeriod,
                                         int endPeriod, int jigyouMask) const {
     TDbTotalCaptions captions(db_);
-    const TCalcEnv env{accInf_, settings_.tegataSousai, settings_.kingakuPlus, &captions};
+    const TCalcEnv env{accInf_, settings_.tegataSousai, settings_.kingakuPlus, &captions, db_.showError};
     rendo::CalcPeriodBalances(balances, env, noCarryForward, rangeKind, startPeriod, endPeriod, jigyouMask);
 }
 

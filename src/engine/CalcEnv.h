@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,8 @@ struct TCalcEnv {
     int tegataSousai = 0;  // system setting "決算書手形相殺区分": offset bills in the statements
     int kingakuPlus = 0;   // operator setting: append "金額" to profit captions
     ITotalCaptions* captions = nullptr;  // none: the captions stay as loaded
+    //! An error box for a setting the calculation cannot do without; none: nothing is said.
+    std::function<void(const std::string& text)> showError;
 };
 
 }  // namespace rendo

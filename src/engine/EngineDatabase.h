@@ -16,6 +16,8 @@ struct TEngineDatabase {
     TFbTransaction* snapshot = nullptr;     // IBTransactionDATSS, one consistent view for a load
     //! The engine error box and files for a database error, under a title such as "試算表読込".
     std::function<void(const EFbError& error, const std::string& title)> reportEngineError;
+    //! An error box.
+    std::function<void(const std::string& text)> showError;
     //! An error box whose text starts a new line at every comma.
     std::function<void(const std::string& text)> showCommaMessage;
     //! A company setting of ACCREG (group, code, type word, default), created when missing.

@@ -158,7 +158,7 @@ void MidYearOpening(TBalanceTable& b, const TCalcEnv& env, size_t retainedRow) {
 void CalcGeneralPeriodBalances(TBalanceTable& b, const TCalcEnv& env, int noCarryForward, int rangeKind, int s,
                                int e) {
     if (b.size() <= kGeneralFirstAccountRow) throw std::invalid_argument("CalcPeriodBalances: table too small");
-    ResolvePeriodRange(rangeKind, s, e);
+    ResolvePeriodRange(rangeKind, s, e, env.showError);
     ClearRangeFigures(b);
 
     const bool priorMovementForPL = !(rangeKind == -1 || rangeKind == 0 || rangeKind == 1 || rangeKind == 5);

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "CalcPeriodBalances.h"
-#include "MessageBox.h"
 #include "RangeFigures.h"
 
 namespace rendo {
@@ -90,8 +89,8 @@ void CalcMedicalPeriodBalances(TBalanceTable& b, const TCalcEnv& env, int noCarr
     if (b.size() <= kMedicalFirstAccountRow) throw std::invalid_argument("CalcPeriodBalances: table too small");
     bool knownMask = true;
     const int mode = GroupingMode(jigyouMask, knownMask);
-    if (!knownMask) ShowMessage(MsgKind::Error, "事業区分の設定が必要です。");
-    ResolvePeriodRange(rangeKind, s, e);
+    if (!knownMask && env.showError) env.showError("事業区分の設定が必要です。");
+    ResolvePeriodRange(rangeKind, s, e, env.showError);
     // A short year has no periods after its last month: ranges that run past it end with the
     // year-end adjustment period.
     if (rangeKind > 0 && PeriodOfFiscalMonth0(env.accInf.YearMonths) < e) e = kLastPeriod;

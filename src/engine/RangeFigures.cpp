@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "MessageBox.h"
 
 namespace rendo {
 
-void ResolvePeriodRange(int rangeKind, int& s, int& e) {
-    if (s < 1 && rangeKind == 0) {
-        ShowMessage(MsgKind::Error, "期間番号は「1～16」です。 [" + std::to_string(s) + "-" + std::to_string(e) + "]");
-    }
+void ResolvePeriodRange(int rangeKind, int& s, int& e, const std::function<void(const std::string&)>& showError) {
+    if (s < 1 && rangeKind == 0 && showError)
+        showError("期間番号は「1～16」です。 [" + std::to_string(s) + "-" + std::to_string(e) + "]");
     switch (rangeKind) {
         case 1: s = 1, e = 4; break;
         case 2: s = 5, e = 8; break;

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <string>
 #include "TBalance.h"
 
 // Steps that the general and the medical calculation share.
@@ -7,7 +9,8 @@ namespace rendo {
 //! Reports a start period below 1 (range kind 0), replaces the range by the quarter or half year of
 //! rangeKind 1-6, and then keeps the range inside periods 1-16 so that no figure outside the year
 //! is read.
-void ResolvePeriodRange(int rangeKind, int& startPeriod, int& endPeriod);
+void ResolvePeriodRange(int rangeKind, int& startPeriod, int& endPeriod,
+                        const std::function<void(const std::string&)>& showError);
 
 //! Zeroes the range figures of every row and of its sub-accounts.
 void ClearRangeFigures(TBalanceTable& balances);

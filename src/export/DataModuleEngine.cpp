@@ -20,6 +20,7 @@ TEngineDatabase TDataModuleEngine::DatabaseOf(TDM& dm) {
         if (beforeReport_) beforeReport_();
         ReportEngineError(ctx, error, title, WorkFolders().ProductDir);
     };
+    db.showError = [&ctx](const std::string& text) { ctx.Show(MsgKind::Error, text); };
     db.showCommaMessage = [&ctx](const std::string& text) { ShowCommaMessage(ctx, text); };
     db.getAccReg = [&dm](const std::string& group, const std::string& code, const std::string& type,
                       const std::string& defaultValue) {

@@ -4,44 +4,35 @@
 #include <string>
 
 #include "EDataExportError.h"
-#include "MessageBox.h"
 
 namespace rendo {
 
-TOutcomeCode RunExport(TComDataExport& exporter, const TExportConditions& conditions,
-                       const std::function<void()>& stopAnimation) {
+TExportRun RunExport(const std::function<void()>& build) {
     try {
-        exporter.SaveIntermediateFile(conditions);
-        return TOutcomeCode::Created;
+        build();
+        return {TOutcomeCode::Created, std::nullopt};
     } catch (const EDataExportError& e) {
-        if (stopAnimation) stopAnimation();
         const std::string text = std::string(e.what()) + "\r" + e.ErrorDetail() + "\r";
-        if (e.ErrorCode() == 16 || e.ErrorCode() == 6) {
-            ShowMessage(MsgKind::Information, text);
-            return TOutcomeCode::Cancelled;
-        }
-        ShowMessage(MsgKind::Error, text);
-        return TOutcomeCode::Failed;
+        if (e.ErrorCode() == 16 || e.ErrorCode() == 6) return {TOutcomeCode::Cancelled, TMessage{MsgKind::Information, text}};
+        return {TOutcomeCode::Failed, TMessage{MsgKind::Error, text}};
     } catch (const std::exception& e) {
         // A name without a Shift_JIS form, a file that cannot be written: the user needs to know
         // what failed, and the file on disk is still the old one.
-        if (stopAnimation) stopAnimation();
-        ShowMessage(MsgKind::Error, std::string(e.what()) + "\r");
-        return TOutcomeCode::Failed;
+        return {TOutcomeCode::Failed, TMessage{MsgKind::Error, std::string(e.what()) + "\r"}};
     }
 }
 
-void ReportExportResult(TOutcomeCode outcome, bool standAlone) {
+std::optional<TMessage> ExportResultMessage(TOutcomeCode outcome, bool standAlone) {
     switch (outcome) {
         case TOutcomeCode::Created:
-            if (standAlone) ShowMessage(MsgKind::Information, "中間ファイルが作成されました。\r");
-            return;
+            if (standAlone) return TMessage{MsgKind::Information, "中間ファイルが作成されました。\r"};
+            return std::nullopt;
         case TOutcomeCode::Cancelled:
-            return;
+            return std::nullopt;
         case TOutcomeCode::Failed:
-            ShowMessage(MsgKind::Error, "中間ファイルの作成に失敗しました。\r");
-            return;
+            return TMessage{MsgKind::Error, "中間ファイルの作成に失敗しました。\r"};
     }
+    return std::nullopt;
 }
 
 }  // namespace rendo

@@ -18,11 +18,11 @@
 namespace rendo {
 namespace {
 
-const char* const kTargetProductName = "内訳概況書のロメダ（内訳書）";
 const char* const kMinimumVersion = "9.0.0";
 
 // Section of the target settings file for a target code; empty for a code that has none.
-std::string TargetSettingsSection(const std::string& targetCode) {
+std::string TargetSettingsSection(TTargetKind target) {
+    const std::string_view targetCode = TargetCode(target);
     static const struct {
         const char* code;
         const char* section;
@@ -46,43 +46,43 @@ std::string Yyyymmdd(const TComDataExport::Date& date) { return FormatDateTime("
 
 }  // namespace
 
-TComDataExport::TComDataExport(const std::string& programPath, const std::string& exportFileName,
-                               int32_t callerValue, const TAppInfoRec& appInfo) {
-    ProgramFileName = UpperAscii(programPath.substr(programPath.find_last_of('/') + 1));
-    ProgramFolder = ExtractFileDir(programPath);
+TComDataExport::TComDataExport(const TTargetIdentity& identity, const std::string& programPath,
+                               const std::string& exportFileName, int32_t callerValue, const TAppInfoRec& appInfo)
+    : target_(identity.kind), callerValue_(callerValue), gyoumuPrefix_(identity.gyoumuPrefix) {
+    programFileName_ = UpperAscii(programPath.substr(programPath.find_last_of('/') + 1));
+    programFolder_ = ExtractFileDir(programPath);
 
-    DataFolder = ExcludeTrailingBackslash(GetAppDataFolder(true)) + "/" + NormalisePath(appInfo.Zaimu.HomeDir);
-    SettingsFolder = DataFolder + "/ini";
+    dataFolder_ = ExcludeTrailingBackslash(GetAppDataFolder(true)) + "/" + NormalisePath(appInfo.Zaimu.HomeDir);
+    settingsFolder_ = dataFolder_ + "/ini";
     // A folder that cannot be made shows up when the settings are written back; reading a
     // missing file gives empty settings, as for a first run.
-    EnsureFolder(SettingsFolder);
+    EnsureFolder(settingsFolder_);
 
     auto hive = OpenLocalMachineRegistry();
-    ProgramName = ReadProductRegistryValue(*hive, appInfo.Application.RegKey, appInfo.Zaimu.RegKey, "Product");
-    ProgramVer = ReadProductRegistryValue(*hive, appInfo.Application.RegKey, appInfo.Zaimu.RegKey, "Version");
+    programName_ = ReadProductRegistryValue(*hive, appInfo.Application.RegKey, appInfo.Zaimu.RegKey, "Product");
+    programVer_ = ReadProductRegistryValue(*hive, appInfo.Application.RegKey, appInfo.Zaimu.RegKey, "Version");
 
-    MinimumVersion = kMinimumVersion;
-    ConnectedProgramVer = kMinimumVersion;
-    WindowTitle = "内訳概況書のロメダ from " + ProgramName + "（内訳書）";
-    TargetProductName = kTargetProductName;
-    TargetCode = "UG";
-    CallerValue = callerValue;
-    GyoumuPrefix = "UG13";
-    FormatVersion = 1;
-    FunctionId = callerValue != 0 ? callerValue : 1;
-    DataSelectionKind = 1;
-    if (TargetCode.find("ST") != std::string::npos)
-        DataSelectionKind = 2;
-    else if (TargetCode.find("SY") != std::string::npos)
-        DataSelectionKind = 0;
+    minimumVersion_ = kMinimumVersion;
+    connectedProgramVer_ = kMinimumVersion;
+    const std::string pattern = identity.windowTitlePattern;
+    const size_t slot = pattern.find("%s");
+    windowTitle_ = slot == std::string::npos ? pattern : pattern.substr(0, slot) + programName_ + pattern.substr(slot + 2);
+    targetProductName_ = identity.productName;
+    formatVersion_ = 1;
+    functionId_ = callerValue != 0 ? callerValue : 1;
+    const std::string_view code = TargetCode(target_);
+    dataSelectionKind_ = 1;
+    if (code.find("ST") != std::string_view::npos)
+        dataSelectionKind_ = 2;
+    else if (code.find("SY") != std::string_view::npos)
+        dataSelectionKind_ = 0;
     char text[16];
     std::snprintf(text, sizeof text, "%d.%d", kProductGeneration, 0);
-    GenerationText = text;
+    generationText_ = text;
     std::snprintf(text, sizeof text, "%d", kProductGeneration);
-    GenerationNumberText = text;
+    generationNumberText_ = text;
 
-    ClientName.clear();
-    ExportFileName = exportFileName;
+    exportFileName_ = exportFileName;
 
     LoadTargetSettings();
 }
@@ -96,39 +96,44 @@ TComDataExport::~TComDataExport() {
     }
 }
 
-std::string TComDataExport::TargetSettingsFile() const { return SettingsFolder + "/Romeda.ini"; }
+std::string TComDataExport::TargetSettingsFile() const { return settingsFolder_ + "/Romeda.ini"; }
 
 void TComDataExport::LoadTargetSettings() {
-    const std::string section = TargetSettingsSection(TargetCode);
+    const std::string section = TargetSettingsSection(target_);
     if (section.empty()) return;
     IniFile ini(TargetSettingsFile());
-    SettingsDataValue = ini.ReadString(section, "DATA", "");
-    ClientName = ini.ReadString(section, "KOMONSAKI", "");
+    settingsDataValue_ = ini.ReadString(section, "DATA", "");
+    clientName_ = ini.ReadString(section, "KOMONSAKI", "");
     // Called by the tax-filing product, the file named on the command line stays.
-    if (CallerValue == 0) ExportFileName = ini.ReadString(section, "EXPORTFILE", "");
+    if (callerValue_ == 0) exportFileName_ = ini.ReadString(section, "EXPORTFILE", "");
 }
 
 void TComDataExport::SaveTargetSettings() {
-    const std::string section = TargetSettingsSection(TargetCode);
+    const std::string section = TargetSettingsSection(target_);
     if (!section.empty()) {
         IniFile ini(TargetSettingsFile(), IniFile::Mode::Buffered);
-        ini.WriteString(section, "DATA", SettingsDataValue);
-        ini.WriteString(section, "KOMONSAKI", ClientName);
-        if (CallerValue == 0) ini.WriteString(section, "EXPORTFILE", ExportFileName);
+        ini.WriteString(section, "DATA", settingsDataValue_);
+        ini.WriteString(section, "KOMONSAKI", clientName_);
+        if (callerValue_ == 0) ini.WriteString(section, "EXPORTFILE", exportFileName_);
         ini.UpdateFile();
     }
     settingsSaved_ = true;
 }
 
+void TComDataExport::RememberTarget(const std::string& clientName, const std::string& exportFileName) {
+    clientName_ = clientName;
+    exportFileName_ = exportFileName;
+}
+
 void TComDataExport::SetSystemNode(TXmlSaveDoc& xml) {
     auto root = xml.CreateRootNode("REPORT", "");
     auto system = xml.AddNode(root, "SYSTEM");
-    xml.AddTextNode(system, "GYOUMUPREFIX", GyoumuPrefix);
-    xml.AddTextNode(system, "VERSION", std::to_string(FormatVersion));
-    xml.AddTextNode(system, "FUNCTIONID", std::to_string(FunctionId));
-    xml.AddTextNode(system, "CONNECTEDPROGRAMVER", ConnectedProgramVer);
-    xml.AddTextNode(system, "PROGRAMNAME", ProgramName);
-    xml.AddTextNode(system, "PROGRAMVER", ProgramVer);
+    xml.AddTextNode(system, "GYOUMUPREFIX", gyoumuPrefix_);
+    xml.AddTextNode(system, "VERSION", std::to_string(formatVersion_));
+    xml.AddTextNode(system, "FUNCTIONID", std::to_string(functionId_));
+    xml.AddTextNode(system, "CONNECTEDPROGRAMVER", connectedProgramVer_);
+    xml.AddTextNode(system, "PROGRAMNAME", programName_);
+    xml.AddTextNode(system, "PROGRAMVER", programVer_);
 }
 
 void TComDataExport::SetBasicNode(TXmlSaveDoc& xml, const TExportConditions& c) {
@@ -137,7 +142,7 @@ void TComDataExport::SetBasicNode(TXmlSaveDoc& xml, const TExportConditions& c) 
 
     auto is = [this](std::initializer_list<std::string_view> prefixes) {
         for (auto p : prefixes)
-            if (GyoumuPrefix == p) return true;
+            if (gyoumuPrefix_ == p) return true;
         return false;
     };
     auto fiscalYear = [&] {
@@ -165,14 +170,14 @@ void TComDataExport::SetBasicNode(TXmlSaveDoc& xml, const TExportConditions& c) 
         const std::string uriage = c.AccumulationMethod != 0 ? "2" : "1";
         xml.AddTextNode(basic, "HOUJINKOJINKUBUN", c.DataKind == 2 ? "2" : "1");
         xml.AddTextNode(basic, "KAZEIKUBUN", c.SimplifiedTaxation != 0 ? "2" : "1");
-        xml.AddTextNode(basic, "KEIKASHOCHIKAZEISHISAN", GyoumuPrefix == "SY13" ? "2" : "1");
+        xml.AddTextNode(basic, "KEIKASHOCHIKAZEISHISAN", gyoumuPrefix_ == "SY13" ? "2" : "1");
         xml.AddTextNode(basic, "URIAGEZEIGAKUKEISAN", uriage);
         xml.AddTextNode(basic, "SHIIREZEIGAKUKEISAN", c.SimplifiedTaxation != 0 ? "" : uriage);
-    } else if (GyoumuPrefix == "ST14" && (FunctionId == 1 || FunctionId == 3)) {
+    } else if (gyoumuPrefix_ == "ST14" && (functionId_ == 1 || functionId_ == 3)) {
         xml.AddTextNode(basic, "AOSIROKUBUN", "1");
         fiscalYear();
         xml.AddTextNode(basic, "SYOTOKUSYURUI", std::to_string(c.IncomeKind));
-    } else if (GyoumuPrefix == "ST14" && (FunctionId == 2 || FunctionId == 4)) {
+    } else if (gyoumuPrefix_ == "ST14" && (functionId_ == 2 || functionId_ == 4)) {
         fiscalYear();
         const char* hasuu = c.RoundingKind == 1 ? "3" : c.RoundingKind == 2 ? "2" : "1";
         xml.AddTextNode(basic, "HASUU_SYOUKYAKU", hasuu);
@@ -191,13 +196,7 @@ void RefuseForeignTarget(const std::string& fileName) {
     throw std::runtime_error("出力先のファイルは中間ファイルではないため、上書きできません。\r" + fileName);
 }
 
-TComDataExport::TDataSection TComDataExport::PrepareData(const TExportConditions& conditions) {
-    return [this, &conditions](TXmlSaveDoc& xml) { SetDataNode(xml, conditions); };
-}
-
-void TComDataExport::SaveIntermediateFile(const TExportConditions& conditions) {
-    const TDataSection data = PrepareData(conditions);
-    if (DataRead) DataRead();
+void TComDataExport::WriteIntermediateFile(const TExportConditions& conditions, const TDataSection& data) {
     TXmlSaveDoc xml("1.0", "Shift_JIS", "");
     SetSystemNode(xml);
     SetBasicNode(xml, conditions);

@@ -9,15 +9,20 @@ namespace {
 
 const char* const kCalculationFailed = "科目の集計処理に失敗しました。";
 
+const TComDataExport::TTargetIdentity kUtiwakesyo{TTargetKind::UG, "UG13", "内訳概況書のロメダ（内訳書）",
+                                                  "内訳概況書のロメダ from %s（内訳書）"};
+
 }  // namespace
 
-std::unique_ptr<TUtiwakesyoDataMake> TUtiwakesyoDataExport::Calculate(const TExportConditions& conditions) const {
-    if (Engine == nullptr) throw EDataExportError(kCalculationFailed, "", 1);
-    const int reported = Engine->ErrorsReported();
-    auto make = std::make_unique<TUtiwakesyoDataMake>(Engine->Engine());
-    make->Range = conditions.Range;
-    make->TaxMode = conditions.TaxMode;
-    make->JigyouMask = conditions.DataKind == 3 ? 16 : 0;
+TUtiwakesyoDataExport::TUtiwakesyoDataExport(const std::string& programPath, const std::string& exportFileName,
+                                             int32_t callerValue, const TAppInfoRec& appInfo)
+    : TComDataExport(kUtiwakesyo, programPath, exportFileName, callerValue, appInfo) {}
+
+std::unique_ptr<TUtiwakesyoDataMake> TUtiwakesyoDataExport::Calculate(const TExportConditions& conditions,
+                                                                      TDataModuleEngine& engine) const {
+    const int reported = engine.ErrorsReported();
+    auto make = std::make_unique<TUtiwakesyoDataMake>(engine.Engine(), conditions.Range, conditions.TaxMode,
+                                                      conditions.DataKind == 3 ? 16 : 0);
     try {
         make->Calculate();
     } catch (...) {
@@ -26,23 +31,23 @@ std::unique_ptr<TUtiwakesyoDataMake> TUtiwakesyoDataExport::Calculate(const TExp
     }
     // After a database error the engine returns with the rows it had read; a file written from
     // them would hand the tax return balances that are silently wrong.
-    if (Engine->ErrorsReported() != reported) throw EDataExportError(kCalculationFailed, "", 1);
+    if (engine.ErrorsReported() != reported) throw EDataExportError(kCalculationFailed, "", 1);
     return make;
 }
 
-std::vector<TAccountFigure> TUtiwakesyoDataExport::Figures(const TExportConditions& conditions) const {
+std::vector<TAccountFigure> TUtiwakesyoDataExport::Figures(const TExportConditions& conditions,
+                                                          TDataModuleEngine& engine) const {
     // The tables carry a year of period amounts for every sub-account, and the file needs only
     // the balances: they are let go before the document grows.
-    const auto tables = Calculate(conditions);
+    const auto tables = Calculate(conditions, engine);
     return CollectFigures(tables->BalanceTable, tables->SortTable);
 }
 
-TComDataExport::TDataSection TUtiwakesyoDataExport::PrepareData(const TExportConditions& conditions) {
-    return [figures = Figures(conditions)](TXmlSaveDoc& xml) { WriteDataNode(xml, figures); };
-}
-
-void TUtiwakesyoDataExport::SetDataNode(TXmlSaveDoc& xml, const TExportConditions& conditions) {
-    WriteDataNode(xml, Figures(conditions));
+void TUtiwakesyoDataExport::SaveIntermediateFile(const TExportConditions& conditions, TDataModuleEngine& engine,
+                                                 const std::function<void()>& dataRead) {
+    const std::vector<TAccountFigure> figures = Figures(conditions, engine);
+    if (dataRead) dataRead();
+    WriteIntermediateFile(conditions, [&figures](TXmlSaveDoc& xml) { WriteDataNode(xml, figures); });
 }
 
 }  // namespace rendo

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,25 +13,25 @@ namespace rendo {
 //! section holds the closing balance of every account and sub-account over the chosen periods.
 class TUtiwakesyoDataExport : public TComDataExport {
 public:
-    using TComDataExport::TComDataExport;
+    //! `programPath` is the running program's file; `exportFileName` and `callerValue` come from the
+    //! command line (empty and 0 when the program was started on its own). Reads the registry and
+    //! the target settings file; creates the settings folder when it is missing.
+    TUtiwakesyoDataExport(const std::string& programPath, const std::string& exportFileName, int32_t callerValue,
+                          const TAppInfoRec& appInfo);
 
-    //! Computes the balances through Engine and returns what appends them as DATA. Throws as
-    //! SetDataNode.
-    TDataSection PrepareData(const TExportConditions& conditions) override;
-    //! Computes the balances through Engine and appends DATA. Throws EDataExportError 1 when the
-    //! computation fails or the engine reported a database error on the way (also when no data set
-    //! is open), 2 or 3 for a nameless account or sub-account.
-    void SetDataNode(TXmlSaveDoc& xml, const TExportConditions& conditions) override;
-
+    //! Computes the balances through `engine`, tells `dataRead` (what the read alone needed may be
+    //! given back from there), then writes the whole file (WriteIntermediateFile). Throws
+    //! EDataExportError 1 when the computation fails or the engine reported a database error on the
+    //! way, 2 or 3 for an account or sub-account whose name cannot be written.
+    void SaveIntermediateFile(const TExportConditions& conditions, TDataModuleEngine& engine,
+                              const std::function<void()>& dataRead = {});
     //! The engine's tables for the conditions, exactly those the DATA section is written from.
     //! Throws EDataExportError 1 as SetDataNode does.
-    std::unique_ptr<TUtiwakesyoDataMake> Calculate(const TExportConditions& conditions) const;
+    std::unique_ptr<TUtiwakesyoDataMake> Calculate(const TExportConditions& conditions, TDataModuleEngine& engine) const;
 
-    //! The engine of the open company data set; set by whoever opened it, cleared when it is released.
-    TDataModuleEngine* Engine = nullptr;
 
 private:
-    std::vector<TAccountFigure> Figures(const TExportConditions& conditions) const;
+    std::vector<TAccountFigure> Figures(const TExportConditions& conditions, TDataModuleEngine& engine) const;
 };
 
 }  // namespace rendo

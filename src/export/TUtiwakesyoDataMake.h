@@ -15,8 +15,11 @@ namespace rendo {
 //! and writes them as the DATA section of the intermediate file.
 class TUtiwakesyoDataMake : public TZaimuDataLoad {
 public:
-    //! The engine of the open data set; it must outlive the collector.
-    explicit TUtiwakesyoDataMake(const TBalanceEngine& engine) : engine_(engine) {}
+    //! The engine of the open data set (it must outlive the collector) and what the run computes:
+    //! the balances over `range` with `taxMode`, with 16 as `jigyouMask` for medical-corporation data.
+    explicit TUtiwakesyoDataMake(const TBalanceEngine& engine, TPeriodRange range = {0, 15, 15},
+                                 TTaxMode taxMode = TTaxMode::Including, int32_t jigyouMask = 0)
+        : TZaimuDataLoad(range, taxMode, jigyouMask), engine_(engine) {}
 
     //! Fills both tables through the engine for Range (a range ending on the closing cell of a
     //! short year includes the year-end adjustment period).

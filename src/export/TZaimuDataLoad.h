@@ -8,18 +8,23 @@
 
 namespace rendo {
 
-//! The inputs and the two result tables of one run of the balance engine. A new object holds the
-//! values of an unrestricted whole-year run over the whole company; the caller sets what differs.
+//! The inputs and the two result tables of one run of the balance engine: a run over the whole
+//! company (no branch, no department, no allocation) for the range, tax mode and data kind it is
+//! made with, which stay as they were made.
 struct TZaimuDataLoad {
-    std::string BranchCode = " ";  // a single blank: no branch
-    std::string DeptCode = " ";    // a single blank: no department
-    TPeriodRange Range{0, 15, 15};
-    int32_t Scope = 0;
-    TTaxMode TaxMode = TTaxMode::Including;
-    int32_t NoCarryForward = 0;
-    int32_t ReportKind = 0;
-    int32_t Allocate = 0;
-    int32_t JigyouMask = 0;  // 16 for medical-corporation data
+    explicit TZaimuDataLoad(TPeriodRange range = {0, 15, 15}, TTaxMode taxMode = TTaxMode::Including,
+                            int32_t jigyouMask = 0)
+        : Range(range), TaxMode(taxMode), JigyouMask(jigyouMask) {}
+
+    const std::string BranchCode = " ";  // a single blank: no branch
+    const std::string DeptCode = " ";    // a single blank: no department
+    const TPeriodRange Range;
+    const int32_t Scope = 0;
+    const TTaxMode TaxMode;
+    const int32_t NoCarryForward = 0;
+    const int32_t ReportKind = 0;
+    const int32_t Allocate = 0;
+    const int32_t JigyouMask;  // 16 for medical-corporation data
     int32_t TableSize = 0;   // rows of both tables, set by the run
     TSortTable SortTable;
     TBalanceTable BalanceTable;

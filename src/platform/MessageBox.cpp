@@ -12,7 +12,6 @@ ConsoleMessageBoxes& Console() {
 }
 
 IMessageBoxes* current = nullptr;
-thread_local IMessageBoxes* threadCurrent = nullptr;
 
 const char* KindWord(MsgKind kind) {
     switch (kind) {
@@ -27,19 +26,12 @@ const char* KindWord(MsgKind kind) {
 }  // namespace
 
 IMessageBoxes& MessageBoxes() {
-    if (threadCurrent) return *threadCurrent;
     return current ? *current : Console();
 }
 
 IMessageBoxes* SetMessageBoxes(IMessageBoxes* boxes) {
     IMessageBoxes* previous = current;
     current = boxes;
-    return previous;
-}
-
-IMessageBoxes* SetThreadMessageBoxes(IMessageBoxes* boxes) {
-    IMessageBoxes* previous = threadCurrent;
-    threadCurrent = boxes;
     return previous;
 }
 

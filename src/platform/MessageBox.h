@@ -9,6 +9,12 @@ namespace rendo {
 //! What a message box looks like: its icon and title bar.
 enum class MsgKind { Information, Warning, Error, Confirmation };
 
+//! What a floor below the windows has to say, for whoever shows it: its box kind and its text.
+struct TMessage {
+    MsgKind kind = MsgKind::Information;
+    std::string text;
+};
+
 //! A button of a message box; also what the user's answer is.
 enum class MsgButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 
@@ -27,14 +33,11 @@ public:
                            const std::vector<std::pair<std::string, std::string>>& facts, const std::string& alert);
 };
 
-//! The message boxes of the calling thread: its own when it installed some, else the process-wide
-//! ones (a console implementation until one is installed).
+//! The process's message boxes (a console implementation until one is installed): the windows'
+//! own boxes, and the reporter of a session that was given none.
 IMessageBoxes& MessageBoxes();
 //! Installs `boxes` (nullptr restores the console implementation). Returns the previous one.
 IMessageBoxes* SetMessageBoxes(IMessageBoxes* boxes);
-//! Installs `boxes` for the calling thread only (nullptr: the process-wide ones again). Returns
-//! the thread's previous ones.
-IMessageBoxes* SetThreadMessageBoxes(IMessageBoxes* boxes);
 
 //! Shorthand: one box with the given kind and buttons (OK when none are given).
 MsgButton ShowMessage(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons = {MsgButton::Ok});

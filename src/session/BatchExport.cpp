@@ -81,8 +81,6 @@ void RunJob(const TExportSession& logon, const std::vector<TBatchTarget>& target
             TBatchQueue& queue, const std::string& programFile) {
     std::ostringstream said;
     ConsoleMessageBoxes boxes(said);
-    // The export run and the engine still speak through the thread's boxes.
-    IMessageBoxes* const previous = SetThreadMessageBoxes(&boxes);
     {
         TExportSession session(programFile, &boxes);
         if (!session.StartBeside(logon)) {
@@ -101,7 +99,6 @@ void RunJob(const TExportSession& logon, const std::vector<TBatchTarget>& target
     }
     // What the release said has no data set to go with.
     if (!said.str().empty()) queue.Aside(said.str());
-    SetThreadMessageBoxes(previous);
     queue.JobEnded();
 }
 

@@ -68,18 +68,18 @@ bool TExportSession::CreateExportObject(const std::string& exportFile, int32_t c
         Fail(std::string("起動情報の初期化に失敗しました。アプリケーションを強制終了します。\r") + e.what());
         return false;
     }
-    if (exporter_->TargetProductName.empty()) {
+    if (exporter_->TargetProductName().empty()) {
         Fail("起動情報の初期化に失敗しました。アプリケーションを強制終了します。");
         return false;
     }
-    if (!CompareVersion(exporter_->ProgramVer, exporter_->MinimumVersion)) {
+    if (!CompareVersion(exporter_->ProgramVer(), exporter_->MinimumVersion())) {
         const std::string title = AppInfo().Zaimu.AppTitle.empty() ? "テッサー財務" : AppInfo().Zaimu.AppTitle;
         Fail("このアプリケーションはインストールされている「" + title + "」のバージョンに対応していません。\rバージョン:" +
-             exporter_->MinimumVersion + "以降をインストールしてください。\r\rアプリケーションを強制終了します。");
+             exporter_->MinimumVersion() + "以降をインストールしてください。\r\rアプリケーションを強制終了します。");
         return false;
     }
-    startClientName_ = exporter_->ClientName;
-    startExportFile_ = exporter_->ExportFileName;
+    startClientName_ = exporter_->ClientName();
+    startExportFile_ = exporter_->ExportFileName();
     return true;
 }
 
@@ -221,7 +221,7 @@ TOpenResult TExportSession::OpenChosenDataSet(const TProgressView& progress) {
     {
         TProgressScope busy(progress, "接続中", "会計データに接続中です…");
         bool connected = false;
-        opened = OpenSelectedData(ctx_, exporter_->MinimumVersion, connected);
+        opened = OpenSelectedData(ctx_, exporter_->MinimumVersion(), connected);
         companyConnected_ = connected;
     }
     if (opened == TOpenResult::ChooseAgain) AutoReturnSharedData(ctx_, selected.SharedAutoMode != 0, progress);
@@ -237,46 +237,42 @@ void TExportSession::GiveUpDataSet(const TProgressView& progress) {
 const TACCINF& TExportSession::OpenInfo() const { return ctx_.Selected.AccInf; }
 
 TExportConditions TExportSession::ConditionsFor(TPeriodRange range, std::optional<TTaxMode> taxMode,
-                                                const std::string& exportFile) const {
+                                                const std::string& exportFile, TIncomeChoice income) const {
     const TACCINF& a = OpenInfo();
-    return MakeExportConditions(a, ctx_.Connection.SelectedDataPath, range,
-                                taxMode ? *taxMode : TaxModeOfDefault(a.TAXDEFUH), exportFile);
+    return MakeExportConditions(exporter_->Target(), a, ctx_.Connection.SelectedDataPath, range,
+                                taxMode ? *taxMode : TaxModeOfDefault(a.TAXDEFUH), exportFile, income);
 }
 
 TOutcomeCode TExportSession::Export(const TExportConditions& conditions) {
     const TOutcomeCode outcome = Build(conditions);
-    ReportExportResult(outcome, true);
+    if (const std::optional<TMessage> said = ExportResultMessage(outcome, true)) ctx_.Show(said->kind, said->text);
     return outcome;
 }
 
 TOutcomeCode TExportSession::Build(const TExportConditions& conditions, const std::function<void()>& stopAnimation) {
     PhaseBegins("write");
     TUtiwakesyoDataExport& ex = *exporter_;
-    TOutcomeCode outcome = TOutcomeCode::Failed;
+    TExportRun run;
     {
         TSystemDatabaseRest rest(*dm_, g_restSystemDatabase);
         TDataModuleEngine engine(*dm_, [&rest] { rest.Settle(); });
-        ex.Engine = &engine;
-        ex.DataRead = [&rest] { rest.Wake(); };
-        outcome = RunExport(ex, conditions, stopAnimation);
-        ex.DataRead = nullptr;
-        ex.Engine = nullptr;
+        run = RunExport([&] { ex.SaveIntermediateFile(conditions, engine, [&rest] { rest.Wake(); }); });
+    }
+    if (run.message) {
+        if (stopAnimation) stopAnimation();
+        ctx_.Show(run.message->kind, run.message->text);
     }
     // Only a file that was written is offered again: a failed target would fail the next run too.
-    if (outcome == TOutcomeCode::Created) {
-        ex.ClientName = conditions.ClientName;
-        ex.ExportFileName = conditions.ExportFile;
-    }
-    return outcome;
+    if (run.outcome == TOutcomeCode::Created) ex.RememberTarget(conditions.ClientName, conditions.ExportFile);
+    return run.outcome;
 }
 
 std::optional<TInspection> TExportSession::Inspect(const TExportConditions& conditions) {
     TUtiwakesyoDataExport& ex = *exporter_;
     TDataModuleEngine engine(*dm_);
-    ex.Engine = &engine;
     std::optional<TInspection> inspection;
     try {
-        const auto tables = ex.Calculate(conditions);
+        const auto tables = ex.Calculate(conditions, engine);
         inspection = TInspection{CollectFigures(tables->BalanceTable, tables->SortTable),
                                  CheckBooks(tables->BalanceTable, tables->SortTable, conditions.Range)};
     } catch (const EDataExportError& e) {
@@ -284,7 +280,6 @@ std::optional<TInspection> TExportSession::Inspect(const TExportConditions& cond
     } catch (const std::exception& e) {
         Fail(std::string(e.what()) + "\r");
     }
-    ex.Engine = nullptr;
     return inspection;
 }
 
@@ -322,12 +317,11 @@ std::optional<TPeriodRange> TExportSession::RangeOf(const TExportChoice& choice)
     }
 }
 
-std::string TExportSession::RememberedExportFile() const { return exporter_ ? exporter_->ExportFileName : std::string(); }
+std::string TExportSession::RememberedExportFile() const { return exporter_ ? exporter_->ExportFileName() : std::string(); }
 
 void TExportSession::KeepRememberedTarget() {
     if (!exporter_) return;
-    exporter_->ClientName = startClientName_;
-    exporter_->ExportFileName = startExportFile_;
+    exporter_->RememberTarget(startClientName_, startExportFile_);
 }
 
 void TExportSession::ReleaseCompany() {

@@ -95,7 +95,7 @@ public:
     //! The conditions of exporting the open data set over `range` with `taxMode` (none: the data
     //! set's own) into `exportFile`.
     TExportConditions ConditionsFor(TPeriodRange range, std::optional<TTaxMode> taxMode,
-                                    const std::string& exportFile) const;
+                                    const std::string& exportFile, TIncomeChoice income = {}) const;
     //! The export run of the finish step on the open data set, with its closing message. The
     //! client and file become the remembered target settings.
     TOutcomeCode Export(const TExportConditions& conditions);

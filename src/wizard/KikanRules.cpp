@@ -27,11 +27,11 @@ void AdjustmentStartMovesBack(TKikanSelection& s) {
 
 TKikanRuleResult RulesAfterSelection(const TKikanRuleInput& in, TKikanSelection s) {
     if (!in.KikanMove) s.Stno = in.StartCell;
-    const std::string& code = in.TargetCode;
-    if (code == "HJ" || code == "RC") return HalfOrWholeYear(in, s, "期中開始のため、計算対象期間は「通期」を設定します。\r");
-    if (code == "SY") {
+    TTargetKind code = in.Target;
+    if (IsCorporateReturn(code)) return HalfOrWholeYear(in, s, "期中開始のため、計算対象期間は「通期」を設定します。\r");
+    if (code == TTargetKind::SY) {
         AdjustmentStartMovesBack(s);
-    } else if (code == "UG_G") {
+    } else if (code == TTargetKind::UG_G) {
         if (s.Edno == in.LastNo - 1)
             s.Edno = std::min(15, in.LastNo);
         else if (s.Edno <= 14 && kAdjustmentCellTable[s.Edno + 1] == 1)
@@ -41,9 +41,9 @@ TKikanRuleResult RulesAfterSelection(const TKikanRuleInput& in, TKikanSelection 
 }
 
 TKikanRuleResult RulesOnLeaving(const TKikanRuleInput& in, TKikanSelection s) {
-    const std::string& code = in.TargetCode;
-    if (code == "HJ" || code == "RC") return HalfOrWholeYear(in, s, "期中開始のため、計算対象期間は通期に設定します。\r");
-    if (code == "SY") AdjustmentStartMovesBack(s);
+    TTargetKind code = in.Target;
+    if (IsCorporateReturn(code)) return HalfOrWholeYear(in, s, "期中開始のため、計算対象期間は通期に設定します。\r");
+    if (code == TTargetKind::SY) AdjustmentStartMovesBack(s);
     return {s, {}};
 }
 

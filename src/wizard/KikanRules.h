@@ -1,4 +1,5 @@
 #pragma once
+#include "TargetKind.h"
 #include <string>
 
 namespace rendo {
@@ -10,7 +11,7 @@ struct TKikanSelection {
 };
 
 struct TKikanRuleInput {
-    std::string TargetCode;
+    TTargetKind Target = TTargetKind::UG;
     bool KikanMove = false;  // range dragging on
     int StartCell = 0;       // the data set's first cell (the month bookkeeping starts)
     int KaisiNo = 1;         // fiscal month bookkeeping starts in

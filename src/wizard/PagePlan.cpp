@@ -31,14 +31,14 @@ const std::string& PageName(TPageKind page) {
     return none;
 }
 
-bool PageRemoved(TPageKind page, const std::string& code, bool called) {
+bool PageRemoved(TPageKind page, TTargetKind code, bool called) {
     switch (page) {
         case TPageKind::MainAccounts:
         case TPageKind::MonthlySales:
         case TPageKind::ChangeReasons: return true;
-        case TPageKind::EquityStatement: return code != "HJ" && code != "RC";
-        case TPageKind::Conditions: return code == "HJ_G" || code == "ST_G" || code == "RC_G";
-        case TPageKind::FormEdition: return code != "UG_G";
+        case TPageKind::EquityStatement: return !IsCorporateReturn(code);
+        case TPageKind::Conditions: return HasFixedConditions(code);
+        case TPageKind::FormEdition: return code != TTargetKind::UG_G;
         case TPageKind::OutputFile: return called;
         case TPageKind::Welcome:
         case TPageKind::DataSelection:
@@ -47,7 +47,7 @@ bool PageRemoved(TPageKind page, const std::string& code, bool called) {
     return false;
 }
 
-std::vector<std::string> PagesShown(const std::string& code, bool called) {
+std::vector<std::string> PagesShown(TTargetKind code, bool called) {
     std::vector<std::string> pages;
     for (TPageKind page : WizardPageOrder())
         if (!PageRemoved(page, code, called)) pages.push_back(PageName(page));

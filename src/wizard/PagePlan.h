@@ -1,4 +1,5 @@
 #pragma once
+#include "TargetKind.h"
 #include <string>
 #include <vector>
 
@@ -25,9 +26,9 @@ const std::vector<TPageKind>& WizardPageOrder();
 const std::string& PageName(TPageKind page);
 
 //! Whether the target `code` leaves `page` out; `called`: a calling product names the output file.
-bool PageRemoved(TPageKind page, const std::string& code, bool called);
+bool PageRemoved(TPageKind page, TTargetKind code, bool called);
 
 //! The names of the pages the user walks through, in order.
-std::vector<std::string> PagesShown(const std::string& code, bool called);
+std::vector<std::string> PagesShown(TTargetKind code, bool called);
 
 }  // namespace rendo

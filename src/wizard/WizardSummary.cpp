@@ -6,8 +6,6 @@
 namespace rendo {
 namespace {
 
-bool NoConditionsPage(const std::string& code) { return code == "HJ_G" || code == "ST_G" || code == "RC_G"; }
-
 std::string ClosingMonth(const TSummaryInput& in, int months, const char* pattern) {
     return FormatKanjiDate(pattern, 1, KikanClosingDate(in.PeriodStart, months, in.ClosingDay));
 }
@@ -23,15 +21,15 @@ void PeriodLines(const TSummaryInput& in, std::vector<std::string>& out) {
         const int h = in.LastNo != 15 && in.LastNo == in.Edno ? kMonthCountTable[in.Edno - 1] - 1 : kMonthCountTable[in.Edno] - 1;
         out.push_back(" 計算対象期間  : " + from + " ～ " + ClosingMonth(in, h, "yy年m月"));
     }
-    if (in.TargetCode != "SY") out.push_back(in.TaxExcluded ? " 消費税計算区分: 税抜き" : " 消費税計算区分: 税込み");
+    if (in.Target != TTargetKind::SY) out.push_back(in.TaxExcluded ? " 消費税計算区分: 税抜き" : " 消費税計算区分: 税込み");
 }
 
 void DataKindLines(const TSummaryInput& in, std::vector<std::string>& out) {
-    if (in.TargetCode == "ST") {
+    if (in.Target == TTargetKind::ST) {
         static const char* const kinds[] = {"営業所得用", "その他所得用", "不動産所得用", "農業所得用"};
         out.insert(out.end(), {"", "【ﾃﾞｰﾀ区分】"});
         if (in.IncomeKind >= 1 && in.IncomeKind <= 4) out.push_back(std::string(" 所得種類      : ") + kinds[in.IncomeKind - 1]);
-    } else if (in.TargetCode == "SY") {
+    } else if (in.Target == TTargetKind::SY) {
         const std::string method = in.AccumulationMethod != 0 ? "積上方式" : "原則方式";
         out.insert(out.end(), {"", "【ﾃﾞｰﾀ区分】", std::string(" 法人個人区分  : ") + (in.DataKind == 2 ? "個人" : "法人"),
                                std::string(" 課税区分      : ") + (in.SimplifiedTaxation != 0 ? "簡易" : "原則"),
@@ -41,10 +39,10 @@ void DataKindLines(const TSummaryInput& in, std::vector<std::string>& out) {
 }
 
 void RestrictionLines(const TSummaryInput& in, std::vector<std::string>& out) {
-    if (in.TargetCode == "HJ" || in.TargetCode == "RC") {
+    if (IsCorporateReturn(in.Target)) {
         out.insert(out.end(), {"", "【制限事項】", " １）法人決算書＞個別注記表タブ＞テンプレートで「ロメダ連動」選択時に限り、",
                                " 　　個別注記表の連動をおこないます。"});
-    } else if (in.TargetCode == "SY") {
+    } else if (in.Target == TTargetKind::SY) {
         out.insert(out.end(), {"", "【制限事項】", " １）「課税標準額に対する消費税額の計算の特例の適用」には対応しておりません。"});
         if (in.SimplifiedTaxation != 0) return;
         if (in.GyoumuPrefix != "SY13")
@@ -69,7 +67,7 @@ std::vector<std::string> BuildSummaryLines(const TSummaryInput& in) {
                                     " 会計期間      : " + FormatKanjiDate("yyyy年m月d日", 1, in.PeriodStart) + " ～ " +
                                         FormatKanjiDate("yyyy年m月d日", 1, in.PeriodEnd)};
     DataKindLines(in, out);
-    if (!NoConditionsPage(in.TargetCode)) PeriodLines(in, out);
+    if (!HasFixedConditions(in.Target)) PeriodLines(in, out);
     if (in.StandAlone) out.insert(out.end(), {"", "【中間ﾌｧｲﾙ】", " " + in.ExportFile});
     RestrictionLines(in, out);
     return out;

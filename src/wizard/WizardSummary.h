@@ -1,4 +1,5 @@
 #pragma once
+#include "TargetKind.h"
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -8,7 +9,7 @@ namespace rendo {
 
 //! What the summary page reports: the chosen data set, the conditions and the file.
 struct TSummaryInput {
-    std::string TargetCode;
+    TTargetKind Target = TTargetKind::UG;
     std::string GyoumuPrefix;
     std::string ClientName;
     int32_t FiscalYear = 0;

@@ -22,7 +22,8 @@ protected:
     }
     TACCINF info;
     test::TableCaptions captions;
-    TCalcEnv env{info, 0, 0, &captions};
+    TCalcEnv env{info, 0, 0, &captions,
+                 [this](const std::string& text) { boxes.Show(MsgKind::Error, text, {MsgButton::Ok}); }};
     BalanceFixture t;
     ScriptedMessageBoxes boxes;
     ScopedMessageBoxes scope{boxes};

@@ -35,7 +35,8 @@ protected:
     void Calc(int rangeKind, int s, int e, int mask) { CalcPeriodBalances(t.balances, env, 0, rangeKind, s, e, mask); }
     TACCINF info;
     test::TableCaptions captions;
-    TCalcEnv env{info, 0, 0, &captions};
+    TCalcEnv env{info, 0, 0, &captions,
+                 [this](const std::string& text) { boxes.Show(MsgKind::Error, text, {MsgButton::Ok}); }};
     BalanceFixture t{kMedicalCapacity};
     ScriptedMessageBoxes boxes;
     ScopedMessageBoxes scope{boxes};

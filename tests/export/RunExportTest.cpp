@@ -1,4 +1,5 @@
 #include "RunExport.h"
+#include "TComDataExport.h"
 
 #include <filesystem>
 #include <functional>
@@ -24,10 +25,15 @@ using test::TempDir;
 // failure when `fail` is set.
 class TTableExport : public TComDataExport {
 public:
-    using TComDataExport::TComDataExport;
-    void SetDataNode(TXmlSaveDoc& xml, const TExportConditions&) override {
-        if (fail) fail();
-        make.WriteDataNode(xml);
+    TTableExport(const std::string& programPath, const std::string& exportFileName, int32_t callerValue,
+                 const TAppInfoRec& appInfo)
+        : TComDataExport({TTargetKind::UG, "UG13", "内訳概況書のロメダ（内訳書）", "内訳概況書のロメダ from %s（内訳書）"},
+                         programPath, exportFileName, callerValue, appInfo) {}
+    void Save(const TExportConditions& conditions) {
+        WriteIntermediateFile(conditions, [this](TXmlSaveDoc& xml) {
+            if (fail) fail();
+            make.WriteDataNode(xml);
+        });
     }
     TBALANCE& Account(const std::string& usercode, const std::string& name) {
         TBALANCE& row = make.BalanceTable.emplace_back();
@@ -52,18 +58,23 @@ class RunExportTest : public ::testing::Test {
 protected:
     RunExportTest() {
         WriteFileAtomically(dir.File("hklm.reg"), "");
-        conditions.ClientName = "サンプル商事株式会社";
-        conditions.ExportFile = dir.File("UG13.xml");
         ex.Account("111", "現金");
     }
 
     std::string FileText() const {
         std::string bytes;
-        if (!ReadWholeFile(conditions.ExportFile, bytes)) return "(missing)";
+        if (!ReadWholeFile(exportFile, bytes)) return "(missing)";
         return bytes;
     }
     TOutcomeCode Run() {
-        return RunExport(ex, conditions, [this] { ++stopped; });
+        const TExportConditions conditions{.ClientName = "サンプル商事株式会社", .ExportFile = exportFile};
+        const TExportRun run = RunExport([&] { ex.Save(conditions); });
+        // What the session does with a run's message: the animation stops, then the box.
+        if (run.message) {
+            ++stopped;
+            boxes.Show(run.message->kind, run.message->text, {MsgButton::Ok});
+        }
+        return run.outcome;
     }
     // Nothing but the target itself in the folder: no temporary file left behind.
     std::vector<std::string> Files() const {
@@ -79,7 +90,7 @@ protected:
     ScopedEnv hklm{"RENDO_HKLM", dir.File("hklm.reg")};
     TAppInfoRec appInfo;
     TTableExport ex{"/opt/rendo/rendo-export", "", 0, appInfo};
-    TExportConditions conditions;
+    std::string exportFile = dir.File("UG13.xml");
     ScriptedMessageBoxes boxes;
     ScopedMessageBoxes scoped{boxes};
     int stopped = 0;
@@ -126,7 +137,7 @@ TEST_F(RunExportTest, FailuresLeaveTheExistingFileUntouched) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WriteFileAtomically(conditions.ExportFile, "previous file");
+        WriteFileAtomically(exportFile, "previous file");
         boxes.Clear();
         stopped = 0;
         ex.fail = nullptr;
@@ -148,28 +159,28 @@ TEST_F(RunExportTest, FailuresLeaveTheExistingFileUntouched) {
 // A mistyped target must not take the place of a database or a document: only an earlier
 // intermediate file or an empty file is replaced.
 TEST_F(RunExportTest, AFileThatIsNotAnIntermediateFileIsNeverReplaced) {
-    WriteFileAtomically(conditions.ExportFile, std::string("\x01\x00\x39\x30 database pages", 20));
+    WriteFileAtomically(exportFile, std::string("\x01\x00\x39\x30 database pages", 20));
     EXPECT_EQ(Run(), TOutcomeCode::Failed);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, "出力先のファイルは中間ファイルではないため、上書きできません。\r" + conditions.ExportFile + "\r");
+    EXPECT_EQ(boxes.Boxes()[0].text, "出力先のファイルは中間ファイルではないため、上書きできません。\r" + exportFile + "\r");
     EXPECT_EQ(FileText(), std::string("\x01\x00\x39\x30 database pages", 20));
 
     boxes.Clear();
-    WriteFileAtomically(conditions.ExportFile, "");
+    WriteFileAtomically(exportFile, "");
     EXPECT_EQ(Run(), TOutcomeCode::Created);
     EXPECT_EQ(Run(), TOutcomeCode::Created);  // and the file it wrote, again
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(RunExportTest, FolderThatIsNotThereIsAFailureNamingTheFile) {
-    conditions.ExportFile = dir.File("no-such-folder/UG13.xml");
+    exportFile = dir.File("no-such-folder/UG13.xml");
     EXPECT_EQ(Run(), TOutcomeCode::Failed);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Error);
-    EXPECT_NE(boxes.Boxes()[0].text.find(conditions.ExportFile), std::string::npos) << boxes.Boxes()[0].text;
+    EXPECT_NE(boxes.Boxes()[0].text.find(exportFile), std::string::npos) << boxes.Boxes()[0].text;
 }
 
-TEST(ReportExportResultTest, MessagesAndOutcomeCodes) {
+TEST(ExportResultMessageTest, MessagesAndOutcomeCodes) {
     const struct {
         TOutcomeCode outcome;
         bool standAlone;
@@ -183,12 +194,10 @@ TEST(ReportExportResultTest, MessagesAndOutcomeCodes) {
         {TOutcomeCode::Failed, false, 2, {"中間ファイルの作成に失敗しました。\r"}},
     };
     for (const auto& c : cases) {
-        ScriptedMessageBoxes boxes;
-        ScopedMessageBoxes scoped(boxes);
-        ReportExportResult(c.outcome, c.standAlone);
+        const std::optional<TMessage> said = ExportResultMessage(c.outcome, c.standAlone);
         EXPECT_EQ(OutcomeNumber(c.outcome), c.number);
         std::vector<std::string> texts;
-        for (const auto& b : boxes.Boxes()) texts.push_back(b.text);
+        if (said) texts.push_back(said->text);
         EXPECT_EQ(texts, c.texts) << c.number << " " << c.standAlone;
     }
 }

@@ -21,8 +21,14 @@ using test::TempDir;
 // A target kind whose DATA section stays empty: what the framework itself writes.
 class TEmptyDataExport : public TComDataExport {
 public:
-    using TComDataExport::TComDataExport;
-    void SetDataNode(TXmlSaveDoc& xml, const TExportConditions&) override { xml.AddNode(nullptr, "DATA"); }
+    TEmptyDataExport(const std::string& programPath, const std::string& exportFileName, int32_t callerValue,
+                     const TAppInfoRec& appInfo, const std::string& gyoumuPrefix = "UG13")
+        : TComDataExport({TTargetKind::UG, gyoumuPrefix.c_str(), "内訳概況書のロメダ（内訳書）",
+                          "内訳概況書のロメダ from %s（内訳書）"},
+                         programPath, exportFileName, callerValue, appInfo) {}
+    void SaveIntermediateFile(const TExportConditions& conditions) {
+        WriteIntermediateFile(conditions, [](TXmlSaveDoc& xml) { xml.AddNode(nullptr, "DATA"); });
+    }
 };
 
 // An installation in a temporary folder: the machine-wide application-data folder, the registry
@@ -63,35 +69,35 @@ TEST_F(TComDataExportTest, StartedOnItsOwn) {
     WriteSettings("[HOJINZEI]\r\nEXPORTFILE=/other.xml\r\n"
                   "[UTIWAKESYO]\r\nDATA=keep me\r\nKOMONSAKI=前回の会社\r\nEXPORTFILE=/home/u/前回.xml\r\n");
     TEmptyDataExport ex("/opt/rendo/romeda-rendo", "", 0, appInfo);
-    EXPECT_EQ(ex.ProgramFileName, "ROMEDA-RENDO");
-    EXPECT_EQ(ex.ProgramFolder, "/opt/rendo");
-    EXPECT_EQ(ex.DataFolder, dir.File("appdata/orvane/tessorzaimu"));
-    EXPECT_EQ(ex.SettingsFolder, dir.File("appdata/orvane/tessorzaimu/ini"));
-    EXPECT_EQ(ex.ProgramName, "テッサー財務");
-    EXPECT_EQ(ex.ProgramVer, "9.1.2");
-    EXPECT_EQ(ex.WindowTitle, "内訳概況書のロメダ from テッサー財務（内訳書）");
-    EXPECT_EQ(ex.TargetProductName, "内訳概況書のロメダ（内訳書）");
-    EXPECT_EQ(ex.TargetCode, "UG");
-    EXPECT_EQ(ex.GyoumuPrefix, "UG13");
-    EXPECT_EQ(ex.FormatVersion, 1);
-    EXPECT_EQ(ex.FunctionId, 1);
-    EXPECT_EQ(ex.ConnectedProgramVer, "9.0.0");
-    EXPECT_EQ(ex.MinimumVersion, "9.0.0");
-    EXPECT_EQ(ex.DataSelectionKind, 1);
-    EXPECT_EQ(ex.GenerationText, "9.0");
-    EXPECT_EQ(ex.GenerationNumberText, "9");
-    EXPECT_EQ(ex.SettingsDataValue, "keep me");
-    EXPECT_EQ(ex.ClientName, "前回の会社");
-    EXPECT_EQ(ex.ExportFileName, "/home/u/前回.xml");
+    EXPECT_EQ(ex.ProgramFileName(), "ROMEDA-RENDO");
+    EXPECT_EQ(ex.ProgramFolder(), "/opt/rendo");
+    EXPECT_EQ(ex.DataFolder(), dir.File("appdata/orvane/tessorzaimu"));
+    EXPECT_EQ(ex.SettingsFolder(), dir.File("appdata/orvane/tessorzaimu/ini"));
+    EXPECT_EQ(ex.ProgramName(), "テッサー財務");
+    EXPECT_EQ(ex.ProgramVer(), "9.1.2");
+    EXPECT_EQ(ex.WindowTitle(), "内訳概況書のロメダ from テッサー財務（内訳書）");
+    EXPECT_EQ(ex.TargetProductName(), "内訳概況書のロメダ（内訳書）");
+    EXPECT_EQ(TargetCode(ex.Target()), "UG");
+    EXPECT_EQ(ex.GyoumuPrefix(), "UG13");
+    EXPECT_EQ(ex.FormatVersion(), 1);
+    EXPECT_EQ(ex.FunctionId(), 1);
+    EXPECT_EQ(ex.ConnectedProgramVer(), "9.0.0");
+    EXPECT_EQ(ex.MinimumVersion(), "9.0.0");
+    EXPECT_EQ(ex.DataSelectionKind(), 1);
+    EXPECT_EQ(ex.GenerationText(), "9.0");
+    EXPECT_EQ(ex.GenerationNumberText(), "9");
+    EXPECT_EQ(ex.SettingsDataValue(), "keep me");
+    EXPECT_EQ(ex.ClientName(), "前回の会社");
+    EXPECT_EQ(ex.ExportFileName(), "/home/u/前回.xml");
 }
 
 TEST_F(TComDataExportTest, CalledByTheTaxFilingProductKeepsItsFileAndLeavesExportFileAlone) {
     WriteSettings("[UTIWAKESYO]\r\nEXPORTFILE=/home/u/前回.xml\r\n");
     {
         TEmptyDataExport ex("/opt/rendo/romeda-rendo", "/tmp/called.xml", 5, appInfo);
-        EXPECT_EQ(ex.FunctionId, 5);
-        EXPECT_EQ(ex.ExportFileName, "/tmp/called.xml");
-        ex.ClientName = "㈱新しい会社";
+        EXPECT_EQ(ex.FunctionId(), 5);
+        EXPECT_EQ(ex.ExportFileName(), "/tmp/called.xml");
+        ex.RememberTarget("㈱新しい会社", ex.ExportFileName());
     }
     IniFile ini(SettingsFile());
     EXPECT_EQ(ini.ReadString("UTIWAKESYO", "EXPORTFILE", "?"), "/home/u/前回.xml");
@@ -102,37 +108,35 @@ TEST_F(TComDataExportTest, MissingSettingsStartEmptyAndAreWrittenBackOnFree) {
     ASSERT_FALSE(std::filesystem::exists(dir.File("appdata")));
     {
         TEmptyDataExport ex("/opt/rendo/romeda-rendo", "", 0, appInfo);
-        EXPECT_TRUE(std::filesystem::is_directory(ex.SettingsFolder)) << "settings folder created";
-        EXPECT_EQ(ex.ClientName, "");
-        EXPECT_EQ(ex.SettingsDataValue, "");
-        EXPECT_EQ(ex.ExportFileName, "");
+        EXPECT_TRUE(std::filesystem::is_directory(ex.SettingsFolder())) << "settings folder created";
+        EXPECT_EQ(ex.ClientName(), "");
+        EXPECT_EQ(ex.SettingsDataValue(), "");
+        EXPECT_EQ(ex.ExportFileName(), "");
         EXPECT_EQ(ReadSettings(), "(missing)") << "nothing written before the object is freed";
-        ex.ClientName = "㈱テスト";
-        ex.ExportFileName = "/home/u/内訳.xml";
+        ex.RememberTarget("㈱テスト", "/home/u/内訳.xml");
     }
     EXPECT_EQ(ReadSettings(), "[UTIWAKESYO]\r\nDATA=\r\nKOMONSAKI=㈱テスト\r\nEXPORTFILE=/home/u/内訳.xml\r\n");
 
     TEmptyDataExport again("/opt/rendo/romeda-rendo", "", 0, appInfo);
-    EXPECT_EQ(again.ClientName, "㈱テスト");
-    EXPECT_EQ(again.ExportFileName, "/home/u/内訳.xml");
+    EXPECT_EQ(again.ClientName(), "㈱テスト");
+    EXPECT_EQ(again.ExportFileName(), "/home/u/内訳.xml");
 }
 
 TEST_F(TComDataExportTest, ProductNotRegisteredLeavesNameAndVersionEmpty) {
     WriteFileAtomically(dir.File("hklm.reg"), "[SOFTWARE\\ORVANE\\MERULO09]\r\nProduct=x\r\n");
     TEmptyDataExport ex("/opt/rendo/romeda-rendo", "", 0, appInfo);
-    EXPECT_EQ(ex.ProgramName, "");
-    EXPECT_EQ(ex.ProgramVer, "");
-    EXPECT_EQ(ex.WindowTitle, "内訳概況書のロメダ from （内訳書）");
+    EXPECT_EQ(ex.ProgramName(), "");
+    EXPECT_EQ(ex.ProgramVer(), "");
+    EXPECT_EQ(ex.WindowTitle(), "内訳概況書のロメダ from （内訳書）");
 }
 
 TEST_F(TComDataExportTest, IntermediateFileWithEmptyDataMatchesGolden) {
     TEmptyDataExport ex("/opt/rendo/romeda-rendo", "", 0, appInfo);
-    TExportConditions c;
-    c.ClientName = "㈱テスト&<>\"'";
-    c.PeriodStart = 2017y / April / 1;
-    c.PeriodEnd = 2018y / March / 31;
     const std::string file = dir.File("out/UG13.xml");
-    c.ExportFile = file;
+    const TExportConditions c{.ClientName = "㈱テスト&<>\"'",
+                              .PeriodStart = 2017y / April / 1,
+                              .PeriodEnd = 2018y / March / 31,
+                              .ExportFile = file};
     std::filesystem::create_directories(dir.File("out"));
     ex.SaveIntermediateFile(c);
     std::string bytes;
@@ -177,19 +181,17 @@ TEST_F(TComDataExportTest, BasicSectionVariants) {
         {"ST14", 2, 2, 0, 0, 0, 2, years + "<HASUU_SYOUKYAKU>2</HASUU_SYOUKYAKU>"},
         {"ST14", 2, 2, 0, 0, 0, 7, years + "<HASUU_SYOUKYAKU>1</HASUU_SYOUKYAKU>"},
     };
-    TEmptyDataExport ex("/opt/rendo/romeda-rendo", "", 0, appInfo);
     for (const auto& c : cases) {
-        ex.GyoumuPrefix = c.prefix;
-        ex.FunctionId = c.functionId;
-        TExportConditions conditions;
-        conditions.ClientName = "A";
-        conditions.PeriodStart = 2017y / April / 1;
-        conditions.PeriodEnd = 2018y / March / 31;
-        conditions.DataKind = c.dataKind;
-        conditions.SimplifiedTaxation = c.simplified;
-        conditions.AccumulationMethod = c.accumulation;
-        conditions.IncomeKind = c.incomeKind;
-        conditions.RoundingKind = c.rounding;
+        // The caller value becomes FUNCTIONID.
+        TEmptyDataExport ex("/opt/rendo/romeda-rendo", "", c.functionId, appInfo, c.prefix);
+        const TExportConditions conditions{.ClientName = "A",
+                                           .PeriodStart = 2017y / April / 1,
+                                           .PeriodEnd = 2018y / March / 31,
+                                           .SimplifiedTaxation = c.simplified,
+                                           .AccumulationMethod = c.accumulation,
+                                           .DataKind = c.dataKind,
+                                           .IncomeKind = c.incomeKind,
+                                           .RoundingKind = c.rounding};
         TXmlSaveDoc xml("1.0", "Shift_JIS", "");
         ex.SetSystemNode(xml);
         ex.SetBasicNode(xml, conditions);
@@ -203,12 +205,9 @@ TEST_F(TComDataExportTest, BasicSectionVariants) {
 TEST_F(TComDataExportTest, PrefixWithoutVariantRaises256AndWritesNothing) {
     const std::string file = dir.File("UG13.xml");
     WriteFileAtomically(file, "previous file");
-    TEmptyDataExport ex("/opt/rendo/romeda-rendo", "", 0, appInfo);
-    TExportConditions conditions;
-    conditions.ExportFile = file;
+    const TExportConditions conditions{.ExportFile = file};
     for (auto [prefix, functionId] : {std::pair<std::string, int32_t>{"ST14", 5}, {"ug13", 1}, {"UG14", 1}, {"", 1}}) {
-        ex.GyoumuPrefix = prefix;
-        ex.FunctionId = functionId;
+        TEmptyDataExport ex("/opt/rendo/romeda-rendo", "", functionId, appInfo, prefix);
         try {
             ex.SaveIntermediateFile(conditions);
             ADD_FAILURE() << "expected EDataExportError for " << prefix;
@@ -226,9 +225,7 @@ TEST_F(TComDataExportTest, PrefixWithoutVariantRaises256AndWritesNothing) {
 TEST_F(TComDataExportTest, ClientNameWithoutShiftJisFormIsAnErrorNamingTheField) {
     const std::string file = dir.File("UG13.xml");
     TEmptyDataExport ex("/opt/rendo/romeda-rendo", "", 0, appInfo);
-    TExportConditions conditions;
-    conditions.ClientName = "테스트㈱";
-    conditions.ExportFile = file;
+    const TExportConditions conditions{.ClientName = "테스트㈱", .ExportFile = file};
     try {
         ex.SaveIntermediateFile(conditions);
         ADD_FAILURE() << "expected EncodingError";

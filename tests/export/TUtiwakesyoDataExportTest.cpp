@@ -59,11 +59,11 @@ protected:
         const TACCINF& info = ctx.Selected.AccInf;
         TUtiwakesyoDataExport ex("/opt/rendo/rendo-export", file, 1, appInfo);
         const TExportConditions conditions = MakeExportConditions(
-            info, "", TPeriodRange(info.StartCell, info.EndCell, info.EndCell), TTaxMode::Including, file);
+            ex.Target(), info, "", TPeriodRange(info.StartCell, info.EndCell, info.EndCell), TTaxMode::Including, file);
         TDataModuleEngine engine(dm);
-        ex.Engine = &engine;
-        const TOutcomeCode result = RunExport(ex, conditions);
-        ex.Engine = nullptr;
+        const TExportRun run = RunExport([&] { ex.SaveIntermediateFile(conditions, engine); });
+        if (run.message) ctx.Show(run.message->kind, run.message->text);
+        const TOutcomeCode result = run.outcome;
         dm.AccDatDisconnect();
         ex.SaveTargetSettings();
         return result;

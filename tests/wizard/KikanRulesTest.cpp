@@ -13,20 +13,20 @@ TEST(KikanRulesTest, SelectionsByTarget) {
         TKikanSelection chosen, result;
         std::string notice;
     } cases[] = {
-        {"UG single cell keeps the data's start", {"UG", false, 0, 1, 15}, {9, 9}, {0, 9}, ""},
-        {"UG adjustment cell", {"UG", false, 0, 1, 15}, {7, 7}, {0, 7}, ""},
-        {"UG closing cell", {"UG", false, 0, 1, 15}, {15, 15}, {0, 15}, ""},
-        {"UG books from the fourth month", {"UG", false, 4, 4, 15}, {6, 6}, {4, 6}, ""},
-        {"HJ first half", {"HJ", false, 0, 1, 15}, {5, 5}, {0, 7}, ""},
-        {"HJ whole year", {"HJ", false, 0, 1, 15}, {9, 9}, {0, 15}, ""},
-        {"RC mid-year start", {"RC", false, 4, 4, 15}, {6, 6}, {4, 15}, hjNotice},
-        {"HJ mid-year start already whole year", {"HJ", false, 4, 4, 15}, {15, 15}, {4, 15}, ""},
-        {"SY drag from an adjustment cell", {"SY", true, 0, 1, 15}, {7, 9}, {6, 9}, ""},
-        {"SY ordinary start", {"SY", true, 0, 1, 15}, {4, 9}, {4, 9}, ""},
-        {"UG_G last month becomes the closing cell", {"UG_G", false, 0, 1, 15}, {14, 14}, {0, 15}, ""},
-        {"UG_G quarter end takes its adjustment", {"UG_G", false, 0, 1, 15}, {2, 2}, {0, 3}, ""},
-        {"UG_G ordinary month", {"UG_G", false, 0, 1, 15}, {5, 5}, {0, 5}, ""},
-        {"UG_G short year", {"UG_G", false, 0, 1, 7}, {6, 6}, {0, 7}, ""},
+        {"UG single cell keeps the data's start", {TTargetKind::UG, false, 0, 1, 15}, {9, 9}, {0, 9}, ""},
+        {"UG adjustment cell", {TTargetKind::UG, false, 0, 1, 15}, {7, 7}, {0, 7}, ""},
+        {"UG closing cell", {TTargetKind::UG, false, 0, 1, 15}, {15, 15}, {0, 15}, ""},
+        {"UG books from the fourth month", {TTargetKind::UG, false, 4, 4, 15}, {6, 6}, {4, 6}, ""},
+        {"HJ first half", {TTargetKind::HJ, false, 0, 1, 15}, {5, 5}, {0, 7}, ""},
+        {"HJ whole year", {TTargetKind::HJ, false, 0, 1, 15}, {9, 9}, {0, 15}, ""},
+        {"RC mid-year start", {TTargetKind::RC, false, 4, 4, 15}, {6, 6}, {4, 15}, hjNotice},
+        {"HJ mid-year start already whole year", {TTargetKind::HJ, false, 4, 4, 15}, {15, 15}, {4, 15}, ""},
+        {"SY drag from an adjustment cell", {TTargetKind::SY, true, 0, 1, 15}, {7, 9}, {6, 9}, ""},
+        {"SY ordinary start", {TTargetKind::SY, true, 0, 1, 15}, {4, 9}, {4, 9}, ""},
+        {"UG_G last month becomes the closing cell", {TTargetKind::UG_G, false, 0, 1, 15}, {14, 14}, {0, 15}, ""},
+        {"UG_G quarter end takes its adjustment", {TTargetKind::UG_G, false, 0, 1, 15}, {2, 2}, {0, 3}, ""},
+        {"UG_G ordinary month", {TTargetKind::UG_G, false, 0, 1, 15}, {5, 5}, {0, 5}, ""},
+        {"UG_G short year", {TTargetKind::UG_G, false, 0, 1, 7}, {6, 6}, {0, 7}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -38,10 +38,10 @@ TEST(KikanRulesTest, SelectionsByTarget) {
 }
 
 TEST(KikanRulesTest, LeavingThePageSaysItInItsOwnWords) {
-    const TKikanRuleResult hj = RulesOnLeaving({"HJ", false, 4, 4, 15}, {4, 9});
+    const TKikanRuleResult hj = RulesOnLeaving({TTargetKind::HJ, false, 4, 4, 15}, {4, 9});
     EXPECT_EQ(hj.Selection.Edno, 15);
     EXPECT_EQ(hj.Notice, "期中開始のため、計算対象期間は通期に設定します。\r");
-    EXPECT_EQ(RulesOnLeaving({"SY", true, 0, 1, 15}, {11, 12}).Selection.Stno, 10);
+    EXPECT_EQ(RulesOnLeaving({TTargetKind::SY, true, 0, 1, 15}, {11, 12}).Selection.Stno, 10);
     // The UG_G end rule belongs to the click only.
-    EXPECT_EQ(RulesOnLeaving({"UG_G", false, 0, 1, 15}, {0, 14}).Selection.Edno, 14);
+    EXPECT_EQ(RulesOnLeaving({TTargetKind::UG_G, false, 0, 1, 15}, {0, 14}).Selection.Edno, 14);
 }

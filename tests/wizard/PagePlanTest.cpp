@@ -23,9 +23,9 @@ TEST(PagePlanTest, PagesShownByTargetAndMode) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
-        EXPECT_EQ(PagesShown(c.code, false), c.standAlone);
+        EXPECT_EQ(PagesShown(*TargetKindOf(c.code), false), c.standAlone);
         Pages called = c.standAlone;
         std::erase(called, "page4");
-        EXPECT_EQ(PagesShown(c.code, true), called);
+        EXPECT_EQ(PagesShown(*TargetKindOf(c.code), true), called);
     }
 }

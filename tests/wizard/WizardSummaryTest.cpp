@@ -10,7 +10,7 @@ namespace {
 
 TSummaryInput AprilToMarch() {
     TSummaryInput in;
-    in.TargetCode = "UG";
+    in.Target = TTargetKind::UG;
     in.GyoumuPrefix = "UG13";
     in.ClientName = "㈱サンプル商事";
     in.FiscalYear = 12;
@@ -71,7 +71,7 @@ TEST(WizardSummaryTest, CalledModeNoYearAndFileInTheDocumentFolder) {
 
 TEST(WizardSummaryTest, ConsumptionTaxTargetListsItsRestrictions) {
     TSummaryInput in = AprilToMarch();
-    in.TargetCode = "SY";
+    in.Target = TTargetKind::SY;
     in.GyoumuPrefix = "SY13";
     in.DataKind = 2;
     in.StandAlone = false;

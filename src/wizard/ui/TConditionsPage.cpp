@@ -62,16 +62,16 @@ TConditionsPage::TConditionsPage(TWizardContext& context) : TWizardPage(context)
              kPageHeight - 30, kPageWidth - 32);
 }
 
-void TConditionsPage::Prepare(const std::string& code) {
-    if (code == "HJ" || code == "RC") {
+void TConditionsPage::Prepare(TTargetKind code) {
+    if (IsCorporateReturn(code)) {
         // Disabled and enabled again: the panel paints itself anew.
         panel_->setEnabled(false);
         panel_->setEnabled(true);
         panel_->SetKikanMove(false);
-    } else if (code == "SY") {
+    } else if (code == TTargetKind::SY) {
         panel_->SetKikanMove(true);
         taxGroup_->hide();
-    } else if (code == "ST") {
+    } else if (code == TTargetKind::ST) {
         targetItemsGroup_->show();
         includeItems_->setChecked(false);
     }
@@ -84,8 +84,8 @@ void TConditionsPage::TakeDataSet() {
     panel_->SetEdno(a.EndCell);
     if (a.TAXDEFUH == 0) taxIn_->setChecked(true);
     if (a.TAXDEFUH == 1) taxEx_->setChecked(true);
-    const std::string code = context_.TargetCode();
-    if (code == "ST") {
+    const TTargetKind code = context_.Target();
+    if (code == TTargetKind::ST) {
         const int income = IncomeKindOf(a);
         findChild<QLabel*>("Label3a")->setText(QStringLiteral("連動情報を指定してください。"));
         findChild<QLabel*>("Label3b")->setText(QStringLiteral("正しく指定されているか確認し、[次へ]をｸﾘｯｸしてください。"));
@@ -102,14 +102,14 @@ void TConditionsPage::TakeDataSet() {
             targetItemsGroup_->move(taxGroup_->pos());
             taxGroup_->move(periodGroup_->pos());
         }
-    } else if (code == "HJ" || code == "RC") {
+    } else if (IsCorporateReturn(code)) {
         periodComment_->show();
     }
 }
 
 void TConditionsPage::OnPanelMouseUp() {
     const TACCINF& a = context_.Records().Selected.AccInf;
-    const TKikanRuleResult r = RulesAfterSelection({context_.TargetCode(), panel_->KikanMove(), a.StartCell, a.KAISINO, panel_->LastNo()},
+    const TKikanRuleResult r = RulesAfterSelection({context_.Target(), panel_->KikanMove(), a.StartCell, a.KAISINO, panel_->LastNo()},
                                                    {panel_->Stno(), panel_->Edno()});
     if (!r.Notice.empty()) ShowMessage(MsgKind::Information, r.Notice);
     panel_->SetStno(r.Selection.Stno);
@@ -118,7 +118,7 @@ void TConditionsPage::OnPanelMouseUp() {
 
 void TConditionsPage::Leave() {
     const TACCINF& a = context_.Records().Selected.AccInf;
-    const TKikanRuleResult r = RulesOnLeaving({context_.TargetCode(), panel_->KikanMove(), a.StartCell, a.KAISINO, panel_->LastNo()},
+    const TKikanRuleResult r = RulesOnLeaving({context_.Target(), panel_->KikanMove(), a.StartCell, a.KAISINO, panel_->LastNo()},
                                               {panel_->Stno(), panel_->Edno()});
     if (!r.Notice.empty()) ShowMessage(MsgKind::Information, r.Notice);
     panel_->SetStno(r.Selection.Stno);

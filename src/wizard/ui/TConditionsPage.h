@@ -25,7 +25,7 @@ class TConditionsPage : public TWizardPage {
     Q_OBJECT
 public:
     explicit TConditionsPage(TWizardContext& context);
-    void Prepare(const std::string& code) override;
+    void Prepare(TTargetKind code) override;
     //! The target's period rules, with their notice, before the wizard goes on.
     void Leave() override;
     bool DecidesConditions() const override { return true; }

@@ -41,7 +41,7 @@ TDataSelectionPage::TDataSelectionPage(TWizardContext& context) : TWizardPage(co
              kPageHeight - 30, kPageWidth - 32);
 }
 
-void TDataSelectionPage::Prepare(const std::string&) {
+void TDataSelectionPage::Prepare(TTargetKind) {
     findChild<QLabel*>("Label2a")->setText(QStringLiteral("連動元となる対象データを「データ選択を開く」ボタンを押して指定します。"));
 }
 
@@ -56,8 +56,8 @@ bool TDataSelectionPage::CheckForward() {
         openData_->setFocus();
         return false;
     }
-    const std::string code = context_.TargetCode();
-    if ((code == "ST" || code == "ST_G") && a.DATATYPE != 2) {
+    const TTargetKind code = context_.Target();
+    if ((code == TTargetKind::ST || code == TTargetKind::ST_G) && a.DATATYPE != 2) {
         ShowMessage(MsgKind::Warning, "指定された会計データは個人データではありません。\rもう一度、選びなおしてください。\r");
         return false;
     }
@@ -71,7 +71,7 @@ void TDataSelectionPage::OpenDataClick() {
     const TProgressView view = ProgressViewOf(*context_.Progress, context_.Window);
     if (session.CompanyConnected()) RunBusy(nullptr, [&] { session.GiveUpDataSet(view); });
     const TUtiwakesyoDataExport& ex = session.Exporter();
-    const int r = OpenDataSelection(context_.Records(), DataSelectionParams(ex.DataSelectionKind, ex.GenerationNumberText), true, [&] {
+    const int r = OpenDataSelection(context_.Records(), DataSelectionParams(ex.DataSelectionKind(), ex.GenerationNumberText()), true, [&] {
         return RunBusyFor<TOpenResult>(nullptr, [&] { return session.OpenChosenDataSet(view); });
     });
     if (r == 1) {

@@ -11,7 +11,7 @@ class TDataSelectionPage : public TWizardPage {
     Q_OBJECT
 public:
     explicit TDataSelectionPage(TWizardContext& context);
-    void Prepare(const std::string& code) override;
+    void Prepare(TTargetKind code) override;
     void Enter() override;
     //! Refuses when nothing is chosen, or when an income-tax target gets data that is not an individual's.
     bool CheckForward() override;

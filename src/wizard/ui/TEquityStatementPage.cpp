@@ -33,13 +33,13 @@ TEquityStatementPage::TEquityStatementPage(TWizardContext& context) : TWizardPag
     paint(false);
 }
 
-void TEquityStatementPage::Prepare(const std::string& code) {
-    if (code == "HJ" || code == "RC") equityStatement_->setChecked(true);
+void TEquityStatementPage::Prepare(TTargetKind code) {
+    if (IsCorporateReturn(code)) equityStatement_->setChecked(true);
 }
 
 void TEquityStatementPage::TakeDataSet() {
-    const std::string code = context_.TargetCode();
-    if (code != "HJ" && code != "RC") return;
+    const TTargetKind code = context_.Target();
+    if (!IsCorporateReturn(code)) return;
     const bool medical = context_.Records().Selected.AccInf.DATATYPE == 3;
     if (medical) equityStatement_->setChecked(false);
     equityStatement_->setEnabled(!medical);

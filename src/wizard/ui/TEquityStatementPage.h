@@ -12,7 +12,7 @@ class TEquityStatementPage : public TWizardPage {
 public:
     explicit TEquityStatementPage(TWizardContext& context);
     //! The statement is made by default for the corporation-tax targets.
-    void Prepare(const std::string& code) override;
+    void Prepare(TTargetKind code) override;
     //! A medical corporation's data set gets the notice instead of the statement.
     void TakeDataSet() override;
 

@@ -54,7 +54,7 @@ TForm1::TForm1(const std::string& programFile, const std::vector<std::string>& a
     // 9.
     context_.DocumentFolder = DocumentsFolder();
     if (context_.DocumentFolder.empty()) context_.DocumentFolder = std::filesystem::path(programFile_).parent_path().string();
-    setWindowTitle(Q(session_->Exporter().WindowTitle));
+    setWindowTitle(Q(session_->Exporter().WindowTitle()));
     // 10.-12.
     ApplyPagePlan();
     created_ = true;
@@ -73,8 +73,8 @@ TSessionContext& TForm1::Context() { return session_->Context(); }
 
 bool TForm1::Initialise() {
     if (!session_->Initialise()) return false;
-    QApplication::setApplicationDisplayName(Q(session_->Exporter().WindowTitle));
-    setWindowTitle(Q(session_->Exporter().WindowTitle));
+    QApplication::setApplicationDisplayName(Q(session_->Exporter().WindowTitle()));
+    setWindowTitle(Q(session_->Exporter().WindowTitle()));
     return true;
 }
 
@@ -158,7 +158,7 @@ std::string TForm1::InspectionReport() { return summaryPage_->InspectionReport()
 QLabel* TForm1::PageText(const char* name) const { return findChild<QLabel*>(name); }
 
 void TForm1::ApplyPagePlan() {
-    const std::string code = context_.TargetCode();
+    const TTargetKind code = context_.Target();
     for (TWizardPage* page : pages_) page->Prepare(code);
     for (TPageKind kind : WizardPageOrder())
         if (PageRemoved(kind, code, called_)) wizard_->RemovePage(Q(PageName(kind)));

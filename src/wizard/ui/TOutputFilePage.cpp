@@ -32,11 +32,11 @@ TOutputFilePage::TOutputFilePage(TWizardContext& context) : TWizardPage(context)
              kPageHeight - 30, kPageWidth - 32);
 }
 
-void TOutputFilePage::Prepare(const std::string&) {
+void TOutputFilePage::Prepare(TTargetKind) {
     const TUtiwakesyoDataExport& ex = context_.Session.Exporter();
     if (!context_.Called)
-        findChild<QLabel*>("Label4a")->setText(Fmt("連動先となる『%s』で使用する中間ファイルを指定します。", ex.TargetProductName));
-    fileEdit_->setText(Q(ex.ExportFileName));
+        findChild<QLabel*>("Label4a")->setText(Fmt("連動先となる『%s』で使用する中間ファイルを指定します。", ex.TargetProductName()));
+    fileEdit_->setText(Q(ex.ExportFileName()));
 }
 
 std::string TOutputFilePage::TypedFile() const { return fileEdit_->text().toStdString(); }

@@ -12,7 +12,7 @@ class TOutputFilePage : public TWizardPage {
 public:
     explicit TOutputFilePage(TWizardContext& context);
     //! The heading with the target product, and the export object's file as the first choice.
-    void Prepare(const std::string& code) override;
+    void Prepare(TTargetKind code) override;
     //! Refuses a missing file name and a file directly in the system drive's root.
     bool CheckForward() override;
     bool DecidesConditions() const override { return true; }

@@ -46,12 +46,12 @@ void TSummaryPage::Build() {
     const TACCINF& a = context_.Records().Selected.AccInf;
     TExportSession& session = context_.Session;
     const TUtiwakesyoDataExport& ex = session.Exporter();
-    const std::string code = context_.TargetCode();
-    const bool noConditionsPage = code == "HJ_G" || code == "ST_G" || code == "RC_G";
+    const TTargetKind code = context_.Target();
+    const bool noConditionsPage = HasFixedConditions(code);
     const TConditionsChoice choice = sources_.Conditions();
     TSummaryInput in;
-    in.TargetCode = code;
-    in.GyoumuPrefix = ex.GyoumuPrefix;
+    in.Target = code;
+    in.GyoumuPrefix = ex.GyoumuPrefix();
     in.ClientName = a.SHOUGOU;
     in.FiscalYear = a.NENDO;
     in.PeriodStart = a.KISHU;
@@ -69,12 +69,9 @@ void TSummaryPage::Build() {
     in.ExportFile = file;
     std::optional<TTaxMode> tax;
     if (!noConditionsPage) tax = in.TaxExcluded ? TTaxMode::Excluding : TTaxMode::Including;
-    TExportConditions c = session.ConditionsFor(TPeriodRange(in.Stno, in.Edno, in.LastNo), tax, file);
-    in.IncomeKind = c.IncomeKind;
-    if (code == "ST" && (c.IncomeKind == 1 || c.IncomeKind == 2) && choice.IncomeOffered)
-        c.IncomeKind = in.IncomeKind = choice.BusinessIncome ? 1 : 2;
-    if (code == "ST_G") c.RoundingKind = a.SDAI_HASUU1;
-    conditions_ = c;
+    conditions_.emplace(session.ConditionsFor(TPeriodRange(in.Stno, in.Edno, in.LastNo), tax, file,
+                                              TIncomeChoice{choice.IncomeOffered, choice.BusinessIncome}));
+    in.IncomeKind = conditions_->IncomeKind;
     QStringList lines;
     for (const std::string& line : BuildSummaryLines(in)) lines << Q(line);
     summary_->setPlainText(lines.join('\n'));
@@ -141,7 +138,7 @@ std::optional<TOutcomeCode> TSummaryPage::Finish() {
     }
     progress.Close();
     QApplication::restoreOverrideCursor();
-    ReportExportResult(outcome, !context_.Called);
+    if (const std::optional<TMessage> said = ExportResultMessage(outcome, !context_.Called)) ShowMessage(said->kind, said->text);
     return outcome;
 }
 

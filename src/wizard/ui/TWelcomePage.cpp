@@ -12,16 +12,16 @@ TWelcomePage::TWelcomePage(TWizardContext& context) : TWizardPage(context) {
     AddLabel(this, "Label1b", {}, 16, 80, kPageWidth - 32, 150);
 }
 
-void TWelcomePage::Prepare(const std::string&) {
+void TWelcomePage::Prepare(TTargetKind) {
     const TUtiwakesyoDataExport& ex = context_.Session.Exporter();
     auto* upper = findChild<QLabel*>("Label1a");
     if (context_.Called) {
-        upper->setText(Fmt("『%s』から『%s』へデータの連動をおこないます。", ex.ProgramName, ex.TargetProductName));
+        upper->setText(Fmt("『%s』から『%s』へデータの連動をおこないます。", ex.ProgramName(), ex.TargetProductName()));
     } else {
-        upper->setText(Fmt("『%s』から『%s』へデータを連動させるための", ex.ProgramName, ex.TargetProductName) +
+        upper->setText(Fmt("『%s』から『%s』へデータを連動させるための", ex.ProgramName(), ex.TargetProductName()) +
                        QStringLiteral("\n中間ファイルを作成します。"));
     }
-    findChild<QLabel*>("Label1b")->setText(Fmt("『%s』が起動している場合は終了してください。", ex.ProgramName) +
+    findChild<QLabel*>("Label1b")->setText(Fmt("『%s』が起動している場合は終了してください。", ex.ProgramName()) +
                                            QStringLiteral("\n\n\n\n\n\n作成を始めるには[次へ]をクリックしてください。"));
 }
 

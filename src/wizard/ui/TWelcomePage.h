@@ -8,7 +8,7 @@ class TWelcomePage : public TWizardPage {
     Q_OBJECT
 public:
     explicit TWelcomePage(TWizardContext& context);
-    void Prepare(const std::string& code) override;
+    void Prepare(TTargetKind code) override;
 };
 
 }  // namespace rendo

@@ -7,7 +7,7 @@
 
 namespace rendo {
 
-std::string TWizardContext::TargetCode() const { return Session.Exporter().TargetCode; }
+TTargetKind TWizardContext::Target() const { return Session.Exporter().Target(); }
 
 TSessionContext& TWizardContext::Records() const { return Session.Context(); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "TargetKind.h"
 #include <string>
 
 #include <QWidget>
@@ -27,7 +28,7 @@ struct TWizardContext {
     TxWizard* Wizard = nullptr;
     TxAnimeProgressDialog* Progress = nullptr;
 
-    std::string TargetCode() const;
+    TTargetKind Target() const;
     //! The records of the session: the chosen data set, the connection settings.
     TSessionContext& Records() const;
 };
@@ -41,7 +42,7 @@ public:
 
     //! The texts and the look for the target `code`, before the first show; every page gets it,
     //! including those the plan leaves out.
-    virtual void Prepare(const std::string& code) { (void)code; }
+    virtual void Prepare(TTargetKind target) { (void)target; }
     //! The page has become the visible one.
     virtual void Enter() {}
     //! The check before a step forward: false (after its message) keeps the wizard on the page.
