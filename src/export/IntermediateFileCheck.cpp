@@ -161,7 +161,7 @@ private:
     uint64_t consumed_ = 0;  // offset of pending_[0]
 };
 
-//! The last occurrence of a few bytes in a stream read in chunks, and its line.
+//! The first or the last occurrence of a few bytes in a stream read in chunks, and its line.
 class TFinder {
 public:
     explicit TFinder(std::string_view pattern, bool first) : pattern_(pattern), first_(first) {}
