@@ -112,6 +112,20 @@ void TTransactionScope::EndAfterFailure(bool writer) noexcept {
 
 // ---------------------------------------------------------------------------------------------
 
+TCompanyAside::TCompanyAside(TDM& dm) : dm_(dm) {
+    if (!dm_.IBDatabaseDAT.Connected()) return;
+    dm_.IBDatabaseDAT.SwapAttachment(kept_);
+    keeping_ = true;
+}
+
+TCompanyAside::~TCompanyAside() {
+    if (!keeping_) return;
+    // Letting go of the other data set ends whatever the work left open on it, so the kept
+    // attachment can come back.
+    DisconnectQuietly(dm_.IBDatabaseDAT);
+    dm_.IBDatabaseDAT.SwapAttachment(kept_);
+}
+
 TDM& TSessionContext::DM() const {
     if (!dm_) throw std::logic_error("the data module has not been created");
     return *dm_;

@@ -201,6 +201,23 @@ private:
     std::unique_ptr<TSiwakeCountTask> siwakeCount_;
 };
 
+//! While it lives, the data module's company attachment is free to reach another data set: the data
+//! set that was open (if any) is kept attached beside it, and is the module's attachment again when
+//! the scope ends, whatever the work in between connected. The selection's information and refresh
+//! of one data set use it, so that a data set open for work is never let go on the way.
+class TCompanyAside {
+public:
+    explicit TCompanyAside(TDM& dm);
+    ~TCompanyAside();
+    TCompanyAside(const TCompanyAside&) = delete;
+    TCompanyAside& operator=(const TCompanyAside&) = delete;
+
+private:
+    TDM& dm_;
+    TFbDatabase kept_{"IBDatabaseDAT(kept)"};
+    bool keeping_ = false;
+};
+
 //! A transaction used by one operation: started here when it was not active, committed only when
 //! started here, rolled back on every other way out when started here.
 class TTransactionScope {

@@ -3,6 +3,8 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 #include "FbClient.h"
 #include "FbQuery.h"
@@ -140,6 +142,16 @@ void TFbDatabase::ForceClose() noexcept {
     if (!attachment_) return;
     ReleaseDependents(true);
     fb::EndOrRelease(attachment_, [](auto* a, auto* st) { a->detach(st); });
+}
+
+void TFbDatabase::SwapAttachment(TFbDatabase& other) {
+    if (InTransaction() || other.InTransaction())
+        throw std::logic_error(name_ + ": an attachment in a transaction cannot be exchanged");
+    ReleaseDependents(false);
+    other.ReleaseDependents(false);
+    std::swap(databaseName_, other.databaseName_);
+    std::swap(params_, other.params_);
+    std::swap(attachment_, other.attachment_);
 }
 
 void TFbDatabase::DropDatabase() {

@@ -56,6 +56,12 @@ public:
     //! Drops the attached database (the file is deleted).
     void DropDatabase();
 
+    //! Exchanges attachments with `other`, each with its database name and parameters: a component
+    //! that its transactions and statements are bound to can reach another database for a while and
+    //! get its own back. Both must be between transactions (std::logic_error otherwise); prepared
+    //! statements of either are let go.
+    void SwapAttachment(TFbDatabase& other);
+
     //! The library's attachment; for the layer's own classes.
     Firebird::IAttachment* Attachment() const { return attachment_.Get(); }
 

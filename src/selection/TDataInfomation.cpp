@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 
 #include "AppInfo.h"
 #include "CompanyFiles.h"
@@ -183,6 +184,7 @@ bool TDataInfomation::ReadIniFile(const std::string& host, const std::string& da
     if (!database && !file) return false;
     if (database && !file && GetUniversalPath(dataPath) == dataPath) {
         // Opening the data set with marking writes a fresh file, and releasing it sets it free.
+        const TCompanyAside aside(ctx_.DM());
         if (!ConnectDataSetInUse(ctx_, host, dataPath)) {
             rec.Status = dsNoInfo;
             return true;
@@ -235,6 +237,7 @@ bool TDataInfomation::ReadFromDataList(const std::string& host, const std::strin
     }
 
     rec.Status = dm.AccDatInConnection(1, host, false, dataPath) ? dsInUse : dsFree;
+    const TCompanyAside aside(dm);
     if (!ConnectCompany(ctx_, host, dataPath)) {
         rec.Status = dsNoInfo;
         return true;
@@ -263,12 +266,19 @@ bool TDataInfomation::SetShareStatus(const std::string& dataPath, int shareStatu
     return WriteShareStatusKeys(dataPath, shareStatus, cs.OperatorCode, cs.OperatorName);
 }
 
-bool TDataInfomation::RefreshIniFile(const std::string& host, const std::string& dataPath, TDataInfoSection section) {
-    TDM& dm = ctx_.DM();
-    // The summary must come from this data set's own database, whichever was open before.
+bool TDataInfomation::IsOpen(const std::string& host, const std::string& dataPath) const {
+    const TDM& dm = ctx_.DM();
     const std::string name = dm.MakeDatabaseName(host.empty() ? ctx_.Connection.ServerName : host, dataPath,
                                                  dm.CompanyDatabaseFile());
-    const bool alreadyOpen = dm.IBDatabaseDAT.Connected() && dm.IBDatabaseDAT.DatabaseName() == name;
+    return dm.IBDatabaseDAT.Connected() && dm.IBDatabaseDAT.DatabaseName() == name;
+}
+
+bool TDataInfomation::RefreshIniFile(const std::string& host, const std::string& dataPath, TDataInfoSection section) {
+    TDM& dm = ctx_.DM();
+    // The summary must come from this data set's own database; a data set open for work stays open.
+    const bool alreadyOpen = IsOpen(host, dataPath);
+    std::optional<TCompanyAside> aside;
+    if (!alreadyOpen) aside.emplace(dm);
     if (!alreadyOpen && !ConnectCompany(ctx_, host, dataPath)) return false;
     TDataInfomationRec fromDatabase;
     const bool read = GetDataInfoRec(host, dataPath, fromDatabase);
@@ -282,7 +292,10 @@ bool TDataInfomation::RefreshIniFile(const std::string& host, const std::string&
 bool TDataInfomation::UpdateDataInfomation(const std::string& host, const std::string& dataPath,
                                            const TDataInfomationRec& rec) {
     TDM& dm = ctx_.DM();
-    if (!ConnectCompany(ctx_, host, dataPath)) return false;
+    const bool alreadyOpen = IsOpen(host, dataPath);
+    std::optional<TCompanyAside> aside;
+    if (!alreadyOpen) aside.emplace(dm);
+    if (!alreadyOpen && !ConnectCompany(ctx_, host, dataPath)) return false;
     bool ok = true;
     try {
         TTransactionScope scope(dm.IBTransactionDAT);
@@ -306,7 +319,7 @@ bool TDataInfomation::UpdateDataInfomation(const std::string& host, const std::s
         ReportDbError(ctx_, e, "TDM.UpdateDataInfomation", "データ情報の更新に失敗しました。", true);
         ok = false;
     }
-    dm.AccDatDisconnect(dataPath);
+    if (!alreadyOpen) dm.AccDatDisconnect(dataPath);
     return ok;
 }
 

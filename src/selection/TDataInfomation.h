@@ -73,6 +73,8 @@ public:
     void MarkDataSet(const std::string& dataPath, TDataStatus status, bool listUpdate);
 
 private:
+    //! Whether the data module's company attachment is the one of `dataPath`.
+    bool IsOpen(const std::string& host, const std::string& dataPath) const;
     bool FilesKept() const { return PlaceMode == 0 || PlaceMode > 2; }
     //! GetDataInfoRec without the journal counts, which are the costly part.
     bool ReadSummary(const std::string& host, const std::string& dataPath, TDataInfomationRec& rec);

@@ -1,6 +1,7 @@
 #include "TDataInfomation.h"
 
 #include <filesystem>
+#include <functional>
 
 #include "AtomicFile.h"
 #include "CompanyFiles.h"
@@ -223,5 +224,35 @@ TEST_F(TDataInfomationTest, RefreshingTakesTheSummaryFromTheDatabaseAndKeepsTheS
     EXPECT_EQ(now.Shougou, "株式会社みらい設立");
     EXPECT_GT(now.Siwake, 1);
     EXPECT_EQ((std::tuple{now.Status, now.OpCode, now.OpName}), (std::tuple{3, 100000012, std::string("担当者")}));
-    EXPECT_FALSE(dm->IBDatabaseDAT.Connected());
+}
+
+// The details and the list refresh another data set while the chosen one is open for work: the
+// open one keeps its very attachment.
+TEST_F(TDataInfomationTest, WorkOnAnotherDataSetNeverLetsTheOpenOneGo) {
+    FileRestorer keep(DataInfoFile(Folder(2)));
+    const std::string openName = Folder(1) + "/rwacc.fdb";
+    const struct {
+        const char* what;
+        std::function<bool()> work;
+    } cases[] = {
+        {"refresh", [&] { return TDataInfomation(ctx).RefreshIniFile({}, Folder(2), TDataInfoSection::DataInfo); }},
+        {"update", [&] { return TDataInfomation(ctx).UpdateDataInfomation({}, Folder(2), ReadDataInfoFile(Folder(2))); }},
+        {"first read, which writes the missing file", [&] {
+             fs::remove(DataInfoFile(Folder(2)));
+             TDataInfomationRec rec;
+             return TDataInfomation(ctx).ReadIniFile({}, Folder(2), rec);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(dm->fnAccDatConnected({}, Folder(1)));
+        Firebird::IAttachment* const attachment = dm->IBDatabaseDAT.Attachment();
+        ASSERT_TRUE(c.work());
+        EXPECT_EQ(dm->IBDatabaseDAT.Attachment(), attachment);
+        EXPECT_EQ(dm->IBDatabaseDAT.DatabaseName(), openName);
+        ASSERT_TRUE(dm->fnGetAccInfo());
+        EXPECT_EQ(ctx.Selected.AccInf.SHOUGOU, "サンプル商事株式会社");
+        dm->AccDatDisconnect();
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
