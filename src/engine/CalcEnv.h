@@ -33,7 +33,7 @@ struct TCalcEnv {
     int kingakuPlus = 0;   // operator setting: append "金額" to profit captions
     ITotalCaptions* captions = nullptr;  // none: the captions stay as loaded
     //! An error box for a setting the calculation cannot do without; none: nothing is said.
-    std::function<void(const std::string& text)> showError;
+    std::function<void(const std::string& text)> showError{};
 };
 
 }  // namespace rendo

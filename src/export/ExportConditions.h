@@ -15,12 +15,12 @@ namespace rendo {
 //! run starts and read, never changed, by every section of the file.
 struct TExportConditions {
     using Date = std::chrono::year_month_day;
-    const std::string ClientName;  // KOMONSAKINAME
+    const std::string ClientName{};  // KOMONSAKINAME
     const int32_t FiscalYear = 0;  // NENDO
     const Date PeriodStart = kZeroDate;  // JIGYOUNENDOFROM
     const Date PeriodEnd = kZeroDate;  // JIGYOUNENDOTO
     const int32_t ClosingDay = 99;  // SIME; 99 month end
-    const TPeriodRange Range;
+    const TPeriodRange Range{};
     const TTaxMode TaxMode = TTaxMode::Including;
     const int32_t SimplifiedTaxation = 0;  // TAXKANNI
     const int32_t BusinessCategory = 0;  // TAXJIGYOU
@@ -29,8 +29,8 @@ struct TExportConditions {
     const int32_t CodeKind = 0;  // CODETYPE
     const int32_t IncomeKind = 0;  // SYOTOKUSYURUI of the income-tax variant
     const int32_t RoundingKind = 0;  // selects HASUU_SYOUKYAKU of the income-tax variant
-    const std::string SelectedDataKey;  // the data set's working folder
-    const std::string ExportFile;
+    const std::string SelectedDataKey{};  // the data set's working folder
+    const std::string ExportFile{};
 };
 
 //! For an individual's income tax return: whether the wizard offered the choice between business
