@@ -51,6 +51,8 @@ void KeepFreedBlocksForReuse() {
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
+const char* const kNoPriorYearNote = "the books hold no previous fiscal year";
+
 int Usage(const std::string& message) {
     std::cerr << "rendo-export: " << message << "\nTry rendo-export --help.\n";
     return 2;
@@ -103,13 +105,19 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
         return 2;
     }
     if (o.mode != TExportOptions::Mode::Export) {
-        const std::optional<TInspection> inspection = session.InspectDataSet(set->Row.LocalPath, ChoiceOf(o));
+        const std::optional<TInspection> inspection =
+            session.InspectDataSet(set->Row.LocalPath, ChoiceOf(o), o.changeFactor);
         if (!inspection) return 2;
+        // The table and the JSON say it themselves; a CSV line of its own would be a row to a reader.
+        const bool noPriorYear = !inspection->prior.onRecord;
         if (o.mode == TExportOptions::Mode::Check) {
+            if (noPriorYear) std::cerr << "rendo-export: " << kNoPriorYearNote << ": nothing to compare with\n";
             std::cout << BooksCheckReport(inspection->check);
             return inspection->check.ExitNumber();
         }
-        std::cout << FormatFigures(inspection->figures, o.format);
+        if (noPriorYear && o.format == TFiguresFormat::Csv)
+            std::cerr << "rendo-export: " << kNoPriorYearNote << ": its columns are empty\n";
+        std::cout << FormatFigures(inspection->figures, o.format, &inspection->prior);
         return 0;
     }
     std::string out = o.out.empty() ? session.RememberedExportFile() : o.out;

@@ -37,7 +37,8 @@ const char* ExportUsage() {
            "                    (--list | --row N | --data PATH | --all)\n"
            "                    [--from PERIOD] [--to PERIOD] [--tax incl|excl] [--out FILE|FOLDER]\n"
            "                    [--jobs N]\n"
-           "                    [--check | --preview [--format text|csv|json] | --clear-state]\n"
+           "                    [--check [--change-factor N] | --preview [--format text|csv|json]\n"
+           "                     | --clear-state]\n"
            "       rendo-export --verify FILE [--format text|csv|json]\n"
            "\n"
            "Writes the intermediate file of the itemisation statements (UG13) for company data sets of\n"
@@ -67,8 +68,13 @@ const char* ExportUsage() {
            "  --check               write no file: check the books of the chosen data set and range\n"
            "                        (nameless accounts and sub-accounts, debits against credits in\n"
            "                        every period, the balance sheet with the profit, balances against\n"
-           "                        their account's nature); exit 0 clean, 1 warnings, 2 errors\n"
-           "  --preview             write no file: print the figures the file would hold\n"
+           "                        their account's nature, accounts whose balance changed sign against\n"
+           "                        the same period end last year or grew or shrank by more than the\n"
+           "                        change factor); exit 0 clean, 1 warnings, 2 errors\n"
+           "  --change-factor N     with --check: warn of a balance more than N times last year's or\n"
+           "                        less than 1/N of it (N 2 or more; default 10)\n"
+           "  --preview             write no file: print the figures the file would hold, with last\n"
+           "                        year's balance at the same period end, the change and its rate\n"
            "  --format FORMAT       text (a table, the default), csv (UTF-8 with a byte order mark)\n"
            "                        or json, for --preview and --verify\n"
            "  --clear-state         write no file: mark the chosen data set free again, as the\n"
@@ -86,6 +92,7 @@ const char* ExportUsage() {
 
 TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
     TExportOptions o;
+    bool changeFactorGiven = false;
     auto setTarget = [&o](TExportOptions::Target t) {
         if (o.target != TExportOptions::Target::None && o.target != t)
             throw EUsageError("--row, --data and --all choose the data set: give only one of them");
@@ -156,6 +163,13 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
             if (o.mode != TExportOptions::Mode::Export) throw EUsageError(kOneMode);
             o.mode = TExportOptions::Mode::Verify;
             o.verifyFile = value();
+        } else if (arg == "--change-factor") {
+            const std::string text = value();
+            int factor = 0;
+            if (!PositiveNumber(text, factor) || factor < 2)
+                throw EUsageError("--change-factor takes a whole number of 2 or more, not \"" + text + "\"");
+            o.changeFactor = factor;
+            changeFactorGiven = true;
         } else if (arg == "--format") {
             const std::string text = value();
             if (text == "text")
@@ -177,6 +191,8 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
         return o;
     }
     if (o.operatorCode.empty()) throw EUsageError("--operator CODE is required");
+    if (changeFactorGiven && o.mode != TExportOptions::Mode::Check)
+        throw EUsageError("--change-factor is for --check: it says when a change against last year is worth a look");
     if (o.mode != TExportOptions::Mode::Export && (o.target == TExportOptions::Target::All || !o.out.empty()))
         throw EUsageError(std::string(o.mode == TExportOptions::Mode::Check     ? "--check"
                                       : o.mode == TExportOptions::Mode::Preview ? "--preview"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "BooksCheck.h"
 #include "ExportChoice.h"
 #include "FiguresText.h"
 #include "TaxMode.h"
@@ -35,6 +36,7 @@ struct TExportOptions {
     //! clear a state left by a program that ended abnormally; or read back a file (no logon).
     enum class Mode { Export, Check, Preview, ClearState, Verify } mode = Mode::Export;
     TFiguresFormat format = TFiguresFormat::Text;  // of --preview and --verify
+    int changeFactor = kDefaultChangeFactor;       // of --check: growth or shrinkage against last year that it names
     std::string verifyFile;
 };
 

@@ -1,6 +1,7 @@
 #include "BooksCheck.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "FiguresText.h"
 #include "TUtiwakesyoDataMake.h"
@@ -103,6 +104,28 @@ TBooksCheck CheckBooks(const TBalanceTable& balances, const TSortTable& sortKeys
                                                " of " + name + ": balance " + YenText(sub.CLOSEBAL) + " " + nature);
     }
     return check;
+}
+
+void CompareWithPriorYear(TBooksCheck& check, const std::vector<TAccountFigure>& figures, const TPriorYear& prior,
+                          int factor) {
+    for (const TAccountFigure& account : figures) {
+        const std::optional<Money> before = account.code.empty() ? std::nullopt : prior.Account(account.code);
+        if (!before || before->IsZero() || account.balance.IsZero()) continue;
+        const std::string what = "account " + Named(account.code, account.name) + ": " + YenText(account.balance) +
+                                 " against " + YenText(*before) + " at the same period end last year";
+        if ((account.balance < Money()) != (*before < Money())) {
+            Add(check, TBooksFinding::Level::Warning, what + ", the sign changed");
+            continue;
+        }
+        // Raw counts of ten-thousandths times the factor pass 64 bits for large balances.
+        const __int128 now = account.balance.Raw() < 0 ? -static_cast<__int128>(account.balance.Raw()) : account.balance.Raw();
+        const __int128 then = before->Raw() < 0 ? -static_cast<__int128>(before->Raw()) : before->Raw();
+        const std::string n = std::to_string(factor);
+        if (now > then * factor)
+            Add(check, TBooksFinding::Level::Warning, what + ", more than " + n + " times as much");
+        else if (then > now * factor)
+            Add(check, TBooksFinding::Level::Warning, what + ", less than 1/" + n + " of it");
+    }
 }
 
 std::string BooksCheckReport(const TBooksCheck& check) {

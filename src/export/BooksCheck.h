@@ -29,6 +29,15 @@ struct TBooksCheck {
 //! credit-natured accounts (direction 3) with a debit balance, sub-accounts included.
 TBooksCheck CheckBooks(const TBalanceTable& balances, const TSortTable& sortKeys, TPeriodRange range);
 
+//! How many times larger or smaller than last year a balance may grow before the check asks for a look.
+inline constexpr int kDefaultChangeFactor = 10;
+
+//! Warnings where an account's figure (as the file writes it) has the other sign than at the same
+//! period end last year, or is more than `factor` times as large or less than 1/`factor` of it.
+//! Nothing when the books hold no previous year, or where either figure is zero.
+void CompareWithPriorYear(TBooksCheck& check, const std::vector<TAccountFigure>& figures, const TPriorYear& prior,
+                          int factor);
+
 //! The readable report: one line a finding, then a summary line.
 std::string BooksCheckReport(const TBooksCheck& check);
 

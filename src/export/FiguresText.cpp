@@ -1,7 +1,9 @@
 #include "FiguresText.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace rendo {
@@ -59,43 +61,111 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
-std::string Table(const std::vector<TAccountFigure>& figures) {
+//! The comparison cells of one row: last year's balance, the change and its rate; empty texts where
+//! there is nothing to show.
+struct TCompared {
+    std::string prior, change, rate;
+};
+
+//! Tenths of a percent as "12.3" or "-0.5".
+std::string RateText(Money percent) {
+    const int64_t tenths = percent.Raw() / (Money::kScale / 10);
+    const uint64_t magnitude = tenths < 0 ? 0 - static_cast<uint64_t>(tenths) : static_cast<uint64_t>(tenths);
+    return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
+}
+
+TCompared Compare(Money now, const std::optional<Money>& before) {
+    if (!before) return {};
+    TCompared c{YenText(*before), YenText(now - *before), {}};
+    // A rate against nothing, or across a change of sign, says nothing a reader could use.
+    const bool signKept = now.IsZero() || (now < Money()) == (*before < Money());
+    if (!before->IsZero() && signKept) {
+        try {
+            c.rate = RateText(RoundRatio(now - *before, *before < Money() ? -*before : *before));
+        } catch (const MoneyOverflow&) {
+            // Billions of percent against a figure of a fraction of a yen: no rate to show.
+        }
+    }
+    return c;
+}
+
+TCompared ComparedAccount(const TAccountFigure& a, const TPriorYear* prior) {
+    return prior ? Compare(a.balance, prior->Account(a.code)) : TCompared{};
+}
+
+TCompared ComparedSub(const TAccountFigure& a, const TSubFigure& s, const TPriorYear* prior) {
+    return prior ? Compare(s.balance, prior->Sub(a.code, s.code)) : TCompared{};
+}
+
+const char* const kNoPriorYear = "前期同期: 前期の記録がありません";
+
+std::string Table(const std::vector<TAccountFigure>& figures, const TPriorYear* prior) {
     size_t codeWidth = 4, nameWidth = 4, amountWidth = 4;
+    size_t widths[3] = {8, 4, 6};  // 前期同期, 増減, 増減率
+    auto widen = [&widths](const TCompared& c) {
+        widths[0] = std::max(widths[0], c.prior.size());
+        widths[1] = std::max(widths[1], c.change.size());
+        widths[2] = std::max(widths[2], c.rate.size());
+    };
     for (const TAccountFigure& a : figures) {
         codeWidth = std::max(codeWidth, DisplayWidth(ShownInTerminal(a.code)));
         nameWidth = std::max(nameWidth, DisplayWidth(ShownInTerminal(a.name)));
         amountWidth = std::max(amountWidth, YenText(a.balance).size());
+        widen(ComparedAccount(a, prior));
         for (const TSubFigure& s : a.subs) {
             codeWidth = std::max(codeWidth, DisplayWidth(ShownInTerminal(s.code)) + 2);
             nameWidth = std::max(nameWidth, DisplayWidth(ShownInTerminal(s.name)) + 2);
             amountWidth = std::max(amountWidth, YenText(s.balance).size());
+            widen(ComparedSub(a, s, prior));
         }
     }
+    auto right = [](const std::string& text, size_t width) {
+        return std::string(width - std::min(width, DisplayWidth(text)), ' ') + text;
+    };
     // A name read back from a file may hold anything: an escape sequence would drive the terminal,
     // a direction override would show the line's digits in another order.
-    auto line = [&](const std::string& code, const std::string& name, const std::string& amount) {
-        return Padded(ShownInTerminal(code), codeWidth) + "  " + Padded(ShownInTerminal(name), nameWidth) + "  " +
-               std::string(amountWidth - std::min(amountWidth, amount.size()), ' ') + amount + "\n";
+    auto line = [&](const std::string& code, const std::string& name, const std::string& amount, const TCompared& c) {
+        std::string out = Padded(ShownInTerminal(code), codeWidth) + "  " + Padded(ShownInTerminal(name), nameWidth) +
+                          "  " +
+                          std::string(amountWidth - std::min(amountWidth, amount.size()), ' ') + amount;
+        if (prior) {
+            out += "  " + right(c.prior, widths[0]) + "  " + right(c.change, widths[1]) + "  " + right(c.rate, widths[2]);
+            while (!out.empty() && out.back() == ' ') out.pop_back();
+        }
+        return out + "\n";
     };
-    std::string out = line("コード", "科目名", "残高");
+    std::string out = line("コード", "科目名", "残高", {"前期同期", "増減", "増減率"});
     for (const TAccountFigure& a : figures) {
-        out += line(a.code, a.name, YenText(a.balance));
-        for (const TSubFigure& s : a.subs) out += line("  " + s.code, "  " + s.name, YenText(s.balance));
-    }
-    return out;
-}
-
-std::string Csv(const std::vector<TAccountFigure>& figures) {
-    std::string out = "\xEF\xBB\xBF科目コード,補助コード,名称,残高\r\n";
-    for (const TAccountFigure& a : figures) {
-        out += CsvField(a.code) + ",," + CsvField(a.name) + "," + YenText(a.balance) + "\r\n";
+        out += line(a.code, a.name, YenText(a.balance), ComparedAccount(a, prior));
         for (const TSubFigure& s : a.subs)
-            out += CsvField(a.code) + "," + CsvField(s.code) + "," + CsvField(s.name) + "," + YenText(s.balance) + "\r\n";
+            out += line("  " + s.code, "  " + s.name, YenText(s.balance), ComparedSub(a, s, prior));
+    }
+    if (prior && !prior->onRecord) out += std::string(kNoPriorYear) + "\n";
+    return out;
+}
+
+std::string Csv(const std::vector<TAccountFigure>& figures, const TPriorYear* prior) {
+    // Amounts and rates are numbers and never pass CsvField: a negative one stays a number.
+    auto compared = [prior](const TCompared& c) {
+        return prior ? "," + c.prior + "," + c.change + "," + c.rate : std::string();
+    };
+    std::string out = std::string("\xEF\xBB\xBF科目コード,補助コード,名称,残高") + (prior ? ",前期同期,増減,増減率" : "") + "\r\n";
+    for (const TAccountFigure& a : figures) {
+        out += CsvField(a.code) + ",," + CsvField(a.name) + "," + YenText(a.balance) + compared(ComparedAccount(a, prior)) +
+               "\r\n";
+        for (const TSubFigure& s : a.subs)
+            out += CsvField(a.code) + "," + CsvField(s.code) + "," + CsvField(s.name) + "," + YenText(s.balance) +
+                   compared(ComparedSub(a, s, prior)) + "\r\n";
     }
     return out;
 }
 
-std::string Json(const std::vector<TAccountFigure>& figures) {
+std::string Json(const std::vector<TAccountFigure>& figures, const TPriorYear* prior) {
+    auto compared = [prior](const TCompared& c) -> std::string {
+        if (!prior) return {};
+        auto value = [](const std::string& text) { return text.empty() ? std::string("null") : text; };
+        return ",\"priorBalance\":" + value(c.prior) + ",\"change\":" + value(c.change) + ",\"changeRate\":" + value(c.rate);
+    };
     std::string out = "{\"accounts\":[";
     for (size_t i = 0; i < figures.size(); ++i) {
         const TAccountFigure& a = figures[i];
@@ -104,11 +174,13 @@ std::string Json(const std::vector<TAccountFigure>& figures) {
         for (size_t k = 0; k < a.subs.size(); ++k) {
             const TSubFigure& s = a.subs[k];
             out += std::string(k ? "," : "") + "{\"code\":" + JsonString(s.code) + ",\"name\":" + JsonString(s.name) +
-                   ",\"balance\":" + YenText(s.balance) + "}";
+                   ",\"balance\":" + YenText(s.balance) + compared(ComparedSub(a, s, prior)) + "}";
         }
-        out += "]}";
+        out += "]" + compared(ComparedAccount(a, prior)) + "}";
     }
-    return out + "\n]}\n";
+    out += "\n]";
+    if (prior) out += std::string(",\"priorYearOnRecord\":") + (prior->onRecord ? "true" : "false");
+    return out + "}\n";
 }
 
 }  // namespace
@@ -157,13 +229,13 @@ std::string ShownInTerminal(std::string_view text) {
     return out;
 }
 
-std::string FormatFigures(const std::vector<TAccountFigure>& figures, TFiguresFormat format) {
+std::string FormatFigures(const std::vector<TAccountFigure>& figures, TFiguresFormat format, const TPriorYear* prior) {
     switch (format) {
-        case TFiguresFormat::Csv: return Csv(figures);
-        case TFiguresFormat::Json: return Json(figures);
+        case TFiguresFormat::Csv: return Csv(figures, prior);
+        case TFiguresFormat::Json: return Json(figures, prior);
         case TFiguresFormat::Text: break;
     }
-    return Table(figures);
+    return Table(figures, prior);
 }
 
 }  // namespace rendo

@@ -14,7 +14,12 @@ enum class TFiguresFormat { Text, Csv, Json };
 //! it right: one line an account or sub-account); or JSON. Balances are whole yen as in the file.
 //! The table shows texts as ShownInTerminal does; a CSV text cell that a spreadsheet would take
 //! for a formula starts with an apostrophe.
-std::string FormatFigures(const std::vector<TAccountFigure>& figures, TFiguresFormat format);
+//! With `prior`, every row ends with last year's balance at the same period end (前期同期), the
+//! change (増減) and the change in percent with one decimal (増減率, where last year's figure is not
+//! zero and the sign stayed); empty cells (null in JSON) where there is none. When the books hold no
+//! previous year the table says so in a last line and the JSON in "priorYearOnRecord".
+std::string FormatFigures(const std::vector<TAccountFigure>& figures, TFiguresFormat format,
+                          const TPriorYear* prior = nullptr);
 
 //! `text` safe to print on a terminal: control characters, bidirectional controls and bytes that
 //! are not UTF-8 are written as escapes (\x1B, \u202E, \xFF); everything else stays.

@@ -35,6 +35,19 @@ std::unique_ptr<TUtiwakesyoDataMake> TUtiwakesyoDataExport::Calculate(const TExp
     return make;
 }
 
+TPriorYear TUtiwakesyoDataExport::PriorYear(const TUtiwakesyoDataMake& tables, TDataModuleEngine& engine) const {
+    const int reported = engine.ErrorsReported();
+    TPriorYear prior;
+    try {
+        prior = tables.PriorYear();
+    } catch (...) {
+        throw EDataExportError(kCalculationFailed, "", 1);
+    }
+    // Half-read years would put wrong figures beside this year's, which is worse than none.
+    if (engine.ErrorsReported() != reported) throw EDataExportError(kCalculationFailed, "", 1);
+    return prior;
+}
+
 std::vector<TAccountFigure> TUtiwakesyoDataExport::Figures(const TExportConditions& conditions,
                                                           TDataModuleEngine& engine) const {
     // The tables carry a year of period amounts for every sub-account, and the file needs only

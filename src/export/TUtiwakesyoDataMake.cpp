@@ -47,6 +47,15 @@ void TUtiwakesyoDataMake::Calculate() {
     SortTable.clear();
     BalanceTable.resize(static_cast<size_t>(TableSize));
     SortTable.resize(static_cast<size_t>(TableSize));
+    PhaseBegins("load");
+    engine_.LoadTrialBalance(BalanceTable, SortTable, LoadArgs());
+    TableSize = static_cast<int32_t>(BalanceTable.size());  // the load grows the tables for a large chart
+    PhaseBegins("calc");
+    engine_.CalcPeriodBalances(BalanceTable, NoCarryForward, /*rangeKind*/ 0, Range.StartPeriod(), Range.EndPeriod(),
+                               JigyouMask);
+}
+
+TLoadArgs TUtiwakesyoDataMake::LoadArgs() const {
     TLoadArgs args;
     args.branchCode = BranchCode;
     args.deptCode = DeptCode;
@@ -55,12 +64,15 @@ void TUtiwakesyoDataMake::Calculate() {
     args.reportKind = ReportKind;
     args.allocate = Allocate;
     args.jigyouMask = JigyouMask;
-    PhaseBegins("load");
-    engine_.LoadTrialBalance(BalanceTable, SortTable, args);
-    TableSize = static_cast<int32_t>(BalanceTable.size());  // the load grows the tables for a large chart
-    PhaseBegins("calc");
-    engine_.CalcPeriodBalances(BalanceTable, NoCarryForward, /*rangeKind*/ 0, Range.StartPeriod(), Range.EndPeriod(),
-                               JigyouMask);
+    return args;
+}
+
+TPriorYear TUtiwakesyoDataMake::PriorYear() const {
+    const auto capacity = static_cast<size_t>(engine_.GetBalanceCapacity());
+    TBalanceTable balances(capacity);
+    TSortTable sortKeys(capacity);
+    engine_.LoadPastAndBudget(balances, sortKeys, LoadArgs(), /*withBudget*/ 0);
+    return CollectPriorYear(balances, sortKeys, Range.EndPeriod());
 }
 
 std::vector<TAccountFigure> CollectFigures(const TBalanceTable& balances, const TSortTable& sortKeys) {

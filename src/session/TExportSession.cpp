@@ -267,14 +267,24 @@ TOutcomeCode TExportSession::Build(const TExportConditions& conditions, const st
     return run.outcome;
 }
 
-std::optional<TInspection> TExportSession::Inspect(const TExportConditions& conditions) {
+std::optional<TInspection> TExportSession::Inspect(const TExportConditions& conditions, int changeFactor) {
     TUtiwakesyoDataExport& ex = *exporter_;
     TDataModuleEngine engine(*dm_);
     std::optional<TInspection> inspection;
     try {
-        const auto tables = ex.Calculate(conditions, engine);
-        inspection = TInspection{CollectFigures(tables->BalanceTable, tables->SortTable),
-                                 CheckBooks(tables->BalanceTable, tables->SortTable, conditions.Range)};
+        TInspection found;
+        {
+            // This year's tables go before last year's are read: a year of period amounts for every
+            // sub-account is the largest thing the program holds.
+            const auto tables = ex.Calculate(conditions, engine);
+            found.figures = CollectFigures(tables->BalanceTable, tables->SortTable);
+            found.check = CheckBooks(tables->BalanceTable, tables->SortTable, conditions.Range);
+            tables->BalanceTable = {};
+            tables->SortTable = {};
+            found.prior = ex.PriorYear(*tables, engine);
+        }
+        CompareWithPriorYear(found.check, found.figures, found.prior, changeFactor);
+        inspection = std::move(found);
     } catch (const EDataExportError& e) {
         Fail(std::string(e.what()) + "\r" + e.ErrorDetail() + "\r");
     } catch (const std::exception& e) {
@@ -299,11 +309,12 @@ TDataSetExport TExportSession::ExportDataSet(const std::string& workingPath, con
     return {true, outcome};
 }
 
-std::optional<TInspection> TExportSession::InspectDataSet(const std::string& workingPath, const TExportChoice& choice) {
+std::optional<TInspection> TExportSession::InspectDataSet(const std::string& workingPath, const TExportChoice& choice,
+                                                          int changeFactor) {
     if (!OpenDataSet(workingPath)) return std::nullopt;
     std::optional<TInspection> inspection;
     if (const std::optional<TPeriodRange> range = RangeOf(choice))
-        inspection = Inspect(ConditionsFor(*range, choice.taxMode, {}));
+        inspection = Inspect(ConditionsFor(*range, choice.taxMode, {}), changeFactor);
     CloseDataSet();
     return inspection;
 }

@@ -30,10 +30,12 @@ struct TDataSetExport {
     TOutcomeCode outcome = TOutcomeCode::Failed;
 };
 
-//! What an export would file, looked at before it is filed: its figures and the check of its books.
+//! What an export would file, looked at before it is filed: its figures, the check of its books
+//! (with the comparison against last year), and last year's figures at the same period end.
 struct TInspection {
     std::vector<TAccountFigure> figures;
     TBooksCheck check;
+    TPriorYear prior;
 };
 
 //! The road from start-up to a written file, the same for every program: start-up checks, logon,
@@ -100,8 +102,10 @@ public:
     //! client and file become the remembered target settings.
     TOutcomeCode Export(const TExportConditions& conditions);
     //! What exporting the open data set with `conditions` would file, and the check of its books;
-    //! writes nothing. None after a failure, which has been shown.
-    std::optional<TInspection> Inspect(const TExportConditions& conditions);
+    //! writes nothing. Last year's figures at the same period end come through the engine's
+    //! prior-year load; the check warns of accounts that changed sign against them or grew or
+    //! shrank by more than `changeFactor`. None after a failure, which has been shown.
+    std::optional<TInspection> Inspect(const TExportConditions& conditions, int changeFactor = kDefaultChangeFactor);
     //! The export run without its closing message (the wizard closes its progress window first).
     TOutcomeCode Build(const TExportConditions& conditions, const std::function<void()>& stopAnimation = {});
     //! For a run of this process that exports one data set: every session lets its system database
@@ -113,7 +117,8 @@ public:
     //! Open, export with the choice, close: one data set of a batch.
     TDataSetExport ExportDataSet(const std::string& workingPath, const TExportChoice& choice, const std::string& outFile);
     //! Open, inspect with the choice, close. None when the data set did not open or the inspection failed.
-    std::optional<TInspection> InspectDataSet(const std::string& workingPath, const TExportChoice& choice);
+    std::optional<TInspection> InspectDataSet(const std::string& workingPath, const TExportChoice& choice,
+                                              int changeFactor = kDefaultChangeFactor);
 
     //! The file the wizard offers when none is given (the last one used), absolute.
     std::string RememberedExportFile() const;
