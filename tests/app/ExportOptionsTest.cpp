@@ -40,6 +40,8 @@ TEST(ExportOptionsTest, EveryOption) {
 
     const TExportOptions check = ParseExportOptions({"--operator", "11", "--row", "2", "--check"});
     EXPECT_EQ(check.mode, TExportOptions::Mode::Check);
+    EXPECT_EQ(check.changeFactor, 10);
+    EXPECT_EQ(ParseExportOptions({"--operator", "11", "--row", "2", "--check", "--change-factor", "4"}).changeFactor, 4);
     const TExportOptions preview = ParseExportOptions({"--operator", "11", "--row", "2", "--preview", "--format", "json"});
     EXPECT_EQ(preview.mode, TExportOptions::Mode::Preview);
     EXPECT_EQ(preview.format, TFiguresFormat::Json);
@@ -93,6 +95,12 @@ TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
         {{"--operator", "11", "--all", "--out", "/x", "--jobs", "2x"},
          "--jobs takes how many data sets to export at a time (1 or more), not \"2x\""},
         {{"--operator", "11", "--row", "1", "--jobs", "2"}, "--jobs is for --all: one data set is exported by one job"},
+        {{"--operator", "11", "--row", "1", "--check", "--change-factor", "1"},
+         "--change-factor takes a whole number of 2 or more, not \"1\""},
+        {{"--operator", "11", "--row", "1", "--check", "--change-factor", "2.5"},
+         "--change-factor takes a whole number of 2 or more, not \"2.5\""},
+        {{"--operator", "11", "--row", "1", "--preview", "--change-factor", "5"},
+         "--change-factor is for --check: it says when a change against last year is worth a look"},
     };
     for (const auto& c : cases) {
         EXPECT_THROW_MESSAGE(ParseExportOptions(c.args), EUsageError, c.message);

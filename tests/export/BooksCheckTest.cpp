@@ -128,5 +128,46 @@ TEST_F(BooksCheckTest, WarningsAloneGiveOne) {
     EXPECT_EQ(BooksCheckReport(check), "warning: account 111 現金: balance -100 below zero\n0 errors, 1 warnings\n");
 }
 
+// Against last year: a sign change or a change by more than the factor, either way, is a warning
+// that names both figures and the factor; zeros on either side, accounts new this year and a year
+// not on record say nothing.
+TEST(PriorYearCheckTest, SignChangesAndLargeChangesAreWarnings) {
+    auto figure = [](const std::string& code, int64_t yen) {
+        return TAccountFigure{code, "科目" + code, 1, "B", Money::FromUnits(yen), {}};
+    };
+    const std::vector<TAccountFigure> figures = {figure("1", -5),  figure("2", 1001), figure("3", 1000),
+                                                 figure("4", 9),   figure("5", 10),   figure("6", 0),
+                                                 figure("7", 500), figure("8", -2000000000000)};
+    TPriorYear prior;
+    prior.onRecord = true;
+    for (const auto& [code, yen] : std::vector<std::pair<std::string, int64_t>>{
+             {"1", 3}, {"2", 100}, {"3", 100}, {"4", 100}, {"5", 100}, {"6", 100}, {"8", -1}})
+        prior.accounts[code] = Money::FromUnits(yen);
+    TBooksCheck check;
+    CompareWithPriorYear(check, figures, prior, 10);
+    std::vector<std::string> texts;
+    for (const TBooksFinding& f : check.findings) {
+        EXPECT_EQ(f.level, TBooksFinding::Level::Warning);
+        texts.push_back(f.text);
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{
+                         "account 1 科目1: -5 against 3 at the same period end last year, the sign changed",
+                         "account 2 科目2: 1001 against 100 at the same period end last year, more than 10 times as much",
+                         "account 4 科目4: 9 against 100 at the same period end last year, less than 1/10 of it",
+                         "account 8 科目8: -2000000000000 against -1 at the same period end last year, more than 10 "
+                         "times as much",
+                     }));
+    EXPECT_EQ(check.ExitNumber(), 1);
+
+    TBooksCheck factorTwo;
+    CompareWithPriorYear(factorTwo, {figure("3", 201), figure("4", 200)}, prior, 2);
+    ASSERT_EQ(factorTwo.findings.size(), 1u);
+    EXPECT_EQ(factorTwo.findings[0].text, "account 3 科目3: 201 against 100 at the same period end last year, more than 2 times as much");
+
+    TBooksCheck firstYear;
+    CompareWithPriorYear(firstYear, figures, TPriorYear{}, 10);
+    EXPECT_TRUE(firstYear.findings.empty());
+}
+
 }  // namespace
 }  // namespace rendo

@@ -244,5 +244,56 @@ TEST(FiguresTextTest, CsvAndJsonQuoteWhatNeedsIt) {
               "\"name\":\"\\\"本店\\\"\",\"balance\":-3}]}\n]}\n");
 }
 
+// Last year beside this year: the new cells close each row, whatever the format; a rate only where
+// it means something; a row of an account last year did not have, or a year not on record, stays
+// empty and the output says the latter once.
+TEST(FiguresTextTest, LastYearClosesEachRow) {
+    const std::vector<TAccountFigure> figures = {
+        {"111", "現金", 1, "B", Money::FromUnits(1200), {{"-1", "=本店", Money::FromUnits(-3)}, {"002", "支店", Money::FromUnits(7)}}},
+        {"123", "貸倒引当金", 2, "B", Money::FromUnits(-150), {}},
+        {"215", "短期借入金", 3, "B", Money::FromUnits(0), {}},
+        {"999", "新科目", 1, "B", Money::FromUnits(5), {}},
+    };
+    TPriorYear prior;
+    prior.onRecord = true;
+    prior.accounts = {{"111", Money::FromUnits(1000)}, {"123", Money::FromUnits(-100)}, {"215", Money::FromUnits(40)}};
+    prior.subs = {{{"111", "-1"}, Money::FromUnits(2)}, {{"111", "002"}, Money::FromUnits(0)}};
+    // 111: +20.0 %; its sub-account -1 turned negative (no rate), 002 had nothing (no rate);
+    // 123 (a contra account, negative as written) grew by half of last year's size: -50.0 %;
+    // 215 went to zero: -100.0 %; 999 was not there last year.
+    EXPECT_EQ(FormatFigures(figures, TFiguresFormat::Csv, &prior),
+              "\xEF\xBB\xBF科目コード,補助コード,名称,残高,前期同期,増減,増減率\r\n"
+              "111,,現金,1200,1000,200,20.0\r\n"
+              "111,'-1,'=本店,-3,2,-5,\r\n"
+              "111,002,支店,7,0,7,\r\n"
+              "123,,貸倒引当金,-150,-100,-50,-50.0\r\n"
+              "215,,短期借入金,0,40,-40,-100.0\r\n"
+              "999,,新科目,5,,,\r\n");
+    const std::string json = FormatFigures({figures[0]}, TFiguresFormat::Json, &prior);
+    EXPECT_EQ(json, "{\"accounts\":[\n {\"code\":\"111\",\"name\":\"現金\",\"balance\":1200,\"subAccounts\":["
+                    "{\"code\":\"-1\",\"name\":\"=本店\",\"balance\":-3,\"priorBalance\":2,\"change\":-5,\"changeRate\":null},"
+                    "{\"code\":\"002\",\"name\":\"支店\",\"balance\":7,\"priorBalance\":0,\"change\":7,\"changeRate\":null}],"
+                    "\"priorBalance\":1000,\"change\":200,\"changeRate\":20.0}\n],\"priorYearOnRecord\":true}\n");
+    const std::string table = FormatFigures(figures, TFiguresFormat::Text, &prior);
+    EXPECT_EQ(table.substr(0, table.find('\n')), "コード  科目名      残高  前期同期  増減  増減率");
+    EXPECT_NE(table.find("111    現金        1200      1000   200    20.0\n"), std::string::npos) << table;
+    EXPECT_NE(table.find("999    新科目         5\n"), std::string::npos) << table;
+    EXPECT_EQ(table.find("前期の記録がありません"), std::string::npos) << table;
+
+    // The same rates to one decimal, rounded half away from zero, on the exact amounts.
+    const std::vector<TAccountFigure> third = {{"1", "a", 1, "B", Money::FromUnits(2), {}}};
+    TPriorYear three;
+    three.onRecord = true;
+    three.accounts = {{"1", Money::FromUnits(3)}};
+    EXPECT_EQ(FormatFigures(third, TFiguresFormat::Csv, &three), "\xEF\xBB\xBF科目コード,補助コード,名称,残高,前期同期,増減,増減率\r\n1,,a,2,3,-1,-33.3\r\n");
+
+    const TPriorYear none;  // a first year: not on record
+    const std::string csv = FormatFigures(figures, TFiguresFormat::Csv, &none);
+    EXPECT_NE(csv.find("\r\n111,,現金,1200,,,\r\n"), std::string::npos) << csv;
+    EXPECT_TRUE(FormatFigures(figures, TFiguresFormat::Json, &none).ends_with("],\"priorYearOnRecord\":false}\n"));
+    const std::string empty = FormatFigures(figures, TFiguresFormat::Text, &none);
+    EXPECT_TRUE(empty.ends_with("999    新科目         5\n前期同期: 前期の記録がありません\n")) << empty;
+}
+
 }  // namespace
 }  // namespace rendo
