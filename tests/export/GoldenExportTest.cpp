@@ -14,6 +14,7 @@
 #include <iterator>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -236,15 +237,19 @@ TEST_F(GoldenExportTest, PreviewCheckAndVerifyAgreeWithTheFile) {
     ASSERT_TRUE(preview.out.starts_with("\xEF\xBB\xBF")) << "a byte order mark for the spreadsheet";
     std::vector<std::vector<std::string>> csv = CsvRows(preview.out.substr(3));
     ASSERT_FALSE(csv.empty());
-    EXPECT_EQ(csv.front(), (std::vector<std::string>{"科目コード", "補助コード", "名称", "残高"}));
+    EXPECT_EQ(csv.front(), (std::vector<std::string>{"科目コード", "補助コード", "名称", "残高", "前期同期", "増減", "増減率"}));
+    // The file's own columns come first; last year's close each row.
+    for (std::vector<std::string>& row : csv) row.resize(4);
+
+    const TRun verify = Export({"--verify", file, "--format", "csv"});
+    EXPECT_EQ(verify.status, 0) << verify.err;
+    ASSERT_TRUE(verify.out.starts_with("\xEF\xBB\xBF"));
+    EXPECT_EQ(CsvRows(verify.out.substr(3)), csv) << "a file read back has no last year to show";
+
     csv.erase(csv.begin());
     const std::vector<std::vector<std::string>> held = FileRows(Read(file));
     EXPECT_GT(held.size(), 60u);
     EXPECT_EQ(csv, held);
-
-    const TRun verify = Export({"--verify", file, "--format", "csv"});
-    EXPECT_EQ(verify.status, 0) << verify.err;
-    EXPECT_EQ(verify.out, preview.out);
 
     const std::string before = Read(file);
     const TRun check = Export(Full({"--row", "1", "--check"}));
@@ -259,6 +264,140 @@ TEST_F(GoldenExportTest, PreviewCheckAndVerifyAgreeWithTheFile) {
     const TRun refused = Export({"--verify", dir.File("cut.xml")});
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.find("line 2: REPORT lacks DATA after BASIC"), std::string::npos) << refused.err;
+}
+
+//! Last year's balance at the end of engine period `period` of every account ("code") and
+//! sub-account ("code/sub") of the data set in `folder`, as the file signs it (contra accounts
+//! negated), in whole yen; worked out with plain SQL from the previous year's rows of its company
+//! database. A corporation's retained earnings are, as this year's, what its balance sheet leaves
+//! for them. None when that year is not on record.
+std::optional<std::map<std::string, int64_t>> PriorYearFromBooks(const std::string& folder, int period) {
+    TSharedSettings shared;
+    ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string(), shared);
+    TFbDatabase db("prior");
+    db.SetDatabaseName(folder + "/rwacc.fdb");
+    db.Params() = {"user_name=" + shared.DefaultDbUser, "password=" + shared.DefaultDbPassword, "lc_ctype=SJIS_0208"};
+    db.Connect();
+    TFbTransaction tr(db, {"concurrency", "nowait"});
+    tr.StartTransaction();
+    TFbQuery q(tr);
+    std::string movements = "P.KISHU";
+    for (int p = 1; p <= period; ++p) movements += std::string(" + P.ZAN") + (p < 10 ? "0" : "") + std::to_string(p);
+    q.SetSQL("SELECT K.USERCODE, K.DAC, P.HCODE, K.BSPL, K.GROUPM2, SUM(" + movements +
+             ") FROM KANENDO P JOIN KAMOKUMST K ON K.KCODE = P.KCODE"
+             " WHERE P.NENDO = (SELECT A.NENDO - 1 FROM ACCDEF1 A WHERE A.REC = 1) GROUP BY 1, 2, 3, 4, 5");
+    std::map<std::string, int64_t> raw;
+    bool onRecord = false;
+    int64_t impliedRetained = 0;
+    std::string retained;
+    for (q.Open(); !q.Eof(); q.Next()) {
+        onRecord = true;
+        const int dac = static_cast<int>(q.Field(1).AsInteger());
+        const int64_t own = q.Field(5).AsMoney();  // in the account's direction
+        const int64_t amount = (dac == 2 || dac == 4 ? -1 : 1) * own;
+        raw[q.Field(0).AsString()] += amount;
+        raw[q.Field(0).AsString() + "/" + q.Field(2).AsString()] += amount;
+        if (q.Field(4).AsString() == "3340")
+            retained = q.Field(0).AsString();
+        else if (q.Field(3).AsString() == "B")
+            impliedRetained += dac == 1 || dac == 4 ? own : -own;
+    }
+    q.Close();
+    q.SetSQL("SELECT DATATYPE FROM ACCDEF1 WHERE REC = 1");
+    q.Open();
+    if (q.Field(0).AsInteger() == 1 && !retained.empty()) raw[retained] = impliedRetained;
+    q.Close();
+    tr.Commit();
+    if (!onRecord) return std::nullopt;
+    std::map<std::string, int64_t> yen;
+    for (const auto& [code, amount] : raw) yen[code] = (amount + (amount < 0 ? -5000 : 5000)) / 10000;
+    return yen;
+}
+
+// The figures set beside this year's are last year's books at the same period end, for every
+// account and sub-account: held against the previous year's rows of the company database, for
+// ranges ending within the year and the whole year, general and medical; and a data set whose
+// books keep no previous year shows empty cells and says so once.
+TEST_F(GoldenExportTest, PreviewSetsLastYearsBooksBesideThisYear) {
+    const struct {
+        const char* row;
+        std::vector<std::string> range;
+        int period;  // the engine period the range ends with
+    } cases[] = {
+        {"1", {"--to", "3"}, 4},   // up to the first quarter's adjustment period
+        {"1", {"--to", "6"}, 7},   // up to the sixth month
+        {"1", {}, 16},             // the whole year
+        {"8", {"--to", "7"}, 8},   // the medical corporation, up to the half-year adjustment
+        {"8", {}, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("row ") + c.row + " period " + std::to_string(c.period));
+        std::vector<std::string> args = {"--row", c.row, "--preview", "--format", "csv"};
+        args.insert(args.end(), c.range.begin(), c.range.end());
+        const TRun preview = Export(Full(args));
+        ASSERT_EQ(preview.status, 0) << preview.err;
+        EXPECT_EQ(preview.err, "");
+        const auto books = PriorYearFromBooks(DataFolder() + "/000" + c.row, c.period);
+        ASSERT_TRUE(books.has_value());
+        std::vector<std::vector<std::string>> csv = CsvRows(preview.out.substr(3));
+        csv.erase(csv.begin());
+        ASSERT_GT(csv.size(), 40u);
+        size_t moved = 0;
+        for (const std::vector<std::string>& row : csv) {
+            ASSERT_EQ(row.size(), 7u);
+            const std::string code = row[1].empty() ? row[0] : row[0] + "/" + row[1];
+            const auto it = books->find(code);
+            const int64_t expected = it == books->end() ? 0 : it->second;
+            EXPECT_EQ(row[4], std::to_string(expected)) << code;
+            EXPECT_EQ(std::stoll(row[5]), std::stoll(row[3]) - expected) << code;
+            EXPECT_EQ(row[6].empty(), expected == 0 || ((std::stoll(row[3]) < 0) != (expected < 0) && row[3] != "0")) << code;
+            moved += expected != 0 ? 1 : 0;
+        }
+        EXPECT_GT(moved, 20u) << "the sample books keep a previous year worth comparing";
+    }
+
+    // The first year of a corporation founded this year: nothing on record, so nothing to show.
+    ASSERT_FALSE(PriorYearFromBooks(DataFolder() + "/0002", 16).has_value());
+    const TRun csv = Export(Full({"--row", "2", "--preview", "--format", "csv"}));
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    EXPECT_EQ(csv.err, "rendo-export: the books hold no previous fiscal year: its columns are empty\n");
+    for (const std::vector<std::string>& row : CsvRows(csv.out.substr(3))) {
+        if (row[0] == "科目コード") continue;
+        EXPECT_EQ((std::vector<std::string>{row[4], row[5], row[6]}), (std::vector<std::string>{"", "", ""})) << row[0];
+    }
+    const TRun table = Export(Full({"--row", "2", "--preview", "--to", "3"}));
+    ASSERT_EQ(table.status, 0) << table.err;
+    EXPECT_TRUE(table.out.ends_with("\n前期同期: 前期の記録がありません\n")) << table.out;
+    EXPECT_EQ(table.out.find("前期の記録"), table.out.rfind("前期の記録"));
+    const TRun check = Export(Full({"--row", "2", "--check"}));
+    EXPECT_EQ(check.err, "rendo-export: the books hold no previous fiscal year: nothing to compare with\n");
+    EXPECT_EQ(check.out.find("last year"), std::string::npos) << check.out;
+    EXPECT_EQ(LogonRows(), 0);
+    EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
+}
+
+// The check names the accounts that moved more than the factor it is given, and the factor.
+TEST_F(GoldenExportTest, CheckWarnsOfChangesAgainstLastYearByTheFactorGiven) {
+    auto changes = [&](std::vector<std::string> factor) {
+        std::vector<std::string> args = {"--row", "1", "--check"};
+        args.insert(args.end(), factor.begin(), factor.end());
+        const TRun run = Export(Full(args));
+        EXPECT_LE(run.status, 1) << run.out << run.err;
+        std::vector<std::string> lines;
+        for (size_t at = 0, end; (end = run.out.find('\n', at)) != std::string::npos; at = end + 1)
+            if (const std::string line = run.out.substr(at, end - at); line.find("last year") != std::string::npos)
+                lines.push_back(line);
+        return lines;
+    };
+    const std::vector<std::string> byTen = changes({});
+    const std::vector<std::string> byTwo = changes({"--change-factor", "2"});
+    EXPECT_GT(byTwo.size(), byTen.size());
+    for (const std::string& line : byTen)
+        EXPECT_TRUE(line.ends_with("the sign changed") || line.ends_with(" 10 times as much") || line.ends_with("1/10 of it")) << line;
+    for (const std::string& line : byTwo) {
+        EXPECT_TRUE(line.starts_with("warning: account ")) << line;
+        EXPECT_TRUE(line.ends_with("the sign changed") || line.ends_with(" 2 times as much") || line.ends_with("1/2 of it")) << line;
+    }
 }
 
 // --out naming a database (here a copy of the data set's own) or a link is refused; both stay as they were.
