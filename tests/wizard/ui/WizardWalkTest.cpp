@@ -15,6 +15,7 @@
 
 #include "AtomicFile.h"
 #include "CallerSocket.h"
+#include "RendoVersion.h"
 #include "FrameHooks.h"
 #include "SampleInstallationFixture.h"
 #include "ScopedEnv.h"
@@ -293,6 +294,12 @@ TEST_F(WizardWalkTest, FailedStartUpStillGivesTheCallerItsWindowBackWithTwo) {
     EXPECT_EQ(caller.Next(), "FOREGROUND");
     EXPECT_EQ(caller.Next(), "ENABLE 1");
     EXPECT_EQ(caller.Next(), "POST 32769 3 2");
+}
+
+TEST_F(WizardWalkTest, VersionIsPrintedWithoutAWindow) {
+    const TRun run = RunProgram({std::string(RENDO_BIN_DIR) + "/romeda-rendo", "--version"}, dir.Path().string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string("romeda-rendo ") + kRendoVersion + "\n");
 }
 
 TEST_F(WizardWalkTest, CalledModeWithTooManyArgumentsNeverStarts) {
