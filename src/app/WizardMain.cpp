@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
     const std::optional<NamedMutex> instance = TakeSingleInstance(failed);
     if (!instance) return failed ? 2 : 0;
 
-    QApplication::setApplicationDisplayName(QStringLiteral("連動ﾃﾞｰﾀの作成"));
+    SetApplicationTitle(QStringLiteral("連動ﾃﾞｰﾀの作成"));
     const std::string programFile = ProgramFilePath(argv[0]);
 
     int status = 0;

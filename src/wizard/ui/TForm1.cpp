@@ -14,6 +14,7 @@
 #include "MessageBox.h"
 #include "NotifyCaller.h"
 #include "ProgressViewOf.h"
+#include "QtMessageBoxes.h"
 #include "SharedSettings.h"
 #include "SpecialFolders.h"
 #include "TConditionsPage.h"
@@ -73,7 +74,7 @@ TSessionContext& TForm1::Context() { return session_->Context(); }
 
 bool TForm1::Initialise() {
     if (!session_->Initialise()) return false;
-    QApplication::setApplicationDisplayName(Q(session_->Exporter().WindowTitle()));
+    SetApplicationTitle(Q(session_->Exporter().WindowTitle()));
     setWindowTitle(Q(session_->Exporter().WindowTitle()));
     return true;
 }
