@@ -30,6 +30,7 @@
 #include "DataListConditions.h"
 #include "QtMessageBoxes.h"
 #include "SampleInstallationFixture.h"
+#include "ScopedEnv.h"
 #include "TAppIniCreateBox.h"
 #include "TDataSentakuBox.h"
 #include "TDataSyosaiInfoBox.h"
@@ -249,6 +250,19 @@ TEST_F(WizardDesktopTest, EveryWindowOfTheWalkFitsItsTextsAndWearsItsCaption) {
     EXPECT_TRUE(test::WaitFor([&] { return !form.isVisible(); }));
     EXPECT_TRUE(progressChecked);
     EXPECT_EQ(watch.seen, std::vector<std::string>{title.toStdString()}) << "the box that says the file was made";
+}
+
+TEST_F(WizardDesktopTest, CalledByTheTaxProductTheFirstPageFitsToo) {
+    test::ScopedEnv runtime("RENDO_RUNTIME_DIR", dir.File("run"));
+    TForm1 form(inst->ProgramFile(), {"4321,32769,7," + dir.File("called.xml")}, Screens());
+    ASSERT_TRUE(form.Created());
+    ASSERT_TRUE(form.Initialise());
+    form.show();
+    ASSERT_TRUE(test::WaitFor([&] { return walk.logons == 1; }));
+    EXPECT_TRUE(form.PageText("Label1a")->text().endsWith("へデータの連動をおこないます。"));
+    EXPECT_EQ(Misfits(&form), std::vector<std::string>{});
+    EXPECT_EQ(ShownCaption(&form), form.windowTitle().toStdString());
+    form.CloseByProgram();
 }
 
 TEST_F(WizardDesktopTest, EnterInTheFileFieldStepsForward) {
