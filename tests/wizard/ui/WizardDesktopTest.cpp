@@ -64,6 +64,13 @@ std::string ShownCaption(QWidget* window) {
     return XProperty(window, "_NET_WM_NAME", "UTF8_STRING");
 }
 
+//! With RENDO_SCREENSHOT_DIR set (scripts/screenshots), keeps a picture of the window as it is now.
+void Shot(QWidget* window, const std::string& name) {
+    if (const char* folder = std::getenv("RENDO_SCREENSHOT_DIR")) {
+        EXPECT_TRUE(window->grab().save(QString::fromUtf8(folder) + "/" + QString::fromStdString(name) + ".png"));
+    }
+}
+
 std::string Name(QWidget* w) {
     return (w->metaObject()->className() + std::string(" ") + w->objectName().toStdString());
 }
@@ -222,8 +229,10 @@ TEST_F(WizardDesktopTest, EveryWindowOfTheWalkFitsItsTextsAndWearsItsCaption) {
     EXPECT_GE(form.width(), 500);
     EXPECT_GE(form.height(), 390);
 
-    const char* pages[] = {"page1", "page2", "page3", "page4", "page5"};
-    for (const char* page : pages) {
+    const std::pair<const char*, const char*> pages[] = {{"page1", "wizard-page1-welcome"}, {"page2", "wizard-page2-data"},
+                                                         {"page3", "wizard-page3-conditions"}, {"page4", "wizard-page4-file"},
+                                                         {"page5", "wizard-page5-summary"}};
+    for (const auto& [page, picture] : pages) {
         SCOPED_TRACE(page);
         ASSERT_EQ(form.Wizard()->CurrentPageName(), page);
         if (std::string(page) == "page2") {
@@ -235,6 +244,7 @@ TEST_F(WizardDesktopTest, EveryWindowOfTheWalkFitsItsTextsAndWearsItsCaption) {
         }
         if (std::string(page) == "page4") form.FileEdit()->setText(QString::fromStdString(dir.File("desktop.xml")));
         EXPECT_EQ(Misfits(&form), std::vector<std::string>{});
+        Shot(&form, picture);
         if (std::string(page) != "page5") test::Next(form);
     }
 
@@ -245,6 +255,7 @@ TEST_F(WizardDesktopTest, EveryWindowOfTheWalkFitsItsTextsAndWearsItsCaption) {
         progressChecked = true;
         EXPECT_EQ(ShownCaption(progress->Form()), "連動データの作成中");
         EXPECT_EQ(Misfits(progress->Form()), std::vector<std::string>{});
+        Shot(progress->Form(), "wizard-progress");
     });
     test::Next(form);
     EXPECT_TRUE(test::WaitFor([&] { return !form.isVisible(); }));
