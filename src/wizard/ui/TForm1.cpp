@@ -151,7 +151,7 @@ void TForm1::FitWindow() {
 void TForm1::keyPressEvent(QKeyEvent* e) {
     // Enter reaches the window from a field that does not use it: like a dialog, the window then
     // presses its default button ("次へ" or "完了"), or the button that has the focus.
-    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && e->modifiers() == Qt::NoModifier) {
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
         auto* focused = qobject_cast<QPushButton*>(focusWidget());
         QPushButton* target = focused && focused->isVisible() && focused->isEnabled() ? focused : next_;
         if (target->isVisible() && target->isEnabled()) target->click();

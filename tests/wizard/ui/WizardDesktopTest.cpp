@@ -134,16 +134,16 @@ struct TModalWatch {
     QString expectedBoxCaption;
     std::vector<std::string> seen;
     QTimer timer;
-    QWidget* last = nullptr;
 
     TModalWatch() {
         timer.setInterval(20);
         QObject::connect(&timer, &QTimer::timeout, [this] {
             QWidget* modal = QApplication::activeModalWidget();
-            if (!modal || !modal->isVisible() || modal == last) return;
-            last = modal;
-            if (qobject_cast<QMessageBox*>(modal) || modal->objectName() == "FactsBox") {
-                EXPECT_EQ(ShownCaption(modal), expectedBoxCaption.toStdString()) << static_cast<QMessageBox*>(modal)->text().toStdString();
+            // A closed window is hidden at once, so the next one seen is a new one.
+            if (!modal || !modal->isVisible()) return;
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            if (box || modal->objectName() == "FactsBox") {
+                EXPECT_EQ(ShownCaption(modal), expectedBoxCaption.toStdString()) << (box ? box->text().toStdString() : "");
                 EXPECT_EQ(Misfits(modal), std::vector<std::string>{});
             }
             seen.push_back(modal->windowTitle().toStdString());
@@ -234,7 +234,7 @@ TEST_F(WizardDesktopTest, EveryWindowOfTheWalkFitsItsTextsAndWearsItsCaption) {
                                                          {"page5", "wizard-page5-summary"}};
     for (const auto& [page, picture] : pages) {
         SCOPED_TRACE(page);
-        ASSERT_EQ(form.Wizard()->CurrentPageName(), page);
+        ASSERT_EQ(form.Wizard()->CurrentPageName().toStdString(), page);
         if (std::string(page) == "page2") {
             form.OpenDataButton()->click();
             ASSERT_GT(form.DataGrid()->rowCount(), 1);
@@ -286,11 +286,16 @@ TEST_F(WizardDesktopTest, EnterInTheFileFieldStepsForward) {
     form.OpenDataButton()->click();
     test::Next(form);
     test::Next(form);
-    ASSERT_EQ(form.Wizard()->CurrentPageName(), "page4");
+    ASSERT_EQ(form.Wizard()->CurrentPageName().toStdString(), "page4");
     form.FileEdit()->setText(QString::fromStdString(dir.File("enter.xml")));
-    form.FileEdit()->setFocus();
-    QTest::keyClick(form.FileEdit(), Qt::Key_Return);
-    EXPECT_EQ(form.Wizard()->CurrentPageName(), "page5");
+    // The main keyboard's Enter and the keypad's.
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier}, std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        SCOPED_TRACE(key);
+        form.FileEdit()->setFocus();
+        QTest::keyClick(form.FileEdit(), key, modifiers);
+        EXPECT_EQ(form.Wizard()->CurrentPageName().toStdString(), "page5");
+        form.BackButton()->click();
+    }
     form.CloseByProgram();
 }
 
