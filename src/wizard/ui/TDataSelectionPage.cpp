@@ -100,6 +100,13 @@ void TDataSelectionPage::OpenDataClick() {
             grid_->setItem(row, 0, new QTableWidgetItem(Q(key)));
             grid_->setItem(row, 1, new QTableWidgetItem(Q(value)));
         }
+        // A long company name widens the grid, and the window with it, rather than being cut short.
+        int valueWidth = 261;
+        for (int line = 0; line < grid_->rowCount(); ++line)
+            valueWidth = std::max(valueWidth, grid_->sizeHintForIndex(grid_->model()->index(line, 1)).width());
+        // One character to spare: a text that falls back to another face for a sign (～) draws wider
+        // than the view measures it.
+        grid_->setMinimumWidth(2 * grid_->frameWidth() + 150 + valueWidth + grid_->fontMetrics().height());
     }
     if (context_.Records().Connection.SelectedDataPath.empty()) grid_->setRowCount(1);
 }

@@ -93,7 +93,6 @@ void TForm1::BuildWindow() {
     layout->setContentsMargins(10, 8, 10, 8);
     wizard_ = new TxWizard;
     wizard_->setObjectName("xWizard1");
-    wizard_->setMinimumSize(kPageWidth, kPageHeight);
     layout->addWidget(wizard_, 1);
     progress_ = new TxAnimeProgressDialog(this);
     context_.Window = this;
@@ -146,6 +145,13 @@ void TForm1::FitWindow() {
     setFixedSize(width, std::max({kPageHeight + 60, needed, minimumSizeHint().height()}));
     if (!isVisible())
         if (QScreen* screen = QApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
+}
+
+bool TForm1::event(QEvent* e) {
+    const bool handled = QWidget::event(e);
+    // A page's control asked for more room (a longer text shown): the window follows.
+    if (e->type() == QEvent::LayoutRequest && created_) FitWindow();
+    return handled;
 }
 
 void TForm1::keyPressEvent(QKeyEvent* e) {

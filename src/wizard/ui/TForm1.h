@@ -93,6 +93,7 @@ public:
     void CloseByProgram();
 
 protected:
+    bool event(QEvent*) override;
     void showEvent(QShowEvent*) override;
     void closeEvent(QCloseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,7 +100,8 @@ bool ButtonTextFits(QAbstractButton* b) {
 
 //! The visible texts of `window` that lack the room they need, each with what it shows.
 std::vector<std::string> Misfits(QWidget* window) {
-    QApplication::processEvents();
+    // Layouts settle in steps, each posted to the next level up.
+    QTest::qWait(50);
     std::vector<std::string> found;
     auto add = [&](QWidget* w, const QString& text, const std::string& why) {
         found.push_back(Name(w) + " \"" + text.toStdString() + "\" " + why);
@@ -238,9 +240,17 @@ TEST_F(WizardDesktopTest, EveryWindowOfTheWalkFitsItsTextsAndWearsItsCaption) {
         if (std::string(page) == "page2") {
             form.OpenDataButton()->click();
             ASSERT_GT(form.DataGrid()->rowCount(), 1);
-            QApplication::processEvents();
+            QTest::qWait(50);
             EXPECT_EQ(form.DataGrid()->verticalScrollBar()->maximum(), 0) << "the data grid scrolls";
             EXPECT_EQ(form.DataGrid()->horizontalScrollBar()->maximum(), 0) << "the data grid scrolls";
+            EXPECT_LE(form.DataGrid()->horizontalHeader()->length(), form.DataGrid()->viewport()->width()) << "the columns are cut off";
+            for (QWidget* w = form.DataGrid(); w != &form; w = w->parentWidget())
+                EXPECT_TRUE(w->parentWidget()->rect().contains(w->geometry())) << Name(w) << " reaches past its parent";
+            for (int r = 0; r < form.DataGrid()->rowCount(); ++r) {
+                const QModelIndex value = form.DataGrid()->model()->index(r, 1);
+                EXPECT_GE(form.DataGrid()->columnWidth(1), form.DataGrid()->sizeHintForIndex(value).width())
+                    << value.data().toString().toStdString() << " is cut short";
+            }
         }
         if (std::string(page) == "page4") form.FileEdit()->setText(QString::fromStdString(dir.File("desktop.xml")));
         EXPECT_EQ(Misfits(&form), std::vector<std::string>{});
