@@ -1,6 +1,8 @@
 // romeda-rendo: the wizard the users start from the desktop, or the tax-filing product with one
 // argument "window,message,value,file".
 
+#include <cstring>
+#include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "DataSelectionScreen.h"
 #include "MessageBox.h"
 #include "ProcessStarter.h"
+#include "RendoVersion.h"
 #include "QtMessageBoxes.h"
 #include "SingleInstance.h"
 #include "SpecialFolders.h"
@@ -39,6 +42,11 @@ rendo::TWizardScreens WizardScreens() {
 
 int main(int argc, char** argv) {
     using namespace rendo;
+    // A calling product passes one comma-separated argument, which is never this word.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::cout << "romeda-rendo " << kRendoVersion << "\n";
+        return 0;
+    }
     QApplication app(argc, argv);
     QtMessageBoxes windows;
     ScopedMessageBoxes boxes(windows);
@@ -49,7 +57,7 @@ int main(int argc, char** argv) {
     const std::optional<NamedMutex> instance = TakeSingleInstance(failed);
     if (!instance) return failed ? 2 : 0;
 
-    QApplication::setApplicationDisplayName(QStringLiteral("連動ﾃﾞｰﾀの作成"));
+    SetApplicationTitle(QStringLiteral("連動ﾃﾞｰﾀの作成"));
     const std::string programFile = ProgramFilePath(argv[0]);
 
     int status = 0;

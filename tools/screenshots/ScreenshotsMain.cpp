@@ -1,7 +1,6 @@
 // rendo-screenshots OUTDIR: renders every window of the selection road on a fresh sample
-// installation with the Japanese font and saves each as a PNG. scripts/screenshots runs it offscreen.
+// installation and saves each as a PNG. scripts/screenshots runs it on a virtual X server.
 #include <QApplication>
-#include <QFont>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -66,10 +65,11 @@ int main(int argc, char** argv) {
         std::cerr << "usage: rendo-screenshots OUTDIR\n";
         return 2;
     }
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The pictures show the windows as a desktop does: scripts/screenshots runs this on an X
+    // server with the machine's default fonts. Without a display it still draws, offscreen.
+    if (!std::getenv("DISPLAY")) ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    QApplication::setApplicationName("ロメダ連動コンポーネント");
-    QApplication::setFont(QFont("IPAPGothic", 10));
+    SetApplicationTitle(QStringLiteral("ロメダ連動コンポーネント"));
     outDir = fs::absolute(argv[1]);
     fs::create_directories(outDir);
     QtMessageBoxes windows;

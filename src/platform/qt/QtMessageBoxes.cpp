@@ -26,8 +26,11 @@ QWidget* BoxParent() {
 }
 
 QString Caption(const std::string& caption) {
-    return caption.empty() ? QCoreApplication::applicationName() : QString::fromStdString(caption);
+    return caption.empty() ? ApplicationTitle() : QString::fromStdString(caption);
 }
+
+//! The property of the application object that holds its title: one per application, like the title.
+constexpr const char* kTitleProperty = "rendoApplicationTitle";
 
 QMessageBox::Icon Icon(MsgKind kind) {
     switch (kind) {
@@ -129,6 +132,16 @@ void ShowFactsBox(MsgKind kind, const std::string& caption,
 }
 
 }  // namespace
+
+void SetApplicationTitle(const QString& title) {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->setProperty(kTitleProperty, title);
+}
+
+QString ApplicationTitle() {
+    QCoreApplication* app = QCoreApplication::instance();
+    const QString title = app ? app->property(kTitleProperty).toString() : QString();
+    return title.isEmpty() ? QCoreApplication::applicationName() : title;
+}
 
 QString ButtonCaption(MsgButton button) {
     switch (button) {

@@ -6,7 +6,7 @@ class QString;
 namespace rendo {
 
 //! The message boxes as windows: the icon of the kind, Japanese button captions, OK or Yes as the
-//! default button, Cancel or No on ESC, and the application name as caption unless one is given.
+//! default button, Cancel or No on ESC, and the application title as caption unless one is given.
 //! Boxes asked for from a worker thread are shown by the main thread while the worker waits.
 class QtMessageBoxes : public IMessageBoxes {
 public:
@@ -15,6 +15,11 @@ public:
     void ShowFacts(MsgKind kind, const std::string& caption, const std::vector<std::pair<std::string, std::string>>& facts,
                    const std::string& alert) override;
 };
+
+//! The application's title: the caption of every box that is given none. Kept apart from Qt's
+//! application display name, which the platform would append to the caption of every window.
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
 
 //! The caption of a message box button ("はい(&Y)", "キャンセル", ...).
 QString ButtonCaption(MsgButton button);

@@ -79,7 +79,8 @@ void TxAnimeProgressDialog::Open(QWidget* owner) {
 
     label_ = new QLabel(InfoLabel, f);
     label_->setObjectName("InfoLabel");
-    const int lineHeight = QFontMetrics(f->font()).height();
+    // A line as the label draws it: some faces (Noto Sans CJK) draw it taller than their metrics' height.
+    const int lineHeight = qMax(QFontMetrics(f->font()).height(), label_->sizeHint().height());
     if (LabelPosition == TxLabelPosition::xlpRight)
         label_->setGeometry(s(60), s(24), s(300), lineHeight);
     else

@@ -1,10 +1,14 @@
 #include "SessionContext.h"
 #include "TConditionsPage.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QHBoxLayout>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "IncomeKind.h"
 #include "KikanRules.h"
@@ -15,51 +19,62 @@
 namespace rendo {
 
 TConditionsPage::TConditionsPage(TWizardContext& context) : TWizardPage(context) {
-    AddLabel(this, "Label3a", QStringLiteral("計算条件を指定してください。"), 16, 16, kPageWidth - 32);
-    periodComment_ = AddLabel(this, "Label3c", QStringLiteral("期首月～６ヶ月目までを選ぶと上期、７ヶ月目以降を選ぶと通期として処理します。"),
-                              16, 38, kPageWidth - 32);
+    QVBoxLayout* layout = PageLayout(this);
+    AddLabel(layout, "Label3a", QStringLiteral("計算条件を指定してください。"));
+    periodComment_ = AddLabel(layout, "Label3c", QStringLiteral("期首月～６ヶ月目までを選ぶと上期、７ヶ月目以降を選ぶと通期として処理します。"));
     periodComment_->hide();
-    periodGroup_ = new QGroupBox(QStringLiteral("計算対象期間"), this);
+    periodGroup_ = new QGroupBox(QStringLiteral("計算対象期間"));
     periodGroup_->setObjectName("GroupBox3a");
-    periodGroup_->setGeometry(16, 60, kPageWidth - 32, 70);
-    panel_ = new TxKikanPanel16(periodGroup_);
+    panel_ = new TxKikanPanel16;
     panel_->setObjectName("xKikanPanel3a");
-    panel_->setGeometry(12, 26, kPageWidth - 56, 28);
+    panel_->setMinimumSize(16 * 24, std::max(28, panel_->fontMetrics().height() + 12));
+    panel_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    (new QVBoxLayout(periodGroup_))->addWidget(panel_);
     panel_->SetStno(0);
     panel_->SetEdno(0);
     panel_->SetKikanMove(false);
     panel_->KBDMOUSE = true;
     connect(panel_, &TxKikanPanel16::MouseUp, this, &TConditionsPage::OnPanelMouseUp);
 
-    incomeGroup_ = new QGroupBox(QStringLiteral("所得種類（一般）"), this);
+    auto options = [](QGroupBox* group, std::initializer_list<QWidget*> buttons) {
+        auto* column = new QVBoxLayout(group);
+        for (QWidget* b : buttons) column->addWidget(b);
+        column->addStretch();
+    };
+    incomeGroup_ = new QGroupBox(QStringLiteral("所得種類（一般）"));
     incomeGroup_->setObjectName("GroupBox3c");
-    incomeGroup_->setGeometry(16, 60, 220, 70);
-    incomeBusiness_ = new QRadioButton(QStringLiteral("営業所得用"), incomeGroup_);
-    incomeBusiness_->setGeometry(12, 24, 190, 20);
-    incomeOther_ = new QRadioButton(QStringLiteral("その他所得用"), incomeGroup_);
-    incomeOther_->setGeometry(12, 44, 190, 20);
+    incomeBusiness_ = new QRadioButton(QStringLiteral("営業所得用"));
+    incomeOther_ = new QRadioButton(QStringLiteral("その他所得用"));
+    options(incomeGroup_, {incomeBusiness_, incomeOther_});
     incomeGroup_->hide();
 
-    taxGroup_ = new QGroupBox(QStringLiteral("消費税計算区分"), this);
+    taxGroup_ = new QGroupBox(QStringLiteral("消費税計算区分"));
     taxGroup_->setObjectName("GroupBox3b");
-    taxGroup_->setGeometry(16, 140, 220, 70);
-    taxIn_ = new QRadioButton(QStringLiteral("税込み"), taxGroup_);
+    taxIn_ = new QRadioButton(QStringLiteral("税込み"));
     taxIn_->setObjectName("RadioButton3a");
-    taxIn_->setGeometry(12, 24, 190, 20);
-    taxEx_ = new QRadioButton(QStringLiteral("税抜き"), taxGroup_);
+    taxEx_ = new QRadioButton(QStringLiteral("税抜き"));
     taxEx_->setObjectName("RadioButton3b");
-    taxEx_->setGeometry(12, 44, 190, 20);
+    options(taxGroup_, {taxIn_, taxEx_});
     taxIn_->setChecked(true);
 
-    targetItemsGroup_ = new QGroupBox(QStringLiteral("連動対象項目"), this);
+    targetItemsGroup_ = new QGroupBox(QStringLiteral("連動対象項目"));
     targetItemsGroup_->setObjectName("GroupBox3d");
-    targetItemsGroup_->setGeometry(244, 140, kPageWidth - 260, 70);
-    includeItems_ = new QCheckBox(QStringLiteral("「給料賃金の内訳」を始めとした情報を含める"), targetItemsGroup_);
-    includeItems_->setGeometry(12, 30, kPageWidth - 284, 20);
+    includeItems_ = new QCheckBox(QStringLiteral("「給料賃金の内訳」を始めとした情報を含める"));
+    options(targetItemsGroup_, {includeItems_});
     targetItemsGroup_->hide();
 
-    AddLabel(this, "Label3b", QStringLiteral("計算条件が正しく指定されているか確認し、[次へ]をクリックしてください。"), 16,
-             kPageHeight - 30, kPageWidth - 32);
+    upperRow_ = new QHBoxLayout;
+    upperRow_->addWidget(periodGroup_, 1);
+    upperRow_->addWidget(incomeGroup_);
+    upperRow_->addStretch();
+    layout->addLayout(upperRow_);
+    auto* lowerRow = new QHBoxLayout;
+    lowerRow->addWidget(taxGroup_);
+    lowerRow->addWidget(targetItemsGroup_);
+    lowerRow->addStretch();
+    layout->addLayout(lowerRow);
+    layout->addStretch();
+    AddLabel(layout, "Label3b", QStringLiteral("計算条件が正しく指定されているか確認し、[次へ]をクリックしてください。"));
 }
 
 void TConditionsPage::Prepare(TTargetKind code) {
@@ -95,12 +110,12 @@ void TConditionsPage::TakeDataSet() {
         includeItems_->setText(income == 4 ? QStringLiteral("「収入金額の内訳」を始めとした情報を含める")
                                            : QStringLiteral("「給料賃金の内訳」を始めとした情報を含める"));
         if (income == 1 || income == 2) {
-            incomeGroup_->move(periodGroup_->pos());
+            // The hidden period group leaves its place to the income kinds beside it.
             incomeGroup_->show();
         } else {
             incomeGroup_->hide();
-            targetItemsGroup_->move(taxGroup_->pos());
-            taxGroup_->move(periodGroup_->pos());
+            // The tax group goes up into the period group's place, the target items into its own.
+            upperRow_->insertWidget(0, taxGroup_);
         }
     } else if (IsCorporateReturn(code)) {
         periodComment_->show();

@@ -3,6 +3,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QRadioButton;
 
@@ -46,6 +47,8 @@ private:
     QRadioButton *taxIn_ = nullptr, *taxEx_ = nullptr, *incomeBusiness_ = nullptr, *incomeOther_ = nullptr;
     QCheckBox* includeItems_ = nullptr;
     QLabel* periodComment_ = nullptr;
+    //! The row of the period group, where other groups take its place when it is hidden.
+    QHBoxLayout* upperRow_ = nullptr;
 };
 
 }  // namespace rendo

@@ -1,10 +1,14 @@
 #include "SessionContext.h"
 #include "TDataSelectionPage.h"
 
+#include <algorithm>
+
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "BusyWork.h"
 #include "ConnectionSettings.h"
@@ -18,27 +22,41 @@
 namespace rendo {
 
 TDataSelectionPage::TDataSelectionPage(TWizardContext& context) : TWizardPage(context) {
-    AddLabel(this, "Label2a", {}, 16, 16, kPageWidth - 32, 36)->setWordWrap(true);
-    openData_ = new QPushButton(QStringLiteral("データ選択を開く"), this);
+    QVBoxLayout* layout = PageLayout(this);
+    AddLabel(layout, "Label2a", {});
+    openData_ = new QPushButton(QStringLiteral("データ選択を開く"));
     openData_->setObjectName("Button2a");
-    openData_->setGeometry(16, 58, 140, 25);
+    openData_->setMinimumSize(140, 25);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addWidget(openData_);
+    buttonRow->addStretch();
+    layout->addLayout(buttonRow);
     connect(openData_, &QPushButton::clicked, this, &TDataSelectionPage::OpenDataClick);
-    grid_ = new QTableWidget(1, 2, this);
+    grid_ = new QTableWidget(1, 2);
     grid_->setObjectName("ValueListEditor2a");
-    grid_->setGeometry(16, 92, 150 + 261 + 4, 150);
     grid_->horizontalHeader()->hide();
     grid_->verticalHeader()->hide();
     grid_->setColumnWidth(0, 150);
     grid_->setColumnWidth(1, 261);
+    grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Room for the title row and every line of a data set in the user's font: nothing to scroll.
+    const int rows = 5;
+    const int rowHeight = std::max(grid_->verticalHeader()->minimumSectionSize(), grid_->fontMetrics().height() + 6);
+    grid_->verticalHeader()->setDefaultSectionSize(rowHeight);
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->setMinimumHeight(2 * grid_->frameWidth() + rows * rowHeight);
+    grid_->setMinimumWidth(150 + 261 + 2 * grid_->frameWidth());
     for (int c = 0; c < 2; ++c) {
         auto* item = new QTableWidgetItem(c == 0 ? QStringLiteral("項目") : QStringLiteral("内容"));
         item->setBackground(palette().color(QPalette::Button));
         grid_->setItem(0, c, item);
     }
-    AddLabel(this, "Label2b", QStringLiteral("対象のデータが正しく指定されているか確認し、[次へ]をクリックしてください。"), 16,
-             kPageHeight - 30, kPageWidth - 32);
+    layout->addWidget(grid_);
+    layout->addStretch();
+    AddLabel(layout, "Label2b", QStringLiteral("対象のデータが正しく指定されているか確認し、[次へ]をクリックしてください。"));
 }
 
 void TDataSelectionPage::Prepare(TTargetKind) {
@@ -82,6 +100,13 @@ void TDataSelectionPage::OpenDataClick() {
             grid_->setItem(row, 0, new QTableWidgetItem(Q(key)));
             grid_->setItem(row, 1, new QTableWidgetItem(Q(value)));
         }
+        // A long company name widens the grid, and the window with it, rather than being cut short.
+        int valueWidth = 261;
+        for (int line = 0; line < grid_->rowCount(); ++line)
+            valueWidth = std::max(valueWidth, grid_->sizeHintForIndex(grid_->model()->index(line, 1)).width());
+        // One character to spare: a text that falls back to another face for a sign (～) draws wider
+        // than the view measures it.
+        grid_->setMinimumWidth(2 * grid_->frameWidth() + 150 + valueWidth + grid_->fontMetrics().height());
     }
     if (context_.Records().Connection.SelectedDataPath.empty()) grid_->setRowCount(1);
 }

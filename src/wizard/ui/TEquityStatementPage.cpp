@@ -2,28 +2,36 @@
 #include "TEquityStatementPage.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 #include "SelectedData.h"
 
 namespace rendo {
 
 TEquityStatementPage::TEquityStatementPage(TWizardContext& context) : TWizardPage(context) {
-    equityStatement_ = new QCheckBox(QStringLiteral("株主資本等変動計算書を作成する"), this);
-    equityStatement_->setGeometry(16, 16, 300, 20);
-    AddLabel(this, "Label9a", QStringLiteral("[勘定科目]"), 16, 44, 200);
-    auto* accounts = new QTableWidget(8, 2, this);
-    accounts->setGeometry(16, 64, 220, 200);
-    AddLabel(this, "Label9b", QStringLiteral("[変動事由]"), 244, 44, 200);
-    auto* reasons = new QTableWidget(7, 2, this);
-    reasons->setGeometry(244, 64, 220, 200);
+    QVBoxLayout* layout = PageLayout(this);
+    equityStatement_ = new QCheckBox(QStringLiteral("株主資本等変動計算書を作成する"));
+    layout->addWidget(equityStatement_);
+    auto* grids = new QGridLayout;
+    grids->addWidget(new QLabel(QStringLiteral("[勘定科目]")), 0, 0);
+    grids->addWidget(new QLabel(QStringLiteral("[変動事由]")), 0, 1);
+    auto* accounts = new QTableWidget(8, 2);
+    grids->addWidget(accounts, 1, 0);
+    auto* reasons = new QTableWidget(7, 2);
+    grids->addWidget(reasons, 1, 1);
+    layout->addLayout(grids, 1);
+    // Laid over the whole page (resizeEvent), in front of what it stands for.
     notice_ = new QLabel(QStringLiteral("※ 注意 ※\n損益計算書の 「剰余金増加額」 または 「剰余金減少額」の 科目残高が発生して\n"
                                         "いる場合は該当科目の連動は行われません。\n"
                                         "データ連動後に、「法人税のロメダ」より残高を入力する必要があります。"),
                          this);
     notice_->setObjectName("Panel9a");
-    notice_->setGeometry(0, 0, kPageWidth, kPageHeight);
+    notice_->setWordWrap(true);
+    notice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    notice_->setMargin(16);
     notice_->setAutoFillBackground(true);
     notice_->hide();
     auto paint = [=](bool on) {
@@ -44,6 +52,15 @@ void TEquityStatementPage::TakeDataSet() {
     if (medical) equityStatement_->setChecked(false);
     equityStatement_->setEnabled(!medical);
     notice_->setVisible(medical);
+}
+
+}  // namespace rendo
+
+namespace rendo {
+
+void TEquityStatementPage::resizeEvent(QResizeEvent* e) {
+    TWizardPage::resizeEvent(e);
+    notice_->setGeometry(rect());
 }
 
 }  // namespace rendo

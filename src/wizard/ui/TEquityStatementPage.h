@@ -16,6 +16,9 @@ public:
     //! A medical corporation's data set gets the notice instead of the statement.
     void TakeDataSet() override;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
 private:
     QCheckBox* equityStatement_ = nullptr;
     QLabel* notice_ = nullptr;

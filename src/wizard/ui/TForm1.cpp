@@ -1,19 +1,25 @@
 #include "TForm1.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "BusyWork.h"
+#include "FixedFrame.h"
 #include "MessageBox.h"
 #include "NotifyCaller.h"
 #include "ProgressViewOf.h"
+#include "QtMessageBoxes.h"
 #include "SharedSettings.h"
 #include "SpecialFolders.h"
 #include "TConditionsPage.h"
@@ -73,19 +79,21 @@ TSessionContext& TForm1::Context() { return session_->Context(); }
 
 bool TForm1::Initialise() {
     if (!session_->Initialise()) return false;
-    QApplication::setApplicationDisplayName(Q(session_->Exporter().WindowTitle()));
+    SetApplicationTitle(Q(session_->Exporter().WindowTitle()));
     setWindowTitle(Q(session_->Exporter().WindowTitle()));
     return true;
 }
 
 void TForm1::BuildWindow() {
     setObjectName("Form1");
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kPageWidth + 20, kPageHeight + 60);
-    wizard_ = new TxWizard(this);
+    // Only a close box: the window has one size, which no maximise or minimise box may change.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(10, 8, 10, 8);
+    wizard_ = new TxWizard;
     wizard_->setObjectName("xWizard1");
-    wizard_->setGeometry(10, 8, kPageWidth, kPageHeight);
+    layout->addWidget(wizard_, 1);
     progress_ = new TxAnimeProgressDialog(this);
     context_.Window = this;
     context_.Wizard = wizard_;
@@ -96,19 +104,27 @@ void TForm1::BuildWindow() {
         wizard_->addWidget(page);
         pages_.push_back(page);
     }
-    auto* line = new QFrame(this);
+    auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
-    line->setGeometry(10, kPageHeight + 12, kPageWidth, 2);
-    back_ = new QPushButton(this);
-    back_->setObjectName("BackButton");
-    back_->setGeometry(kPageWidth - 265, kPageHeight + 22, 85, 25);
-    next_ = new QPushButton(this);
-    next_->setObjectName("NextButton");
-    next_->setGeometry(kPageWidth - 178, kPageHeight + 22, 85, 25);
+    layout->addWidget(line);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto button = [&](QPushButton* b, const char* name) {
+        b->setObjectName(name);
+        b->setMinimumSize(85, 25);
+        buttons->addWidget(b);
+        return b;
+    };
+    back_ = button(new QPushButton, "BackButton");
+    // "次へ" stays where it is when "戻る" is hidden on the first page.
+    QSizePolicy keep = back_->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    back_->setSizePolicy(keep);
+    next_ = button(new QPushButton, "NextButton");
     next_->setDefault(true);
-    cancel_ = new QPushButton(QStringLiteral("ｷｬﾝｾﾙ"), this);
-    cancel_->setObjectName("CancelButton");
-    cancel_->setGeometry(kPageWidth - 80, kPageHeight + 22, 85, 25);
+    buttons->addSpacing(8);
+    cancel_ = button(new QPushButton(QStringLiteral("ｷｬﾝｾﾙ")), "CancelButton");
+    layout->addLayout(buttons);
     wizard_->SetNextButton(next_);
     wizard_->SetBackButton(back_);
     wizard_->OnNextClicking = [this](QObject*, bool, bool& allow) { OnNextClicking(allow); };
@@ -117,8 +133,37 @@ void TForm1::BuildWindow() {
         if (TWizardPage* page = CurrentPage()) page->Enter();
     });
     connect(cancel_, &QPushButton::clicked, this, &TForm1::CancelClick);
-    // Centred on the screen.
-    if (QScreen* screen = QApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
+    FitWindow();
+}
+
+void TForm1::FitWindow() {
+    // The designed size is the least: a larger font or another face makes the window grow until
+    // every text has its room, and the window stays fixed at that size.
+    layout()->activate();
+    const int width = std::max(kPageWidth + 20, minimumSizeHint().width());
+    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : minimumSizeHint().height();
+    setFixedSize(width, std::max({kPageHeight + 60, needed, minimumSizeHint().height()}));
+    if (!isVisible())
+        if (QScreen* screen = QApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
+}
+
+bool TForm1::event(QEvent* e) {
+    const bool handled = QWidget::event(e);
+    // A page's control asked for more room (a longer text shown): the window follows.
+    if (e->type() == QEvent::LayoutRequest && created_) FitWindow();
+    return handled;
+}
+
+void TForm1::keyPressEvent(QKeyEvent* e) {
+    // Enter reaches the window from a field that does not use it: like a dialog, the window then
+    // presses its default button ("次へ" or "完了"), or the button that has the focus.
+    if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) && (e->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto* focused = qobject_cast<QPushButton*>(focusWidget());
+        QPushButton* target = focused && focused->isVisible() && focused->isEnabled() ? focused : next_;
+        if (target->isVisible() && target->isEnabled()) target->click();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 TWizardPage* TForm1::MakePage(TPageKind kind) {
@@ -163,12 +208,14 @@ void TForm1::ApplyPagePlan() {
     for (TPageKind kind : WizardPageOrder())
         if (PageRemoved(kind, code, called_)) wizard_->RemovePage(Q(PageName(kind)));
     wizard_->SetNextButton(next_);
+    FitWindow();
 }
 
 TWizardPage* TForm1::CurrentPage() const { return static_cast<TWizardPage*>(wizard_->currentWidget()); }
 
 void TForm1::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
+    AskFixedFrame(this);
     if (shownOnce_ || !created_) return;
     shownOnce_ = true;
     // After the window has painted: the logon window opens over it.
@@ -239,6 +286,8 @@ bool TForm1::LastPageDecidingConditions() const {
 void TForm1::TakeDataSet() {
     // Only the pages of this target's walk: the others are never shown.
     for (int i = 0; i < wizard_->count(); ++i) static_cast<TWizardPage*>(wizard_->widget(i))->TakeDataSet();
+    // The pages' texts for the data set may need more room.
+    FitWindow();
 }
 
 void TForm1::OnNextClick(bool finalState) {

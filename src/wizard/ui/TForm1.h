@@ -93,11 +93,15 @@ public:
     void CloseByProgram();
 
 protected:
+    bool event(QEvent*) override;
     void showEvent(QShowEvent*) override;
     void closeEvent(QCloseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
 
 private:
     void BuildWindow();
+    //! Sizes the window to what its texts need in the user's font, at least the designed size.
+    void FitWindow();
     TWizardPage* MakePage(TPageKind kind);
     void ApplyPagePlan();
     void FirstShow();

@@ -5,9 +5,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "MessageBox.h"
 #include "TExportSession.h"
@@ -17,19 +19,23 @@
 namespace rendo {
 
 TOutputFilePage::TOutputFilePage(TWizardContext& context) : TWizardPage(context) {
-    AddLabel(this, "Label4a", {}, 16, 16, kPageWidth - 32, 36)->setWordWrap(true);
-    auto* group = new QGroupBox(QStringLiteral("中間ﾌｧｲﾙ"), this);
+    QVBoxLayout* layout = PageLayout(this);
+    AddLabel(layout, "Label4a", {});
+    layout->addSpacing(8);
+    auto* group = new QGroupBox(QStringLiteral("中間ﾌｧｲﾙ"));
     group->setObjectName("GroupBox4a");
-    group->setGeometry(16, 70, kPageWidth - 32, 64);
-    fileEdit_ = new QLineEdit(group);
+    auto* row = new QHBoxLayout(group);
+    fileEdit_ = new QLineEdit;
     fileEdit_->setObjectName("Edit4a");
-    fileEdit_->setGeometry(12, 26, kPageWidth - 140, 24);
-    browse_ = new QPushButton(QStringLiteral("参照"), group);
+    row->addWidget(fileEdit_, 1);
+    browse_ = new QPushButton(QStringLiteral("参照"));
     browse_->setObjectName("Button4a");
-    browse_->setGeometry(kPageWidth - 120, 25, 70, 26);
+    browse_->setMinimumWidth(70);
+    row->addWidget(browse_);
+    layout->addWidget(group);
     connect(browse_, &QPushButton::clicked, this, &TOutputFilePage::BrowseClick);
-    AddLabel(this, "Label4b", QStringLiteral("中間ファイル名が正しく指定されているか確認し、[次へ]をクリックしてください。"), 16,
-             kPageHeight - 30, kPageWidth - 32);
+    layout->addStretch();
+    AddLabel(layout, "Label4b", QStringLiteral("中間ファイル名が正しく指定されているか確認し、[次へ]をクリックしてください。"));
 }
 
 void TOutputFilePage::Prepare(TTargetKind) {

@@ -1,29 +1,39 @@
 #include "TPassivePages.h"
 
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace rendo {
 
 TFormEditionPage::TFormEditionPage(TWizardContext& context) : TWizardPage(context) {
-    auto* group = new QGroupBox(QStringLiteral("様式の種類"), this);
-    group->setGeometry(16, 40, 300, 80);
-    auto* oldEdition = new QRadioButton(QStringLiteral("旧様式"), group);
-    oldEdition->setGeometry(12, 24, 200, 20);
-    auto* newEdition = new QRadioButton(QStringLiteral("新様式"), group);
-    newEdition->setGeometry(12, 46, 200, 20);
+    QVBoxLayout* layout = PageLayout(this);
+    layout->addSpacing(24);
+    auto* group = new QGroupBox(QStringLiteral("様式の種類"));
+    auto* column = new QVBoxLayout(group);
+    auto* oldEdition = new QRadioButton(QStringLiteral("旧様式"));
+    column->addWidget(oldEdition);
+    auto* newEdition = new QRadioButton(QStringLiteral("新様式"));
+    column->addWidget(newEdition);
     newEdition->setChecked(true);
+    auto* row = new QHBoxLayout;
+    row->addWidget(group);
+    row->addStretch();
+    layout->addLayout(row);
+    layout->addStretch();
 }
 
 TAccountAssignmentPage::TAccountAssignmentPage(TWizardContext& context, const QString& block) : TWizardPage(context) {
-    AddLabel(this, "Label", block, 16, 16, kPageWidth - 32);
-    (new QTableWidget(10, 2, this))->setGeometry(16, 40, kPageWidth - 32, 250);
+    QVBoxLayout* layout = PageLayout(this);
+    AddLabel(layout, "Label", block);
+    layout->addWidget(new QTableWidget(10, 2), 1);
 }
 
 TChangeReasonsPage::TChangeReasonsPage(TWizardContext& context) : TWizardPage(context) {
-    (new QTableWidget(20, 2, this))->setGeometry(16, 16, kPageWidth - 32, 280);
+    PageLayout(this)->addWidget(new QTableWidget(20, 2), 1);
 }
 
 }  // namespace rendo

@@ -22,9 +22,10 @@ namespace rendo {
 
 TSummaryPage::TSummaryPage(TWizardContext& context, TSummarySources sources)
     : TWizardPage(context), sources_(std::move(sources)) {
-    AddLabel(this, "Label5a", QStringLiteral("以上で設定が完了しました。"), 16, 16, kPageWidth - 32);
-    AddLabel(this, "Label5b", QStringLiteral("内容を確認し、よろしければ[完了]をクリックしてください。"), 16, 38, kPageWidth - 32);
-    summary_ = new QPlainTextEdit(this);
+    QVBoxLayout* layout = PageLayout(this);
+    AddLabel(layout, "Label5a", QStringLiteral("以上で設定が完了しました。"));
+    AddLabel(layout, "Label5b", QStringLiteral("内容を確認し、よろしければ[完了]をクリックしてください。"));
+    summary_ = new QPlainTextEdit;
     summary_->setObjectName("Memo5a");
     summary_->setReadOnly(true);
     summary_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -34,11 +35,12 @@ TSummaryPage::TSummaryPage(TWizardContext& context, TSummarySources sources)
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
     summary_->setFont(fixed);
-    summary_->setGeometry(16, 66, kPageWidth - 32, kPageHeight - 110);
+    layout->addWidget(summary_, 1);
     // Accountants look at what they file before they file it.
-    inspect_ = new QPushButton(QStringLiteral("内容確認"), this);
+    inspect_ = new QPushButton(QStringLiteral("内容確認"));
     inspect_->setObjectName("InspectBtn");
-    inspect_->setGeometry(kPageWidth - 16 - 100, kPageHeight - 38, 100, 28);
+    inspect_->setMinimumSize(100, 28);
+    layout->addWidget(inspect_, 0, Qt::AlignRight);
     connect(inspect_, &QPushButton::clicked, this, &TSummaryPage::ShowInspection);
 }
 

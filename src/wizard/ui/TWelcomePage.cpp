@@ -1,6 +1,7 @@
 #include "TWelcomePage.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include "TExportSession.h"
 #include "TUtiwakesyoDataExport.h"
@@ -8,8 +9,11 @@
 namespace rendo {
 
 TWelcomePage::TWelcomePage(TWizardContext& context) : TWizardPage(context) {
-    AddLabel(this, "Label1a", {}, 16, 16, kPageWidth - 32, 40);
-    AddLabel(this, "Label1b", {}, 16, 80, kPageWidth - 32, 150);
+    QVBoxLayout* layout = PageLayout(this);
+    AddLabel(layout, "Label1a", {});
+    layout->addSpacing(24);
+    AddLabel(layout, "Label1b", {});
+    layout->addStretch();
 }
 
 void TWelcomePage::Prepare(TTargetKind) {

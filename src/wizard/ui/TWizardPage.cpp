@@ -1,6 +1,7 @@
 #include "TWizardPage.h"
 
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include "TExportSession.h"
 #include "TUtiwakesyoDataExport.h"
@@ -11,12 +12,19 @@ TTargetKind TWizardContext::Target() const { return Session.Exporter().Target();
 
 TSessionContext& TWizardContext::Records() const { return Session.Context(); }
 
-QLabel* AddLabel(QWidget* page, const char* name, const QString& text, int x, int y, int w, int h) {
-    auto* l = new QLabel(text, page);
+QLabel* AddLabel(QBoxLayout* layout, const char* name, const QString& text) {
+    auto* l = new QLabel(text);
     l->setObjectName(name);
-    l->setGeometry(x, y, w, h);
+    l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    layout->addWidget(l);
     return l;
+}
+
+QVBoxLayout* PageLayout(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(16, 16, 16, 8);
+    return layout;
 }
 
 QString Fmt(const char* pattern, const std::string& a, const std::string& b) {

@@ -4,7 +4,9 @@
 
 #include <QWidget>
 
+class QBoxLayout;
 class QLabel;
+class QVBoxLayout;
 
 namespace rendo {
 
@@ -59,12 +61,17 @@ protected:
     TWizardContext& context_;
 };
 
-//! The size of a page.
+//! The least size of a page: the window grows beyond it when its texts need more room in the
+//! user's font, never below it.
 inline constexpr int kPageWidth = 480;
 inline constexpr int kPageHeight = 330;
 
-//! A text of `page` at the given place, top left aligned, under the object name `name`.
-QLabel* AddLabel(QWidget* page, const char* name, const QString& text, int x, int y, int w, int h = 18);
+//! A text added to `layout` under the object name `name`, wrapped at the width it is given, so that
+//! no font cuts it off.
+QLabel* AddLabel(QBoxLayout* layout, const char* name, const QString& text);
+
+//! The layout of a page: its texts and controls from the top, with the margins of the window.
+QVBoxLayout* PageLayout(QWidget* page);
 
 //! `pattern` with its first "%s" replaced by `a` and its second by `b`.
 QString Fmt(const char* pattern, const std::string& a, const std::string& b = {});

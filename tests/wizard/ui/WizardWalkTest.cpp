@@ -15,6 +15,7 @@
 
 #include "AtomicFile.h"
 #include "CallerSocket.h"
+#include "RendoVersion.h"
 #include "FrameHooks.h"
 #include "SampleInstallationFixture.h"
 #include "ScopedEnv.h"
@@ -61,13 +62,6 @@ std::string Bytes(const std::string& path) {
     return ReadWholeFile(path, bytes) ? bytes : "(missing)";
 }
 
-//! With RENDO_SCREENSHOT_DIR set (scripts/screenshots), keeps a picture of the widget as it is now.
-void Shot(QWidget* widget, const char* name) {
-    if (const char* folder = std::getenv("RENDO_SCREENSHOT_DIR")) {
-        EXPECT_TRUE(widget->grab().save(QString::fromUtf8(folder) + "/" + name + ".png"));
-    }
-}
-
 std::vector<std::string> BoxTexts(const ScriptedMessageBoxes& boxes) {
     std::vector<std::string> texts;
     for (const auto& b : boxes.Boxes()) texts.push_back(b.text);
@@ -109,7 +103,6 @@ TEST_F(WizardWalkTest, StandAloneWalkWritesWhatRendoExportWrites) {
         auto form = Start();
         EXPECT_EQ(form->PageText("Label1b")->text().split('\n').last(), "作成を始めるには[次へ]をクリックしてください。");
         EXPECT_TRUE(form->PageText("Label1a")->text().endsWith("\n中間ファイルを作成します。"));
-        Shot(form.get(), "wizard-page1-welcome");
         test::Next(*form);
         EXPECT_EQ(form->Wizard()->CurrentPageName(), "page2");
         // Nothing chosen yet.
@@ -122,7 +115,6 @@ TEST_F(WizardWalkTest, StandAloneWalkWritesWhatRendoExportWrites) {
         ASSERT_EQ(walk.screenCalls, std::vector<std::string>{"QnDataSenkaku 1 SyoriType=3\rJyokenSet=1\rDataType=-13\rCodeType=0\rDataVerMajor=9"});
         ASSERT_GT(form->DataGrid()->rowCount(), 1) << ::testing::PrintToString(BoxTexts(boxes));
         EXPECT_EQ(form->DataGrid()->item(2, 0)->text(), "会社名");
-        Shot(form.get(), "wizard-page2-data");
         const TACCINF& a = form->Context().Selected.AccInf;
         company = a.SHOUGOU;
         test::Next(*form);
@@ -140,18 +132,15 @@ TEST_F(WizardWalkTest, StandAloneWalkWritesWhatRendoExportWrites) {
         QTest::keyClick(panel, Qt::Key_Return);
         EXPECT_EQ(std::make_pair(panel->Stno(), panel->Edno()), std::make_pair(a.StartCell, 7));
         form->TaxExcluded()->click();
-        Shot(form.get(), "wizard-page3-conditions");
         test::Next(*form);
         ASSERT_EQ(form->Wizard()->CurrentPageName(), "page4");
 
         form->FileEdit()->setText(QString::fromStdString(file));
-        Shot(form.get(), "wizard-page4-file");
         test::Next(*form);
         ASSERT_EQ(form->Wizard()->CurrentPageName(), "page5");
         EXPECT_EQ(form->NextButton()->text(), "完了(&F)");
         for (const QString& line : form->Summary()->toPlainText().split('\n')) summary.push_back(line.toStdString());
         EXPECT_TRUE(boxes.Boxes().empty()) << ::testing::PrintToString(BoxTexts(boxes));
-        Shot(form.get(), "wizard-page5-summary");
         // Before finishing, the books of the range and the figures the file will hold.
         EXPECT_TRUE(form->InspectButton()->isVisible());
         const std::string report = form->InspectionReport();
@@ -165,7 +154,6 @@ TEST_F(WizardWalkTest, StandAloneWalkWritesWhatRendoExportWrites) {
             TxAnimeProgressDialog* progress = form->Progress();
             progressSeen = progress->IsOpen() && !form->isEnabled() && progress->Form()->windowTitle() == "連動データの作成中" &&
                            progress->Form()->findChild<QWidget*>("Animate")->isVisible();
-            if (progress->IsOpen()) Shot(progress->Form(), "wizard-progress");
         });
         test::Next(*form);
         EXPECT_TRUE(test::WaitFor([&] { return !form->isVisible(); }));
@@ -293,6 +281,12 @@ TEST_F(WizardWalkTest, FailedStartUpStillGivesTheCallerItsWindowBackWithTwo) {
     EXPECT_EQ(caller.Next(), "FOREGROUND");
     EXPECT_EQ(caller.Next(), "ENABLE 1");
     EXPECT_EQ(caller.Next(), "POST 32769 3 2");
+}
+
+TEST_F(WizardWalkTest, VersionIsPrintedWithoutAWindow) {
+    const TRun run = RunProgram({std::string(RENDO_BIN_DIR) + "/romeda-rendo", "--version"}, dir.Path().string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, std::string("romeda-rendo ") + kRendoVersion + "\n");
 }
 
 TEST_F(WizardWalkTest, CalledModeWithTooManyArgumentsNeverStarts) {
