@@ -42,7 +42,6 @@ public:
     TLogonInfo Logon;
 
     IMessageBoxes& Reporter() const { return reporter_ ? *reporter_ : MessageBoxes(); }
-    void SetReporter(IMessageBoxes* reporter) { reporter_ = reporter; }
     //! One box through the reporter (OK when no buttons are given).
     MsgButton Show(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons = {MsgButton::Ok}) const {
         return Reporter().Show(kind, text, buttons);
