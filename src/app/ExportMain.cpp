@@ -32,8 +32,6 @@
 namespace {
 
 using namespace rendo;
-namespace fs = std::filesystem;
-
 
 // The engine's page cache (8 KiB pages) for a one-shot run. The system database gives a few rows.
 // The trial-balance query walks the journal through its indexes and reads pages again, and its time
