@@ -22,8 +22,8 @@ int CheckDataSet(TSessionContext& ctx, const std::string& host, const std::strin
     ctx.Selected.DataDamagedMark = 1;
     if (!messageOff)
         ctx.Show(MsgKind::Error,
-                    "データ検証の結果、このデータは破損している恐れがあります。\rデータのバックアップを行っている場合は、"
-                    "適正な方法で破損前の状態へ戻して下さい。\rご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。");
+                 "データ検証の結果、このデータは破損している恐れがあります。\rデータのバックアップを行っている場合は、"
+                 "適正な方法で破損前の状態へ戻して下さい。\rご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。");
     try {
         int rec = 0, child = 0;
         dm.FindDataListRec(dataPath, rec, child);

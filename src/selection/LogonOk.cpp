@@ -60,9 +60,9 @@ void ShowConnectError(TSessionContext& ctx, const std::exception& error, int kin
             return;
         }
         ctx.Show(MsgKind::Error,
-                    Join({kConnectFailed, "[例外内容]",
-                          "(IBXエラーコード:" + std::to_string(fb->ErrorCode()) + ") " +
-                              FbErrorText(fb->ErrorCode(), fb->SQLCode())}));
+                 Join({kConnectFailed, "[例外内容]",
+                       "(IBXエラーコード:" + std::to_string(fb->ErrorCode()) + ") " +
+                           FbErrorText(fb->ErrorCode(), fb->SQLCode())}));
         return;
     }
     ctx.Show(MsgKind::Error, Join({kConnectFailed, "[例外内容]", error.what()}));

@@ -411,7 +411,7 @@ int TDataInfomation::CopyLocalToShared(const std::string& sharedPath, const std:
     if (!FolderExists(sharedPath) || !SetStatus(sharedPath, dsPasting)) {
         if (!quiet)
             ctx_.Show(MsgKind::Information,
-                        "共有サーバー上のデータ領域が削除された可能性があります。\r現在の領域設定情報でデータ領域を作成します。");
+                      "共有サーバー上のデータ領域が削除された可能性があります。\r現在の領域設定情報でデータ領域を作成します。");
     }
     const bool copied = CopyCompanyDatabaseFiles(workPath, sharedPath);
     SetStatus(sharedPath, dsFree);

@@ -210,7 +210,7 @@ TOpenResult TExportSession::OpenChosenDataSet(const TProgressView& progress) {
     int32_t kyoyuLock = 0, netDrive = 0;
     if (!list.ConvLocalPathToSharePath(cs.SelectedDataPath, sharePath, kyoyuLock, netDrive)) {
         if (ctx_.Show(MsgKind::Confirmation, "共有データパスの変換に失敗しました。\rデータ選択画面を開き、選択しなおしますか？\r",
-                        {MsgButton::Ok, MsgButton::Cancel}) == MsgButton::Ok)
+                      {MsgButton::Ok, MsgButton::Cancel}) == MsgButton::Ok)
             return TOpenResult::ChooseAgain;
         cs.SelectedDataPath.clear();
         return TOpenResult::Cancelled;

@@ -29,7 +29,7 @@ public:
     int RunScreen(int mode) override {
         if (mode == 1 && ctx_.Frame.HostQuery && ctx_.Frame.HostQuery(kHostQueryOpenProcesses, {}) > 0) {
             ctx_.Show(MsgKind::Warning,
-                        "メニュー以外の処理が開いています。\r全ての処理を閉じてから処理を実行してください。");
+                      "メニュー以外の処理が開いています。\r全ての処理を閉じてから処理を実行してください。");
             return -1;
         }
         if (!ready_) {

@@ -364,7 +364,7 @@ void TDataSentakuBox::RefreshList() {
         return;
     }
     if (ctx_.Show(MsgKind::Confirmation, "データリストの更新をおこないます。\rよろしいですか？",
-                    {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
+                  {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
     TxAnimeProgressDialog box("更新中", "データリストの更新中…", true);
     const TConnectionSettings& cs = ctx_.Connection;
@@ -435,7 +435,7 @@ void TDataSentakuBox::TakeShared() {
     const int i = Current();
     if (i < 0 || !take_->isEnabled()) return;
     if (ctx_.Show(MsgKind::Confirmation, "共有データの取得を行います。よろしいですか？",
-                    {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
+                  {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
     TDataSentakuRec& main = rows_[lines_[i].main];
     TxAnimeProgressDialog box("共有データ受信中", "共有データから受信中…", false);
@@ -466,13 +466,13 @@ void TDataSentakuBox::ReturnShared() {
     });
     if (damaged) {
         ctx_.Show(MsgKind::Warning,
-                    "合算・分散データに破損したデータが存在するため、共有データの保管を中止します。\r"
-                    "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\r"
-                    "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。");
+                  "合算・分散データに破損したデータが存在するため、共有データの保管を中止します。\r"
+                  "データのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。\r"
+                  "ご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。");
         return;
     }
     if (ctx_.Show(MsgKind::Confirmation, "共有データの保管を行います。よろしいですか？",
-                    {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
+                  {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
         return;
     TxAnimeProgressDialog box("共有データ送信中", "共有データへ送信中…", false);
     int result = 0;

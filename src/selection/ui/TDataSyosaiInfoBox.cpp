@@ -146,7 +146,7 @@ void TDataSyosaiInfoBox::keyPressEvent(QKeyEvent* event) {
 void TDataSyosaiInfoBox::Confirm() {
     if (name_->text().trimmed().isEmpty()) {
         if (ctx_.Show(MsgKind::Confirmation, "データリスト名が入力されていません。会社名を設定しますか？",
-                        {MsgButton::Yes, MsgButton::No}) == MsgButton::Yes)
+                      {MsgButton::Yes, MsgButton::No}) == MsgButton::Yes)
             name_->setText(QString::fromStdString(info_.Shougou));
         return;
     }
