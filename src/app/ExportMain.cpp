@@ -203,4 +203,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return ExitStatusAfterInterrupt(Run(argc, argv)); }
+int main(int argc, char** argv) { return ExitStatusLeavingUnansweredCalls(ExitStatusAfterInterrupt(Run(argc, argv))); }

@@ -8,6 +8,7 @@
 #include <QApplication>
 
 #include "DataSelectionScreen.h"
+#include "FbDatabase.h"
 #include "MessageBox.h"
 #include "ProcessStarter.h"
 #include "QtMessageBoxes.h"
@@ -36,9 +37,7 @@ rendo::TWizardScreens WizardScreens() {
     return screens;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     using namespace rendo;
     QApplication app(argc, argv);
     QtMessageBoxes windows;
@@ -65,3 +64,7 @@ int main(int argc, char** argv) {
     }
     return status;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return rendo::ExitStatusLeavingUnansweredCalls(Run(argc, argv)); }

@@ -150,8 +150,16 @@ void ApplicationTerminate() {
     if (g_terminate) g_terminate();
 }
 
+void TellUnansweredServer(const std::exception& error) {
+    const auto* fb = dynamic_cast<const EFbError*>(&error);
+    if (!fb || fb->UnansweredServer().empty()) return;
+    const std::string notice = TakeUnansweredServerNotice(fb->UnansweredServer());
+    if (!notice.empty()) ShowMessage(MsgKind::Error, notice);
+}
+
 void ReportDbError(const std::exception& error, const std::string& logName, const std::string& message, bool reconnect) {
     if (IsTerminating()) return;
+    TellUnansweredServer(error);
     const TConnectionSettings& cs = ConnectionSettings();
     int64_t code = 0;
     int32_t sqlCode = 0;

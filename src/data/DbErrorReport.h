@@ -32,6 +32,10 @@ void ReportDbError(const std::exception& error, const std::string& logName, cons
 //! A message box with a detail part ("[詳細情報]"); nothing when both texts are empty.
 void ShowErrorDetail(const std::string& message, const std::string& detail, MsgKind kind = MsgKind::Error);
 
+//! When `error` came of a server that did not answer within its time limits, says so once (the
+//! boxes that follow keep their own words, which name neither the server nor the wait).
+void TellUnansweredServer(const std::exception& error);
+
 //! The error box of the balance engine, and the engine error files FB_ERROR.TXT (replaced) and
 //! FB_ERROR.LOG (appended) in `folder` (the product folder).
 void ReportEngineError(const std::exception& error, const std::string& title, const std::string& folder);

@@ -52,6 +52,7 @@ std::vector<std::string> Reasons(int kind, const std::string& solution) {
 }
 
 void ShowConnectError(const std::exception& error, int kind, const std::string& solution) {
+    TellUnansweredServer(error);
     if (const auto* fb = dynamic_cast<const EFbError*>(&error)) {
         if (fb->ErrorCode() == kFbErrIo || fb->ErrorCode() == kFbErrNetwork) {
             std::vector<std::string> lines{"ログイン処理に失敗しました。以下の理由が考えられます。"};

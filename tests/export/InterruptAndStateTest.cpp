@@ -9,7 +9,9 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@
 #include "ClientSettings.h"
 #include "IniFile.h"
 #include "InstallationState.h"
+#include "PrivateServer.h"
 #include "SampleEnvironment.h"
 #include "SharedSettings.h"
 #include "TempDir.h"
@@ -328,6 +331,62 @@ TEST_F(InterruptAndStateTest, AStaleInUseIsFreedAndALiveOneIsKept) {
         ::waitpid(holder, nullptr, 0);
     }
     SetStatus("0001", "1", "");
+    EXPECT_EQ(LogonRows(), 0);
+}
+
+// A server whose process stops answering in the middle of a run costs the run its time limits,
+// not for ever: the run ends and names the server, and leaves the data sets as a killed run
+// would, so that the next run, with the server answering again, exports them as usual.
+TEST_F(InterruptAndStateTest, AServerThatStopsAnsweringEndsTheRunWithinItsTimeLimits) {
+    test::PrivateServer server(dir.File("server"));
+    if (!server.Available()) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
+    server.Start();
+    std::string user;
+    std::ifstream(kInstall + "/db-user") >> user;
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login --list-attachments " + user + " '" + kInstall +
+                              "/db-password' '" + server.Dir() + "' >/dev/null";
+    ASSERT_EQ(std::system(login.c_str()), 0) << login;
+
+    const std::string clientSettings = kInstall + "/appdata/orvane/tessorzaimu/rwzaimu.ini";
+    struct Restore {
+        std::string file, bytes;
+        ~Restore() { WriteFileAtomically(file, bytes); }
+    } restore{clientSettings, Read(clientSettings)};
+    {
+        IniFile ini(clientSettings, IniFile::Mode::Buffered);
+        ini.WriteString("SERVER", "SYSDIR", DataFolder());
+        ini.WriteString("SERVER", "CONNECTTIMEOUT", "2");
+        ini.WriteString("SERVER", "REPLYTIMEOUT", "2");
+        ini.UpdateFile();
+    }
+    const auto all = [&](const std::string& folder) {
+        return Export("11", {"--server", server.Host(), "--all", "--jobs", "1", "--out", dir.File(folder)});
+    };
+    {
+        TProcess run(all("paused"), dir.Path());
+        ASSERT_TRUE(run.Started());
+        for (int i = 0; i < 500 && run.Running() && run.Err().find("[1/") == std::string::npos; ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(run.Running()) << run.Err();
+        ASSERT_EQ(::kill(server.Pid(), SIGSTOP), 0);
+        struct Resume {
+            pid_t pid;
+            ~Resume() { ::kill(pid, SIGCONT); }
+        } resume{server.Pid()};
+        const auto stopped = std::chrono::steady_clock::now();
+        while (run.Running() && std::chrono::steady_clock::now() - stopped < 30s) std::this_thread::sleep_for(50ms);
+        ASSERT_FALSE(run.Running()) << "still waiting for the paused server\n" << run.Err();
+        EXPECT_EQ(run.Wait(), 2) << run.Err();
+        EXPECT_NE(run.Err().find("[エラー] データベースサーバー「" + server.Host() + "」"), std::string::npos) << run.Err();
+    }
+
+    TProcess again(all("again"), dir.Path());
+    EXPECT_EQ(again.Wait(), 2) << again.Err();  // as every run over the installation: one data set fails
+    EXPECT_NE(again.Err().find("5 written, 0 stopped, 1 failed, 1 not opened"), std::string::npos) << again.Err();
+    TProcess list(Export("11", {"--server", server.Host(), "--list"}), dir.Path());
+    EXPECT_EQ(list.Wait(), 0) << list.Err();
+    EXPECT_EQ(Read(dir.File("stdout")).find("使用中"), std::string::npos) << Read(dir.File("stdout"));
+    server.Stop();
     EXPECT_EQ(LogonRows(), 0);
 }
 
