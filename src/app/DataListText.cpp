@@ -7,7 +7,7 @@ void PrintDataList(const std::vector<TExportCandidate>& sets, std::ostream& out)
     for (const TExportCandidate& set : sets) {
         const TDataListRec& r = set.Row;
         out << set.No << '\t' << r.DataCode << '\t' << r.DispName << '\t' << r.Nendo << " 期\t" << r.PeriodText << '\t'
-            << r.LocalPath << '\t' << CandidateStateText(r) << '\n';
+            << r.LocalPath << '\t' << CandidateStateText(set) << '\n';
     }
 }
 

@@ -34,8 +34,8 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
     std::vector<const TExportCandidate*> chosen;
     std::vector<TBatchTarget> targets;
     for (const TExportCandidate& set : sets) {
-        if (const std::string why = NotOffered(set.Row); !why.empty()) {
-            std::cerr << "rendo-export: " << set.No << " " << set.Row.EntText << ": skipped, " << why << "\n";
+        if (!set.NotListed.empty()) {
+            std::cerr << "rendo-export: " << set.No << " " << set.Row.EntText << ": skipped, " << set.NotListed << "\n";
             continue;
         }
         chosen.push_back(&set);

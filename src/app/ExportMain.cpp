@@ -88,6 +88,10 @@ int ClearState(const TExportCandidate& set) {
         case TStateClear::Kept:
             std::cerr << DataStatusName(rec.Status) << ": the database server keeps this state; nothing to clear\n";
             return 2;
+        case TStateClear::HeldOpen:
+            std::cerr << DataStatusName(rec.Status) << ": another program still has the data set open; the state "
+                      << "is left as it is (clear it once that program has ended)\n";
+            return 2;
     }
     return 2;
 }

@@ -176,12 +176,13 @@ bool TExportSession::ReadDataList(std::vector<TExportCandidate>& out) {
     TDataSentakuListCtl list;
     if (!list.Execute(1)) return false;
     out.clear();
+    const std::string& generation = exporter_->GenerationNumberText;
     for (const TDataSentakuRec& main : list.Rows) {
         if (main.Row.EntText.empty()) continue;
-        out.push_back({main.Row, std::to_string(main.Row.Rec)});
+        out.push_back({main.Row, std::to_string(main.Row.Rec), NotListed(main.Row, generation)});
         for (const TDataListRec& child : main.Children)
             if (!child.EntText.empty())
-                out.push_back({child, std::to_string(child.Rec) + "-" + std::to_string(child.RowNo)});
+                out.push_back({child, std::to_string(child.Rec) + "-" + std::to_string(child.RowNo), NotListed(child, generation)});
     }
     return true;
 }

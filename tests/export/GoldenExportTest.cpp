@@ -362,10 +362,11 @@ TEST_F(GoldenExportTest, AllDataSets) {
     ExpectGolden(folder + "/0001_サンプル商事.xml", "ug13-0001-year.xml");
     ExpectGolden(folder + "/0008_医療法人青葉会.xml", "ug13-0008-year.xml");
     ExpectGolden(folder + "/0010_㈱記号&<>\"'①～.xml", "ug13-0010-year.xml");
-    for (const char* said : {"[1/7] 1 サンプル商事", "[7/7] 11 空白科目", "4 山田商店: skipped",
-                             "このプログラムで処理できるデータバージョンに達していません。", "科目ｺｰﾄﾞ:622",
-                             "5 written, 0 stopped, 1 failed, 1 not opened"})
+    for (const char* said : {"[1/6] 1 サンプル商事", "[6/6] 11 空白科目", "4 山田商店: skipped", "9 旧版データ: skipped",
+                             "科目ｺｰﾄﾞ:622", "5 written, 0 stopped, 1 failed, 0 not opened"})
         EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
+    // The data selection does not list data of another data version, so the run does not try it.
+    EXPECT_EQ(run.err.find("このプログラムで処理できるデータバージョンに達していません。"), std::string::npos) << run.err;
     EXPECT_EQ(Read(settingsFile), settingsBefore) << "a run over many data sets is not the wizard's last choice";
     EXPECT_EQ(LogonRows(), 0);
     EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
@@ -407,12 +408,17 @@ TEST_F(GoldenExportTest, AllDataSetsTwoAtATimeAsOneAtATime) {
     EXPECT_EQ(LogonRows(), 0);
     EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
 
-    EXPECT_NE(two.err.find("5 written, 0 stopped, 1 failed, 1 not opened"), std::string::npos) << two.err;
+    // The data sets the wizard's data selection lists, and no more: the others are named with why.
+    EXPECT_NE(two.err.find("5 written, 0 stopped, 1 failed, 0 not opened"), std::string::npos) << two.err;
+    EXPECT_NE(two.err.find("rendo-export: 9 旧版データ: skipped, the data selection lists only data of data version 9, "
+                           "this is 8.9.9\n"),
+              std::string::npos)
+        << two.err;
+    EXPECT_EQ(two.err.find("] 9 旧版データ\n"), std::string::npos) << two.err;
     const struct {
         const char* heading;
         const char* said;
-    } blocks[] = {{"] 11 空白科目\n", "科目ｺｰﾄﾞ:622"}, {"] 9 旧版データ\n", "データバージョン:9.0.0以降"},
-                  {"] 1 サンプル商事\n", "0001_サンプル商事.xml\n"}};
+    } blocks[] = {{"] 11 空白科目\n", "科目ｺｰﾄﾞ:622"}, {"] 1 サンプル商事\n", "0001_サンプル商事.xml\n"}};
     for (const auto& b : blocks) {
         const size_t at = two.err.find(b.heading);
         ASSERT_NE(at, std::string::npos) << b.heading << "\n" << two.err;
@@ -495,6 +501,7 @@ TEST_F(GoldenExportTest, ListShowsTheDataList) {
     EXPECT_NE(run.out.find("\n4\tP0001\t山田商店\t6 期\t2024/01/01 ～ 2024/12/31\t" + data + "/0004\t－ (対象外)\n"),
               std::string::npos)
         << run.out;
+    EXPECT_NE(run.out.find("/0009\t－ (対象外)\n"), std::string::npos) << run.out;  // another data version
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12);
 }
 
