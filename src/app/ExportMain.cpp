@@ -17,6 +17,7 @@
 #include "AtomicFile.h"
 #include "DataListText.h"
 #include "DataModule.h"
+#include "CommandLineHints.h"
 #include "DataStateRecovery.h"
 #include "ExportAll.h"
 #include "FiguresText.h"
@@ -175,6 +176,10 @@ int Run(int argc, char** argv) {
         std::cerr << "rendo-export: " << e.what() << "\n";
         return 2;
     }
+
+    // The wizard's messages, each followed by what to do on the command line instead of a button.
+    TCommandLineBoxes console;
+    ScopedMessageBoxes boxes(console);
 
     // Stop between data sets, never halfway: the data set in hand is released and the logon removed.
     TakeInterrupts();

@@ -32,9 +32,11 @@ void ReportDbError(const std::exception& error, const std::string& logName, cons
 //! A message box with a detail part ("[詳細情報]"); nothing when both texts are empty.
 void ShowErrorDetail(const std::string& message, const std::string& detail, MsgKind kind = MsgKind::Error);
 
-//! When `error` came of a server that did not answer within its time limits, says so once (the
-//! boxes that follow keep their own words, which name neither the server nor the wait).
-void TellUnansweredServer(const std::exception& error);
+//! When a database could not be reached for a cause that the boxes after it do not name, says it
+//! once: a server that did not answer within its time limits (with the server and the wait), or
+//! the database engine's lock folder that this user may not open (with the folder and the group
+//! that may).
+void TellConnectionCause(const std::exception& error);
 
 //! The error box of the balance engine, and the engine error files FB_ERROR.TXT (replaced) and
 //! FB_ERROR.LOG (appended) in `folder` (the product folder).

@@ -52,7 +52,7 @@ std::vector<std::string> Reasons(int kind, const std::string& solution) {
 }
 
 void ShowConnectError(const std::exception& error, int kind, const std::string& solution) {
-    TellUnansweredServer(error);
+    TellConnectionCause(error);
     if (const auto* fb = dynamic_cast<const EFbError*>(&error)) {
         if (fb->ErrorCode() == kFbErrIo || fb->ErrorCode() == kFbErrNetwork) {
             std::vector<std::string> lines{"ログイン処理に失敗しました。以下の理由が考えられます。"};
@@ -140,6 +140,7 @@ TLogonOutcome LogonOk(const TLogonEntry& entry) {
     const bool useGroup = cs.UseGroup;
     const bool read = ReadClientSettings(entry.ConnectionKind);
     cs.UseGroup = useGroup;
+    if (read && !entry.ServerName.empty()) cs.ServerName = entry.ServerName;
     if (!read) {
         ShowMessage(MsgKind::Error, "iniファイルよりデータベース情報の取得に失敗しました。");
         return {};

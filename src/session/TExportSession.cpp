@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "AppInfo.h"
-#include "ClientSettings.h"
 #include "CompareVersion.h"
 #include "ConnectionSettings.h"
 #include "DataCheck.h"
@@ -108,25 +107,13 @@ bool TExportSession::Initialise() {
 
 bool TExportSession::LogOn(const std::string& operatorCode, const std::string& password, const std::string& server) {
     PhaseBegins("logon");
-    TConnectionSettings& cs = ConnectionSettings();
     const int kind = server.empty() ? 0 : 1;
-    if (kind == 1) {
-        // As if the operator had entered the server in the logon's server settings: the logon
-        // reads the connection of its kind from the client settings file, where it stays.
-        cs.DataPlaceMode = 1;
-        ReadClientSettings(1);
-        if (cs.ServerName != server) {
-            cs.ServerName = server;
-            try {
-                SaveClientSettings();
-            } catch (const std::exception& e) {
-                Fail(e.what());
-                return false;
-            }
-        }
-    }
     TLogonEntry entry;
     entry.ConnectionKind = kind;
+    // As if the operator had entered the server in the logon's server settings; the client settings
+    // file keeps it once the logon through it succeeded, and a server that failed leaves the one
+    // that worked before in place.
+    entry.ServerName = server;
     entry.OperatorCodeText = operatorCode;
     entry.Password = password;
     entry.ApplicationName = kApplicationName;
@@ -138,7 +125,7 @@ bool TExportSession::LogOn(const std::string& operatorCode, const std::string& p
     }
     if (!AcceptLogon()) return false;
     // The operator's last data folder is the wizard's starting point; a batch names its data sets.
-    cs.SelectedDataPath.clear();
+    ConnectionSettings().SelectedDataPath.clear();
     return true;
 }
 
