@@ -22,7 +22,15 @@ std::string NotOffered(const TDataListRec& row) {
     return "only the data sets of corporations and medical corporations have itemisation statements";
 }
 
-std::string CandidateStateText(TSessionContext& ctx, const TDataListRec& row) {
+std::string NotListed(const TDataListRec& row, const std::string& dataVerMajor) {
+    if (std::string why = NotOffered(row); !why.empty()) return why;
+    if (dataVerMajor.empty() || dataVerMajor == std::to_string(row.VerMajor)) return {};
+    return "the data selection lists only data of data version " + dataVerMajor + ", this is " +
+           std::to_string(row.VerMajor) + "." + std::to_string(row.VerMinor1) + "." + std::to_string(row.VerMinor2);
+}
+
+std::string CandidateStateText(TSessionContext& ctx, const TExportCandidate& set) {
+    const TDataListRec& row = set.Row;
     std::string status = "状態不明";
     try {
         TDataInfomation info(ctx);
@@ -31,7 +39,7 @@ std::string CandidateStateText(TSessionContext& ctx, const TDataListRec& row) {
     } catch (const std::exception&) {
     }
     if (row.DataStatus == 1) status = DataStatusName(dsDamaged);
-    if (!NotOffered(row).empty()) status += " (対象外)";
+    if (!set.NotListed.empty()) status += " (対象外)";
     return status;
 }
 
