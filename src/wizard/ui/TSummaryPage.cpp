@@ -1,19 +1,20 @@
 #include "SessionContext.h"
 #include "TSummaryPage.h"
 
+#include <filesystem>
+
 #include <QApplication>
-#include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "BusyWork.h"
-#include "FiguresText.h"
 #include "MessageBox.h"
 #include "RunExport.h"
 #include "SelectedData.h"
 #include "StartParameters.h"
 #include "TExportSession.h"
+#include "TReviewWindow.h"
 #include "TUtiwakesyoDataExport.h"
 #include "TxAnimeProgressDialog.h"
 #include "WizardSummary.h"
@@ -79,8 +80,8 @@ void TSummaryPage::Build() {
     summary_->setPlainText(lines.join('\n'));
 }
 
-std::string TSummaryPage::InspectionReport() {
-    if (!conditions_) return {};
+std::optional<TInspection> TSummaryPage::Inspect() {
+    if (!conditions_) return std::nullopt;
     const TExportConditions c = *conditions_;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::optional<TInspection> inspection;
@@ -89,30 +90,19 @@ std::string TSummaryPage::InspectionReport() {
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
         ShowMessage(MsgKind::Error, e.what());
-        return {};
+        return std::nullopt;
     }
     QApplication::restoreOverrideCursor();
-    if (!inspection) return {};
-    return BooksCheckReport(inspection->check) + "\n" + FormatFigures(inspection->figures, TFiguresFormat::Text);
+    return inspection;
 }
 
 void TSummaryPage::ShowInspection() {
-    const std::string report = InspectionReport();
-    if (report.empty()) return;
-    QDialog box(context_.Window);
-    box.setWindowTitle(QStringLiteral("内容確認"));
-    auto* layout = new QVBoxLayout(&box);
-    auto* text = new QPlainTextEdit(&box);
-    text->setReadOnly(true);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text->setFont(summary_->font());
-    text->setPlainText(Q(report));
-    layout->addWidget(text);
-    auto* close = new QPushButton(QStringLiteral("閉じる"), &box);
-    connect(close, &QPushButton::clicked, &box, &QDialog::accept);
-    layout->addWidget(close, 0, Qt::AlignRight);
-    box.resize(640, 480);
-    box.exec();
+    std::optional<TInspection> inspection = Inspect();
+    if (!inspection) return;
+    // The figures go beside the file they were looked at for.
+    const std::string csv = std::filesystem::path(conditions_->ExportFile).replace_extension(".csv").string();
+    TReviewWindow review(std::move(*inspection), csv, context_.Window);
+    review.exec();
 }
 
 std::optional<TOutcomeCode> TSummaryPage::Finish() {

@@ -5,6 +5,7 @@
 #include "ExportConditions.h"
 #include "OutcomeCode.h"
 #include "TConditionsPage.h"
+#include "TExportSession.h"
 #include "TWizardPage.h"
 
 class QPlainTextEdit;
@@ -33,9 +34,9 @@ public:
     //! outcome the wizard ends with; nothing when there was nothing to build.
     std::optional<TOutcomeCode> Finish();
     //! What the file of the conditions would hold, looked at before it is written: the check of the
-    //! books and the figures (the same as rendo-export --check and --preview). Empty after a
-    //! failure, which has been shown.
-    std::string InspectionReport();
+    //! books, the figures and last year's (the same as rendo-export --check and --preview). None
+    //! after a failure, which has been shown.
+    std::optional<TInspection> Inspect();
 
     QPlainTextEdit* Summary() const { return summary_; }
     QPushButton* InspectButton() const { return inspect_; }
