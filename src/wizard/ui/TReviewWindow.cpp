@@ -57,6 +57,7 @@ TReviewWindow::TReviewWindow(TInspection inspection, std::string csvFile, QWidge
     findings_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     findings_->setWordWrap(false);
     findings_->verticalHeader()->hide();
+    findings_->verticalHeader()->setDefaultSectionSize(findings_->fontMetrics().height() + 6);
     findings_->horizontalHeader()->setSectionResizeMode(TFindingsModel::Level, QHeaderView::ResizeToContents);
     findings_->horizontalHeader()->setStretchLastSection(true);
     findings_->setVisible(!inspection_.check.findings.empty());

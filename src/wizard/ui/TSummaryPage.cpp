@@ -83,15 +83,25 @@ void TSummaryPage::Build() {
 std::optional<TInspection> TSummaryPage::Inspect() {
     if (!conditions_) return std::nullopt;
     const TExportConditions c = *conditions_;
+    // A large data set takes seconds, two years of it: the wizard says it is at work meanwhile.
+    TxAnimeProgressDialog& progress = *context_.Progress;
+    progress.Caption = QStringLiteral("内容確認");
+    progress.InfoLabel = QStringLiteral("内容を確認しています…");
+    progress.CommonAVI = true;
+    progress.AviFile.clear();
+    progress.CancelBtnShow = false;
+    progress.Open(context_.Window);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::optional<TInspection> inspection;
     try {
         inspection = RunBusyFor<std::optional<TInspection>>(nullptr, [&] { return context_.Session.Inspect(c); });
     } catch (const std::exception& e) {
+        progress.Close();
         QApplication::restoreOverrideCursor();
         ShowMessage(MsgKind::Error, e.what());
         return std::nullopt;
     }
+    progress.Close();
     QApplication::restoreOverrideCursor();
     return inspection;
 }
