@@ -80,29 +80,38 @@ void TSummaryPage::Build() {
     summary_->setPlainText(lines.join('\n'));
 }
 
-std::optional<TInspection> TSummaryPage::Inspect() {
-    if (!conditions_) return std::nullopt;
-    const TExportConditions c = *conditions_;
-    // A large data set takes seconds, two years of it: the wizard says it is at work meanwhile.
+TxAnimeProgressDialog& TSummaryPage::OpenProgress(const QString& caption, const QString& info) {
     TxAnimeProgressDialog& progress = *context_.Progress;
-    progress.Caption = QStringLiteral("内容確認");
-    progress.InfoLabel = QStringLiteral("内容を確認しています…");
+    progress.Caption = caption;
+    progress.InfoLabel = info;
+    // The program's busy indicator takes the place of the animation file.
     progress.CommonAVI = true;
     progress.AviFile.clear();
     progress.CancelBtnShow = false;
     progress.Open(context_.Window);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    return progress;
+}
+
+void TSummaryPage::CloseProgress() {
+    context_.Progress->Close();
+    QApplication::restoreOverrideCursor();
+}
+
+std::optional<TInspection> TSummaryPage::Inspect() {
+    if (!conditions_) return std::nullopt;
+    const TExportConditions c = *conditions_;
+    // A large data set takes seconds, two years of it: the wizard says it is at work meanwhile.
+    OpenProgress(QStringLiteral("内容確認"), QStringLiteral("内容を確認しています…"));
     std::optional<TInspection> inspection;
     try {
         inspection = RunBusyFor<std::optional<TInspection>>(nullptr, [&] { return context_.Session.Inspect(c); });
     } catch (const std::exception& e) {
-        progress.Close();
-        QApplication::restoreOverrideCursor();
+        CloseProgress();
         ShowMessage(MsgKind::Error, e.what());
         return std::nullopt;
     }
-    progress.Close();
-    QApplication::restoreOverrideCursor();
+    CloseProgress();
     return inspection;
 }
 
@@ -117,15 +126,7 @@ void TSummaryPage::ShowInspection() {
 
 std::optional<TOutcomeCode> TSummaryPage::Finish() {
     if (!conditions_) return std::nullopt;
-    TxAnimeProgressDialog& progress = *context_.Progress;
-    progress.Caption = QStringLiteral("連動データの作成中");
-    progress.InfoLabel = QStringLiteral("連動データの作成中です…");
-    // The program's busy indicator takes the place of the animation file.
-    progress.CommonAVI = true;
-    progress.AviFile.clear();
-    progress.CancelBtnShow = false;
-    progress.Open(context_.Window);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    TxAnimeProgressDialog& progress = OpenProgress(QStringLiteral("連動データの作成中"), QStringLiteral("連動データの作成中です…"));
     TOutcomeCode outcome = TOutcomeCode::Failed;
     try {
         const TExportConditions c = *conditions_;
@@ -133,13 +134,11 @@ std::optional<TOutcomeCode> TSummaryPage::Finish() {
             return context_.Session.Build(c, [&progress] { OnWindowThread([&progress] { progress.SetAnimeActive(false); }); });
         });
     } catch (const std::exception& e) {
-        progress.Close();
-        QApplication::restoreOverrideCursor();
+        CloseProgress();
         ShowMessage(MsgKind::Error, e.what());
         return TOutcomeCode::Failed;
     }
-    progress.Close();
-    QApplication::restoreOverrideCursor();
+    CloseProgress();
     if (const std::optional<TMessage> said = ExportResultMessage(outcome, !context_.Called)) ShowMessage(said->kind, said->text);
     return outcome;
 }

@@ -10,8 +10,11 @@
 
 class QPlainTextEdit;
 class QPushButton;
+class QString;
 
 namespace rendo {
+
+class TxAnimeProgressDialog;
 
 //! Where the summary takes the user's choices from.
 struct TSummarySources {
@@ -43,6 +46,9 @@ public:
 
 private:
     void ShowInspection();
+    //! The progress window over the wizard with `caption` and `info`, and the wait cursor.
+    TxAnimeProgressDialog& OpenProgress(const QString& caption, const QString& info);
+    void CloseProgress();
 
     TSummarySources sources_;
     std::optional<TExportConditions> conditions_;

@@ -15,12 +15,12 @@
 #include <gtest/gtest.h>
 
 #include "RunProgram.h"
-#include "SampleInstallationFixture.h"
 #include "ScopedEnv.h"
 #include "TFiguresModel.h"
 #include "TReviewWindow.h"
 #include "WidgetDriver.h"
 #include "WizardWalk.h"
+#include "WizardWalkFixture.h"
 
 namespace rendo {
 namespace {
@@ -69,23 +69,17 @@ std::vector<std::vector<std::string>> CsvLines(const std::string& csv) {
     return lines;
 }
 
-class ReviewWindowTest : public ::testing::Test {
+class ReviewWindowTest : public test::WizardWalkFixture {
 protected:
     void SetUp() override {
-        inst = &test::SampleInstallation::Get();
-        walk.operatorCode = kSampleFullOperator;
-        walk.password = inst->fullPassword;
+        WizardWalkFixture::SetUp();
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(dir.File("settings")));
     }
 
     //! The wizard on its summary for data list row `row`, with the range and tax mode it offers.
     std::unique_ptr<TForm1> ToSummary(int row) {
         walk.row = row;
-        auto form = std::make_unique<TForm1>(inst->ProgramFile(), std::vector<std::string>{}, walk.Screens());
-        EXPECT_TRUE(form->Created());
-        EXPECT_TRUE(form->Initialise());
-        form->show();
-        EXPECT_TRUE(test::WaitFor([&] { return walk.logons == 1; }));
+        auto form = Start();
         test::Next(*form);
         form->OpenDataButton()->click();
         test::Next(*form);
@@ -118,11 +112,6 @@ protected:
         return RunProgram(args, dir.Path().string());
     }
 
-    test::SampleInstallation* inst = nullptr;
-    test::TempDir dir;
-    test::TWizardWalk walk;
-    ScriptedMessageBoxes boxes;
-    ScopedMessageBoxes scopedBoxes{boxes};
 };
 
 }  // namespace

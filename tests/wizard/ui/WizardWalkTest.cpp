@@ -20,6 +20,7 @@
 #include "TxAnimeProgressDialog.h"
 #include "TxKikanPanel16.h"
 #include "WizardWalk.h"
+#include "WizardWalkFixture.h"
 
 namespace rendo {
 namespace {
@@ -34,30 +35,7 @@ std::vector<std::string> BoxTexts(const ScriptedMessageBoxes& boxes) {
     return texts;
 }
 
-class WizardWalkTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        inst = &test::SampleInstallation::Get();
-        walk.operatorCode = kSampleFullOperator;
-        walk.password = inst->fullPassword;
-    }
-
-    //! A wizard stand-alone or called, logged on and showing "page1".
-    std::unique_ptr<TForm1> Start(std::vector<std::string> args = {}) {
-        auto form = std::make_unique<TForm1>(inst->ProgramFile(), args, walk.Screens());
-        EXPECT_TRUE(form->Created());
-        EXPECT_TRUE(form->Initialise());
-        form->show();
-        EXPECT_TRUE(test::WaitFor([&] { return walk.logons == 1; }));
-        return form;
-    }
-
-    test::SampleInstallation* inst = nullptr;
-    test::TempDir dir;
-    test::TWizardWalk walk;
-    ScriptedMessageBoxes boxes;
-    ScopedMessageBoxes scopedBoxes{boxes};
-};
+class WizardWalkTest : public test::WizardWalkFixture {};
 
 }  // namespace
 
