@@ -20,14 +20,15 @@ std::string Named(const std::string& code, const std::string& name) {
 using Kind = TBooksFinding::Kind;
 using Level = TBooksFinding::Level;
 
-//! A finding about an account, or about one of its sub-accounts when `sub` is given.
-TBooksFinding About(Level level, Kind kind, const std::string& account, const std::string& accountName,
+//! A finding about an account and its `amount`, or about one of its sub-accounts when `sub` is given.
+TBooksFinding About(Level level, Kind kind, const std::string& account, const std::string& accountName, Money amount = {},
                     const std::string* sub = nullptr, const std::string& subName = {}) {
     TBooksFinding f;
     f.level = level;
     f.kind = kind;
     f.account = account;
     f.accountName = accountName;
+    f.amount = amount;
     if (sub) f.sub = *sub, f.subName = subName;
     return f;
 }
@@ -51,10 +52,10 @@ TBooksCheck CheckBooks(const TBalanceTable& balances, const TSortTable& sortKeys
             check.findings.push_back(About(Level::Error, Kind::ControlCharacter, account.code, account.name));
         for (const TSubFigure& sub : account.subs) {
             if (sub.name.empty())
-                check.findings.push_back(About(Level::Error, Kind::NoName, account.code, account.name, &sub.code, sub.name));
+                check.findings.push_back(About(Level::Error, Kind::NoName, account.code, account.name, {}, &sub.code, sub.name));
             if (HasControlCharacter(sub.name))
                 check.findings.push_back(
-                    About(Level::Error, Kind::ControlCharacter, account.code, account.name, &sub.code, sub.name));
+                    About(Level::Error, Kind::ControlCharacter, account.code, account.name, {}, &sub.code, sub.name));
         }
     }
 
@@ -115,15 +116,11 @@ TBooksCheck CheckBooks(const TBalanceTable& balances, const TSortTable& sortKeys
         if (kmk.BSPL != "B" || (kmk.TAISHAKU != 1 && kmk.TAISHAKU != 3)) continue;
         const Kind kind = kmk.TAISHAKU == 1 ? Kind::BelowZero : Kind::DebitOnCreditSide;
         const std::string name = TrimKamokuName(kmk.KNAME);
-        if (row->CLOSEBAL < Money()) {
-            check.findings.push_back(About(Level::Warning, kind, kmk.USERCODE, name));
-            check.findings.back().amount = row->CLOSEBAL;
-        }
+        if (row->CLOSEBAL < Money()) check.findings.push_back(About(Level::Warning, kind, kmk.USERCODE, name, row->CLOSEBAL));
         for (const THOJOUTIWAKE& sub : row->HOJLIST)
-            if (sub.CLOSEBAL < Money()) {
-                check.findings.push_back(About(Level::Warning, kind, kmk.USERCODE, name, &sub.HCODE, TrimKamokuName(sub.HNAME)));
-                check.findings.back().amount = sub.CLOSEBAL;
-            }
+            if (sub.CLOSEBAL < Money())
+                check.findings.push_back(
+                    About(Level::Warning, kind, kmk.USERCODE, name, sub.CLOSEBAL, &sub.HCODE, TrimKamokuName(sub.HNAME)));
     }
     return check;
 }
@@ -133,8 +130,7 @@ void CompareWithPriorYear(TBooksCheck& check, const std::vector<TAccountFigure>&
     for (const TAccountFigure& account : figures) {
         const std::optional<Money> before = account.code.empty() ? std::nullopt : prior.Account(account.code);
         if (!before || before->IsZero() || account.balance.IsZero()) continue;
-        TBooksFinding f = About(Level::Warning, Kind::SignChanged, account.code, account.name);
-        f.amount = account.balance;
+        TBooksFinding f = About(Level::Warning, Kind::SignChanged, account.code, account.name, account.balance);
         f.prior = *before;
         f.factor = factor;
         if ((account.balance < Money()) != (*before < Money())) {
