@@ -6,6 +6,7 @@
 
 #include "AppInfo.h"
 #include "CallerWindow.h"
+#include "DataListPlace.h"
 #include "DbErrorReport.h"
 #include "FbError.h"
 #include "FbValidationProcess.h"
@@ -478,10 +479,13 @@ void TDM::FindDataListRec(const std::string& dataPath, int& listRec, int& childR
     try {
         TTransactionScope scope(IBTransactionDEF);
         TFbQuery q(IBTransactionDEF, "QueryDef");
-        q.AddSQL("SELECT REC FROM DATALIST");
+        const TDataListPlace place = SessionDataListPlace(ctx_);
+        q.AddSQL("SELECT REC FROM " + place.Table());
         q.AddSQL("WHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)");
+        if (place.Extended()) q.AddSQL(place.Condition());
         q.ParamByName("GROUPID").SetInteger(cs.GroupId);
         q.ParamByName("PASNAME").SetString(UpperAscii(dataPath));
+        place.Bind(q);
         for (q.Open(); !q.Eof(); q.Next()) listRec = q.FieldByName("REC").AsInteger();
         q.Close();
         scope.Commit();
