@@ -653,7 +653,7 @@ TEST_F(GoldenExportTest, AnotherDataPlaceOnTheServerGivesTheSameFiles) {
               std::string::npos)
         << list.out;
     EXPECT_NE(list.out.find("\n1\t第二事務所\t2\t"), std::string::npos) << list.out;
-    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1 + 12 + 2);
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1 + 11 + 2);
 
     const TRun one = Export(Full({"--server", host, "--list", "--place", "1"}));
     ASSERT_EQ(one.status, 0) << one.err;

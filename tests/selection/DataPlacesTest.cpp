@@ -150,11 +150,25 @@ TEST_F(DataPlacesTest, APlaceOnADatabaseServerIsListedOpenedAndFreed) {
     ASSERT_TRUE(ChooseDataLine(ctx, list.Rows[0].Row));
     EXPECT_EQ(ctx.Connection.SelectedDataPath, path);
     ASSERT_TRUE(ConnectDataSetInUse(ctx, host, path));
-    EXPECT_EQ(status(), dsInUse);
+    // Another desk of the office, in the same place, sees the data set in use.
+    TSessionContext desk(&boxes);
+    desk.Connection = ctx.Connection;
+    desk.Shared = ctx.Shared;
+    desk.Selected.DataPlaceRec = kSampleSecondPlace;
+    TDM deskDm(desk);
+    ASSERT_TRUE(deskDm.fnAccDefConnected(host, true));
+    auto deskStatus = [&] {
+        TDataInfomationRec rec;
+        TDataInfomation(desk).ReadIniFile(host, path, rec);
+        return rec.Status;
+    };
+    EXPECT_EQ(deskStatus(), dsInUse);
+    EXPECT_EQ(CheckDataSelectable(desk, path), TSelectState::Selectable) << "a server lets desks share a data set";
     // The summary of the open data set goes to this place's row when it is freed with the list update.
     Exec("UPDATE DATALIST_EX SET ENTTEXT='古い名前' WHERE DATAPLACEREC=1 AND REC=1");
     ReleaseDataSet(ctx, path, true);
-    EXPECT_EQ(status(), dsFree);
+    EXPECT_EQ(deskStatus(), dsFree);
+    deskDm.IBDatabaseDEF.ForceClose();
     EXPECT_EQ(Text("SELECT ENTTEXT FROM DATALIST_EX WHERE DATAPLACEREC=1 AND REC=1"), "サンプル商事;");
     EXPECT_EQ(Text("SELECT ENTTEXT FROM DATALIST WHERE REC=1"), "サンプル商事;");
     EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].text;
