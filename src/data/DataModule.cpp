@@ -494,6 +494,26 @@ void TDM::FindDataListRec(const std::string& dataPath, int& listRec, int& childR
     }
 }
 
+std::set<std::string> TDM::AttachedDatabaseFiles(const std::string& hostArg) {
+    const TConnectionSettings& cs = ctx_.Connection;
+    const std::string host = hostArg.empty() ? cs.ServerName : hostArg;
+    const bool local = cs.DataPlaceMode == 0 || host == "127.0.0.1";
+    std::set<std::string> files;
+    try {
+        IBServerProperties1.Detach();
+        IBServerProperties1.SetProtocol(local ? TFbService::Protocol::Local : TFbService::Protocol::TCP);
+        IBServerProperties1.SetServerName(local ? std::string() : host);
+        IBServerProperties1.Params() = ServiceParams(cs);
+        for (const std::string& name : IBServerProperties1.AttachedDatabases()) files.insert(LowerAscii(name));
+        IBServerProperties1.Detach();
+    } catch (const std::exception& e) {
+        IBServerProperties1.Detach();
+        files.clear();
+        ReportDbError(ctx_, e, "TDM.AccDatInConnection", kMsgInConnection, true);
+    }
+    return files;
+}
+
 bool TDM::AccDatInConnection(int databaseKind, const std::string& hostArg, bool keepOwnConnection, const std::string& folder) {
     const TConnectionSettings& cs = ctx_.Connection;
     const std::string host = hostArg.empty() ? cs.ServerName : hostArg;

@@ -20,4 +20,9 @@ std::string NotOffered(const TDataListRec& row);
 //! marked damaged, with " (対象外)" after it when the data set is not offered.
 std::string CandidateStateText(TSessionContext& ctx, const TDataListRec& row);
 
+//! CandidateStateText of many data sets, in their order. On a database server the state comes
+//! from each row's data lock and one look at the server's attachments, not from an attachment
+//! to every data set, so that a list of thousands is shown at once.
+std::vector<std::string> CandidateStateTexts(TSessionContext& ctx, const std::vector<TExportCandidate>& sets);
+
 }  // namespace rendo

@@ -655,9 +655,23 @@ TEST_F(GoldenExportTest, AnotherDataPlaceOnTheServerGivesTheSameFiles) {
     EXPECT_NE(list.out.find("\n1\t第二事務所\t2\t"), std::string::npos) << list.out;
     EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1 + 11 + 2);
 
-    const TRun one = Export(Full({"--server", host, "--list", "--place", "1"}));
-    ASSERT_EQ(one.status, 0) << one.err;
-    EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 1 + 2) << one.out;
+    // The state of each data set comes from its row's lock and the server's attachments: the second
+    // one held open by another desk is in use.
+    std::string password;
+    std::ifstream(kInstall + "/db-password") >> password;
+    {
+        TFbDatabase desk("desk");
+        desk.SetDatabaseName(host + ":" + data + "01/0002/rwacc.fdb");
+        desk.Params() = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
+        desk.Connect();
+        const TRun one = Export(Full({"--server", host, "--list", "--place", "1"}));
+        ASSERT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 1 + 2) << one.out;
+        EXPECT_NE(one.out.find("\t" + data + "01/0001\t－\n"), std::string::npos) << one.out;
+        EXPECT_NE(one.out.find("\t" + data + "01/0002\t使用中\n"), std::string::npos) << one.out;
+        EXPECT_EQ(one.err.find("エラー"), std::string::npos) << one.err;
+        desk.Disconnect();
+    }
 
     for (const auto& [row, golden] : {std::pair{"1", "ug13-0001-year.xml"}, std::pair{"2", "ug13-0008-year.xml"}}) {
         SCOPED_TRACE(golden);
