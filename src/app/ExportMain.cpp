@@ -144,6 +144,7 @@ bool UsePlace(TExportSession& session, int32_t place) {
 
 //! --list --place all: the data sets of every named data place.
 int ListAllPlaces(TExportSession& session) {
+    PhaseBegins("data-list");
     std::vector<TDataPlace> places;
     if (!session.ReadDataPlaces(places)) return 2;
     std::vector<TPlaceDataList> lists;
