@@ -681,6 +681,13 @@ TEST_F(GoldenExportTest, AnotherDataPlaceOnTheServerGivesTheSameFiles) {
         ExpectGolden(file, golden);
     }
 
+    // Two jobs, each a session of its own beside the one that logged on, in the same place.
+    const std::string folder = dir.File("place1-all");
+    const TRun all = Export(Full({"--server", host, "--place", "1", "--all", "--jobs", "2", "--out", folder}));
+    ASSERT_EQ(all.status, 0) << all.err;
+    ExpectGolden(folder + "/0001_サンプル商事.xml", "ug13-0001-year.xml");
+    ExpectGolden(folder + "/0002_医療法人青葉会.xml", "ug13-0008-year.xml");
+
     const TRun unnamed = Export(Full({"--server", host, "--place", "7", "--row", "1", "--out", dir.File("x.xml")}));
     EXPECT_EQ(unnamed.status, 2);
     EXPECT_NE(unnamed.err.find("7 is not the number of a named data place (see --list --place all)"), std::string::npos)

@@ -101,6 +101,12 @@ bool StateAllowsWork(TSessionContext& ctx_, const std::string& path) {
     }
 }
 
+//! Starts a processing screen by name, modally: through the frame's starter when the program
+//! installed one, else through the registry of this process. −1 when nothing ran (the starter said why).
+int StartScreen(TSessionContext& ctx, const char* name, const std::string& params) {
+    return ctx.Frame.StartProcess ? ctx.Frame.StartProcess(name, 1, params) : StartProcessScreen(name, 1, params);
+}
+
 }  // namespace
 
 TDataSentakuBox::TDataSentakuBox(QWidget* parent, TSessionContext& ctx, const TDataSelectionParams& params)
@@ -236,7 +242,12 @@ void TDataSentakuBox::LoadPlaces(int32_t wanted) {
     if (!DataPlacesHonoured(placeMode_)) return;
     std::vector<TDataPlace> places;
     Busy([&] { ReadDataPlaces(ctx_, places); });
-    if (places.empty()) return;  // the standard place stays offered
+    if (places.empty()) {
+        // The standard place stays offered, and it is the one listed.
+        list_.DataPlaceRec = 0;
+        ctx_.Selected.DataPlaceRec = 0;
+        return;
+    }
     const QSignalBlocker quiet(place_);
     place_->clear();
     int index = 0;
@@ -261,9 +272,7 @@ void TDataSentakuBox::ChoosePlace(int index) {
 
 void TDataSentakuBox::ManagePlaces() {
     if (busy_) return;
-    const auto& start = ctx_.Frame.StartProcess;
-    const int ran = start ? start(kDataPlaceManager, 1, {}) : StartProcessScreen(kDataPlaceManager, 1, {});
-    if (ran < 0) return;  // nothing ran; the starter said why
+    if (StartScreen(ctx_, kDataPlaceManager, {}) < 0) return;
     LoadPlaces(list_.DataPlaceRec);
     LoadList();
 }
@@ -377,11 +386,9 @@ void TDataSentakuBox::CreateDataSet(int i) {
     const TDataListRec& row = Line(i);
     const std::string params = "DataPath=" + row.LocalPath + "\rDataListRec=" + std::to_string(row.Rec) +
                                "\rPHandle=" + std::to_string(static_cast<long long>(effectiveWinId()));
-    const auto& start = ctx_.Frame.StartProcess;
-    const int ran = start ? start(kBasicSettingsScreen, 1, params) : StartProcessScreen(kBasicSettingsScreen, 1, params);
     // Only a data set that the basic settings really made can be chosen; an empty folder would
     // fail later, when it is opened.
-    if (ran < 0 || !HasCompanyDatabase(ctx_, row.LocalPath)) return;
+    if (StartScreen(ctx_, kBasicSettingsScreen, params) < 0 || !HasCompanyDatabase(ctx_, row.LocalPath)) return;
     bool chosen = false;
     Busy([&] { chosen = ChooseDataLine(ctx_, Rec(i)); });
     if (chosen) done(1);

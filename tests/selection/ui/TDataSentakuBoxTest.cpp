@@ -416,3 +416,53 @@ TEST_F(TDataSentakuBoxTest, AFreeLineAsksForANewDataSet) {
     EXPECT_TRUE(ctx.Connection.SelectedDataPath.empty());
     box->EscButton()->click();
 }
+
+// Shared data taken to this computer: the name given in its details goes to the shared data list
+// too, and a refresh tells the shared data list what the working copy holds.
+TEST_F(TDataSentakuBoxTest, TheSharedDataListFollowsTheDetailsAndTheRefresh) {
+    namespace fs = std::filesystem;
+    const std::string share = SampleInstallation::Get().root + "/share/sv0001";
+    fs::create_directories(Folder(60));
+    for (const char* file : {"rwacc.fdb", "rwacc.ini"})
+        fs::copy_file(Folder(1) + "/" + file, Folder(60) + "/" + file, fs::copy_options::overwrite_existing);
+    ExecSystem("UPDATE DATALIST SET ENTTEXT='共有', SHOUGOU='共有商事', DATATYPE=1, CODETYPE=1, VER_MAJOR=9, NETDRIVE=1,"
+               " KYOYULOCK=1, PASNAME='" + share + "' WHERE REC=60");
+    ExecSystem("INSERT INTO SERVERDATALIST (GROUPID, DRIVELETTER, REC, ENTTEXT, PASNAME) VALUES (10000, 'S', 1, '古い名前', '" +
+               share + "')");
+    auto sharedName = [&] {
+        TFbDatabase db("test");
+        db.SetDatabaseName(ctx.Connection.SysDir + "/rwaccdef.fdb");
+        db.Params() = {"user_name=" + ctx.Connection.DbUser, "password=" + ctx.Connection.DbPassword, "lc_ctype=SJIS_0208"};
+        db.Connect();
+        TFbTransaction t(db, {"read", "read_committed", "rec_version", "nowait"});
+        t.StartTransaction();
+        TFbQuery q(t);
+        q.SetSQL("SELECT ENTTEXT FROM SERVERDATALIST WHERE REC=1");
+        q.Open();
+        const std::string name = q.Eof() ? "(none)" : q.FieldByName("ENTTEXT").AsString();
+        q.Close();
+        t.Commit();
+        return name;
+    };
+
+    auto box = Open(60);
+    WhenModalOpens([&](QWidget* w) {
+        auto* details = qobject_cast<TDataSyosaiInfoBox*>(w);
+        ASSERT_TRUE(details);
+        details->NameEdit()->setText("共有の新名");
+        details->OkButton()->click();
+    });
+    box->InfoButton()->click();
+    EXPECT_EQ(sharedName(), "共有の新名");
+
+    ExecSystem("UPDATE SERVERDATALIST SET ENTTEXT='古い名前'");
+    boxes.Answer(MsgButton::Yes);
+    box->RefreshButton()->click();
+    EXPECT_EQ(sharedName(), "共有の新名");
+    box->EscButton()->click();
+
+    ExecSystem("DELETE FROM SERVERDATALIST");
+    ExecSystem("UPDATE DATALIST SET ENTTEXT='', SHOUGOU='', DATATYPE=0, CODETYPE=0, VER_MAJOR=0, NETDRIVE=0, KYOYULOCK=0,"
+               " PASNAME='" + Folder(60) + "' WHERE REC=60");
+    fs::remove_all(Folder(60));
+}
