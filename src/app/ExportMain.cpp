@@ -16,6 +16,7 @@
 #include "AtomicFile.h"
 #include "DataListText.h"
 #include "DataModule.h"
+#include "CommandLineHints.h"
 #include "DataStateRecovery.h"
 #include "ExportAll.h"
 #include "FiguresText.h"
@@ -83,6 +84,10 @@ int ClearState(TSessionContext& ctx, const TExportCandidate& set) {
             return 2;
         case TStateClear::Kept:
             std::cerr << DataStatusName(rec.Status) << ": the database server keeps this state; nothing to clear\n";
+            return 2;
+        case TStateClear::HeldOpen:
+            std::cerr << DataStatusName(rec.Status) << ": another program still has the data set open; the state "
+                      << "is left as it is (clear it once that program has ended)\n";
             return 2;
     }
     return 2;
@@ -186,6 +191,10 @@ int Run(int argc, char** argv) {
         return 2;
     }
 
+    // The wizard's messages, each followed by what to do on the command line instead of a button.
+    TCommandLineBoxes console;
+    ScopedMessageBoxes boxes(console);
+
     // Stop between data sets, never halfway: the data set in hand is released and the logon removed.
     TakeInterrupts();
 
@@ -220,4 +229,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return ExitStatusAfterInterrupt(Run(argc, argv)); }
+int main(int argc, char** argv) { return ExitStatusLeavingUnansweredCalls(ExitStatusAfterInterrupt(Run(argc, argv))); }

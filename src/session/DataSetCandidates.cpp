@@ -27,18 +27,26 @@ std::string NotOffered(const TDataListRec& row) {
     return "only the data sets of corporations and medical corporations have itemisation statements";
 }
 
+std::string NotListed(const TDataListRec& row, const std::string& dataVerMajor) {
+    if (std::string why = NotOffered(row); !why.empty()) return why;
+    if (dataVerMajor.empty() || dataVerMajor == std::to_string(row.VerMajor)) return {};
+    return "the data selection lists only data of data version " + dataVerMajor + ", this is " +
+           std::to_string(row.VerMajor) + "." + std::to_string(row.VerMinor1) + "." + std::to_string(row.VerMinor2);
+}
+
 namespace {
 
-//! The state as shown: "破損" for a line marked damaged, " (対象外)" after a data set not offered.
-std::string ShownState(std::string status, const TDataListRec& row) {
-    if (row.DataStatus == 1) status = DataStatusName(dsDamaged);
-    if (!NotOffered(row).empty()) status += " (対象外)";
+//! The state as shown: "破損" for a line marked damaged, " (対象外)" after a data set not listed.
+std::string ShownState(std::string status, const TExportCandidate& set) {
+    if (set.Row.DataStatus == 1) status = DataStatusName(dsDamaged);
+    if (!set.NotListed.empty()) status += " (対象外)";
     return status;
 }
 
 }  // namespace
 
-std::string CandidateStateText(TSessionContext& ctx, const TDataListRec& row) {
+std::string CandidateStateText(TSessionContext& ctx, const TExportCandidate& set) {
+    const TDataListRec& row = set.Row;
     std::string status = "状態不明";
     try {
         TDataInfomation info(ctx);
@@ -46,13 +54,13 @@ std::string CandidateStateText(TSessionContext& ctx, const TDataListRec& row) {
         if (info.ReadIniFile(ctx.Connection.ServerName, row.LocalPath, rec)) status = DataStatusName(rec.Status);
     } catch (const std::exception&) {
     }
-    return ShownState(status, row);
+    return ShownState(status, set);
 }
 
 std::vector<std::string> CandidateStateTexts(TSessionContext& ctx, const std::vector<TExportCandidate>& sets) {
     std::vector<std::string> texts;
     if (!DataPlacesHonoured(ctx.Connection.DataPlaceMode)) {
-        for (const TExportCandidate& set : sets) texts.push_back(CandidateStateText(ctx, set.Row));
+        for (const TExportCandidate& set : sets) texts.push_back(CandidateStateText(ctx, set));
         return texts;
     }
     const std::set<std::string> attached = ctx.DM().AttachedDatabaseFiles(ctx.Connection.ServerName);
@@ -60,7 +68,7 @@ std::vector<std::string> CandidateStateTexts(TSessionContext& ctx, const std::ve
         const TDataListRec& row = set.Row;
         const std::string file = LowerAscii(IncludeTrailingBackslash(row.LocalPath) + ctx.DM().CompanyDatabaseFile());
         const TDataStatus status = row.DataLock != 0 ? dsDataLock : attached.count(file) ? dsInUse : dsFree;
-        texts.push_back(ShownState(DataStatusName(status), row));
+        texts.push_back(ShownState(DataStatusName(status), set));
     }
     return texts;
 }
