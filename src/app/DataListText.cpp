@@ -1,14 +1,36 @@
 #include "DataListText.h"
 
 namespace rendo {
+namespace {
+
+const char* const kHeading = "No\tコード\tデータ名\t会計年度\t会計期間\tデータフォルダ\t状態\n";
+
+void PrintLine(const TExportCandidate& set, const std::string& state, std::ostream& out) {
+    const TDataListRec& r = set.Row;
+    out << set.No << '\t' << r.DataCode << '\t' << r.DispName << '\t' << r.Nendo << " 期\t" << r.PeriodText << '\t'
+        << r.LocalPath << '\t' << state << '\n';
+}
+
+}  // namespace
 
 void PrintDataList(TSessionContext& ctx, const std::vector<TExportCandidate>& sets, std::ostream& out) {
-    out << "No\tコード\tデータ名\t会計年度\t会計期間\tデータフォルダ\t状態\n";
-    for (const TExportCandidate& set : sets) {
-        const TDataListRec& r = set.Row;
-        out << set.No << '\t' << r.DataCode << '\t' << r.DispName << '\t' << r.Nendo << " 期\t" << r.PeriodText << '\t'
-            << r.LocalPath << '\t' << CandidateStateText(ctx, set) << '\n';
+    out << kHeading;
+    const std::vector<std::string> states = CandidateStateTexts(ctx, sets);
+    for (size_t i = 0; i < sets.size(); ++i) PrintLine(sets[i], states[i], out);
+}
+
+void PrintPlacesDataList(TSessionContext& ctx, const std::vector<TPlaceDataList>& places, std::ostream& out) {
+    const int32_t before = ctx.Selected.DataPlaceRec;
+    out << "場所\t場所名\t" << kHeading;
+    for (const TPlaceDataList& place : places) {
+        ctx.Selected.DataPlaceRec = place.Place.Rec;
+        const std::vector<std::string> states = CandidateStateTexts(ctx, place.Sets);
+        for (size_t i = 0; i < place.Sets.size(); ++i) {
+            out << place.Place.Rec << '\t' << place.Place.Name << '\t';
+            PrintLine(place.Sets[i], states[i], out);
+        }
     }
+    ctx.Selected.DataPlaceRec = before;
 }
 
 }  // namespace rendo

@@ -134,6 +134,36 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
     return OutcomeNumber(done.outcome);
 }
 
+//! Makes the named data place `place` the session's; false (said why) when there is none of that number.
+bool UsePlace(TExportSession& session, int32_t place) {
+    std::vector<TDataPlace> places;
+    if (!session.ReadDataPlaces(places)) return false;
+    for (const TDataPlace& p : places) {
+        if (p.Rec != place) continue;
+        session.UseDataPlace(place);
+        return true;
+    }
+    std::cerr << "rendo-export: " << place << " is not the number of a named data place (see --list --place all)\n";
+    return false;
+}
+
+//! --list --place all: the data sets of every named data place.
+int ListAllPlaces(TExportSession& session) {
+    PhaseBegins("data-list");
+    std::vector<TDataPlace> places;
+    if (!session.ReadDataPlaces(places)) return 2;
+    std::vector<TPlaceDataList> lists;
+    for (const TDataPlace& place : places) {
+        session.UseDataPlace(place.Rec);
+        lists.push_back({place, {}});
+        if (!session.ReadDataList(lists.back().Sets)) return 2;
+    }
+    session.UseDataPlace(0);
+    PrintPlacesDataList(session.Context(), lists, std::cout);
+    std::cout.flush();
+    return 0;
+}
+
 //! The whole run; the session is gone (data sets freed, logon removed) when it returns.
 int Run(int argc, char** argv) {
     TExportOptions o;
@@ -180,6 +210,8 @@ int Run(int argc, char** argv) {
     if (!session.StartUp()) return 2;
     if (!LogOnAndForgetPassword(session, o.operatorCode, password, o.server)) return 2;
 
+    if (o.allPlaces) return ListAllPlaces(session);
+    if (o.place != 0 && !UsePlace(session, o.place)) return 2;
     std::vector<TExportCandidate> sets;
     if (!session.ReadDataList(sets)) return 2;
     if (o.list) {

@@ -36,7 +36,7 @@ const char* ExportUsage() {
     return "usage: rendo-export --operator CODE [--password-file FILE] [--server HOST]\n"
            "                    (--list | --row N | --data PATH | --all)\n"
            "                    [--from PERIOD] [--to PERIOD] [--tax incl|excl] [--out FILE|FOLDER]\n"
-           "                    [--jobs N]\n"
+           "                    [--jobs N] [--place N|all]\n"
            "                    [--check [--change-factor N] | --preview [--format text|csv|json]\n"
            "                     | --clear-state]\n"
            "       rendo-export --verify FILE [--format text|csv|json]\n"
@@ -54,6 +54,11 @@ const char* ExportUsage() {
            "  --row N               the data set of row N of the data list (the No of --list)\n"
            "  --data PATH           the data set in folder PATH\n"
            "  --all                 every data set of the data list that the wizard would open\n"
+           "  --place N             with --server: the data list of data place N (the number of\n"
+           "                        --list --place all) for --list, --row and --all; default 0, the\n"
+           "                        standard place\n"
+           "  --place all           with --list: the data sets of every named data place, with the\n"
+           "                        place in the first column\n"
            "  --from PERIOD         first period: a panel cell 0-15 (3, 7, 11 adjustment periods, the\n"
            "                        cell after the last month the closing period) or a month YYYY-MM\n"
            "                        of the fiscal year; default the month bookkeeping starts\n"
@@ -130,6 +135,16 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
             o.dataPath = value();
             if (o.dataPath.empty()) throw EUsageError("--data takes the folder of a data set, not an empty text");
             setTarget(TExportOptions::Target::Data);
+        } else if (arg == "--place") {
+            const std::string text = value();
+            if (text == "all") {
+                o.allPlaces = true;
+            } else {
+                const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.place);
+                if (!AllDigits(text) || ec != std::errc() || end != text.data() + text.size())
+                    throw EUsageError("--place takes the number of a data place (0 the standard place) or all, not \"" + text + "\"");
+                o.allPlaces = false;
+            }
         } else if (arg == "--all") {
             setTarget(TExportOptions::Target::All);
         } else if (arg == "--from") {
@@ -202,6 +217,10 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
         throw EUsageError("choose the data set with --row N, --data PATH or --all (--list shows the data list)");
     if (o.target == TExportOptions::Target::All && o.out.empty())
         throw EUsageError("--all needs --out FOLDER for its files");
+    if ((o.allPlaces || o.place != 0) && o.server.empty())
+        throw EUsageError("--place is for data on a database server (--server): on this computer there is only the standard data place");
+    if (o.allPlaces && (!o.list || o.target != TExportOptions::Target::None))
+        throw EUsageError("--place all is for --list: a data set is chosen in one data place (--place N)");
     if (o.jobs != 0 && o.target != TExportOptions::Target::All)
         throw EUsageError("--jobs is for --all: one data set is exported by one job");
     return o;

@@ -38,6 +38,8 @@ struct TExportOptions {
     TFiguresFormat format = TFiguresFormat::Text;  // of --preview and --verify
     int changeFactor = kDefaultChangeFactor;       // of --check: growth or shrinkage against last year that it names
     std::string verifyFile;
+    int place = 0;           // data place (its REC) of --list, --row and --all; 0 the standard place
+    bool allPlaces = false;  // --list --place all: the data sets of every named data place
 };
 
 //! Reads the options (without the program name). Throws EUsageError.

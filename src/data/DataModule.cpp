@@ -6,6 +6,7 @@
 
 #include "AppInfo.h"
 #include "CallerWindow.h"
+#include "DataListPlace.h"
 #include "DbErrorReport.h"
 #include "FbError.h"
 #include "FbValidationProcess.h"
@@ -471,16 +472,39 @@ void TDM::FindDataListRec(const std::string& dataPath, int& listRec, int& childR
     try {
         TTransactionScope scope(IBTransactionDEF);
         TFbQuery q(IBTransactionDEF, "QueryDef");
-        q.AddSQL("SELECT REC FROM DATALIST");
+        const TDataListPlace place = SessionDataListPlace(ctx_);
+        q.AddSQL("SELECT REC FROM " + place.Table());
         q.AddSQL("WHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)");
+        if (place.Extended()) q.AddSQL(place.Condition());
         q.ParamByName("GROUPID").SetInteger(cs.GroupId);
         q.ParamByName("PASNAME").SetString(UpperAscii(dataPath));
+        place.Bind(q);
         for (q.Open(); !q.Eof(); q.Next()) listRec = q.FieldByName("REC").AsInteger();
         q.Close();
         scope.Commit();
     } catch (const std::exception& e) {
         ReportDbError(ctx_, e, "TDM.FindDataListRec", {}, true);
     }
+}
+
+std::set<std::string> TDM::AttachedDatabaseFiles(const std::string& hostArg) {
+    const TConnectionSettings& cs = ctx_.Connection;
+    const std::string host = hostArg.empty() ? cs.ServerName : hostArg;
+    const bool local = cs.DataPlaceMode == 0 || host == "127.0.0.1";
+    std::set<std::string> files;
+    try {
+        IBServerProperties1.Detach();
+        IBServerProperties1.SetProtocol(local ? TFbService::Protocol::Local : TFbService::Protocol::TCP);
+        IBServerProperties1.SetServerName(local ? std::string() : host);
+        IBServerProperties1.Params() = ServiceParams(cs);
+        for (const std::string& name : IBServerProperties1.AttachedDatabases()) files.insert(LowerAscii(name));
+        IBServerProperties1.Detach();
+    } catch (const std::exception& e) {
+        IBServerProperties1.Detach();
+        files.clear();
+        ReportDbError(ctx_, e, "TDM.AccDatInConnection", kMsgInConnection, true);
+    }
+    return files;
 }
 
 bool TDM::AccDatInConnection(int databaseKind, const std::string& hostArg, bool keepOwnConnection, const std::string& folder) {

@@ -15,6 +15,7 @@
 #include "CompanyWriter.h"
 #include "DataInfoFile.h"
 #include "ConnectionSettings.h"
+#include "DataPlaces.h"
 #include "DatabaseBuilder.h"
 #include "FbDatabase.h"
 #include "FbQuery.h"
@@ -125,13 +126,17 @@ void AddOperator(TFbTransaction& tr, int32_t code, const std::string& name, int 
     q.ExecSQL();
 }
 
-void RegisterInDataList(TFbTransaction& tr, int32_t rec, const TSampleCompany& c)
+//! Fills the free data list row `rec` of data place `place` with the data set `c`.
+void RegisterInDataList(TFbTransaction& tr, int32_t rec, const TSampleCompany& c, int32_t place = 0)
 {
     TFbQuery q(tr);
-    q.SetSQL("UPDATE DATALIST SET ENTTEXT=:ENTTEXT, SHOUGOU=:SHOUGOU, DATATYPE=:DATATYPE, CODETYPE=:CODETYPE,"
+    q.SetSQL(std::string("UPDATE ") + (place == 0 ? "DATALIST" : "DATALIST_EX") +
+             " SET ENTTEXT=:ENTTEXT, SHOUGOU=:SHOUGOU, DATATYPE=:DATATYPE, CODETYPE=:CODETYPE,"
              " NENDO=:NENDO, KISHU=:KISHU, KIMATU=:KIMATU, TANTOU=:TANTOU, VER_MAJOR=:VER_MAJOR,"
              " VER_MINOR1=:VER_MINOR1, VER_MINOR2=:VER_MINOR2, VER_TEXT=:VER_TEXT, DATACODE=:DATACODE"
-             " WHERE REC=:REC");
+             " WHERE REC=:REC" + (place == 0 ? std::string() : " AND DATAPLACEREC=:DATAPLACEREC"));
+    if (place != 0)
+        q.ParamByName("DATAPLACEREC").SetInteger(place);
     q.ParamByName("ENTTEXT").SetString(c.entText);
     q.ParamByName("SHOUGOU").SetString(c.shougou);
     q.ParamByName("DATATYPE").SetInteger(c.dataType);
@@ -179,6 +184,50 @@ void WriteDataInformation(const fs::path& folder, const TSampleCompany& c, const
     rec.VerText = VersionName(c);
     if (!WriteDataInfoFile(folder.string(), TDataInfoSection::Both, rec))
         throw std::runtime_error("rendo-sampledata: cannot write the data information file in " + folder.string());
+}
+
+//! The office's data places: the standard one and a second named place (number
+//! kSampleSecondPlace) whose data list holds copies of the first corporation's and the first
+//! medical corporation's data sets, so that the same books can be exported from either place.
+//! Nothing is copied when the installation has no such data sets.
+void AddDataPlaces(TFbDatabase& sys, const fs::path& sysDir, const TAppInfoRec& info,
+                   const std::vector<TSampleDataSet>& sets, const std::map<int32_t, std::string>& folders)
+{
+    std::vector<int32_t> copied;
+    for (int32_t dataType : {1, 3})
+        for (size_t i = 0; i < sets.size(); ++i)
+            if (sets[i].company.dataType == dataType) {
+                copied.push_back(static_cast<int32_t>(i) + 1);
+                break;
+            }
+    TFbTransaction tr(sys, {"write", "concurrency", "nowait"});
+    tr.StartTransaction();
+    CreateDataPlaceRows(tr, sysDir.string());
+    TFbQuery q(tr);
+    q.SetSQL("UPDATE DATAPLACEMAN SET NAME=:NAME WHERE REC=:REC");
+    q.ParamByName("NAME").SetString(kSampleSecondPlaceName);
+    q.ParamByName("REC").SetInteger(kSampleSecondPlace);
+    q.ExecSQL();
+    std::map<int32_t, std::string> placeFolders;
+    q.SetSQL("SELECT REC, PATHNAME FROM SP_DATALIST_INSERT(:PLACE, :PATHTEXT, :MAXCNT)");
+    q.ParamByName("PLACE").SetInteger(kSampleSecondPlace);
+    char number[8];
+    std::snprintf(number, sizeof number, "%.2d", kSampleSecondPlace);
+    q.ParamByName("PATHTEXT").SetString(sysDir.string() + number);
+    q.ParamByName("MAXCNT").SetInteger(std::max<int32_t>(info.Zaimu.DataListCnt, static_cast<int32_t>(copied.size())));
+    for (q.Open(); !q.Eof(); q.Next())
+        placeFolders[q.FieldByName("REC").AsInteger()] = q.FieldByName("PATHNAME").AsString();
+    q.Close();
+    int32_t rec = 0;
+    for (int32_t from : copied) {
+        const fs::path folder = placeFolders.at(++rec);
+        fs::create_directories(folder);
+        const fs::path database = info.Zaimu.DataFile;
+        for (const fs::path& file : {database, fs::path(database).replace_extension(".ini")})
+            fs::copy_file(fs::path(folders.at(from)) / file, folder / file);
+        RegisterInDataList(tr, rec, sets[from - 1].company, kSampleSecondPlace);
+    }
+    tr.Commit();
 }
 
 }  // namespace
@@ -337,6 +386,10 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
         q.ParamByName("DATADIR").SetString(folders.at(1));
         q.ExecSQL();
         tr.Commit();
+    }
+    if (options.batch == 0) {
+        say("data places");
+        AddDataPlaces(sys, sysDir, info, sets, folders);
     }
     FinishDatabase(sys);
     for (const auto& [chart, copy] : emptySchemas)

@@ -28,6 +28,11 @@ struct TSampleInstallationResult {
 inline constexpr int32_t kSampleFullOperator = 11;
 inline constexpr int32_t kSampleRestrictedOperator = 12;
 
+//! The second named data place of a sample installation (not made with a batch), whose data list
+//! holds copies of the first corporation and the first medical corporation.
+inline constexpr int32_t kSampleSecondPlace = 1;
+inline constexpr const char* kSampleSecondPlaceName = "第二事務所";
+
 //! The seed of the journal of the data set in data-list row `rec` of an installation made with `seed`.
 uint64_t SampleJournalSeed(uint64_t seed, int32_t rec);
 

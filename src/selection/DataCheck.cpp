@@ -1,6 +1,7 @@
 #include "DataCheck.h"
 
 #include "ConnectionSettings.h"
+#include "DataListPlace.h"
 #include "DataModule.h"
 #include "Folders.h"
 #include "MessageBox.h"
@@ -31,8 +32,11 @@ int CheckDataSet(TSessionContext& ctx, const std::string& host, const std::strin
             TTransactionScope scope(dm.IBTransactionDEF);
             TFbQuery q(dm.IBTransactionDEF, "IBSQLDEF");
             if (child == 0) {
-                q.AddSQL("UPDATE DATALIST SET DATA_STATUS=1");
+                const TDataListPlace place = SessionDataListPlace(ctx);
+                q.AddSQL("UPDATE " + place.Table() + " SET DATA_STATUS=1");
                 q.AddSQL("WHERE REC=:REC");
+                if (place.Extended()) q.AddSQL(place.Condition());
+                place.Bind(q);
             } else {
                 q.AddSQL("UPDATE CHILD_DATALIST SET DATA_STATUS=1");
                 q.AddSQL("WHERE REC=:REC AND ROWNO=:ROWNO");

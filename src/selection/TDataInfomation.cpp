@@ -9,6 +9,7 @@
 #include "DataCheck.h"
 #include "ConnectionSettings.h"
 #include "DataModule.h"
+#include "DataListPlace.h"
 #include "DbErrorReport.h"
 #include "FbError.h"
 #include "Folders.h"
@@ -199,17 +200,22 @@ bool TDataInfomation::ReadFromDataList(const std::string& host, const std::strin
     TDM& dm = ctx_.DM();
     const TConnectionSettings& cs = ctx_.Connection;
     const std::string upperPath = UpperAscii(dataPath);
-    const std::string table = upperPath.find("/DATA/") != std::string::npos ? "DATALIST" : "DATALIST_EX";
+    // The row belongs to the data place the data set was chosen in. Telling the table by the look
+    // of the path would read the standard place's rows for any place whose folder has a "data" in
+    // it, and any other place's rows for a standard place elsewhere.
+    const TDataListPlace place = SessionDataListPlace(ctx_);
     try {
         TTransactionScope scope(dm.IBTransactionDEF);
         TFbQuery q(dm.IBTransactionDEF, "QueryDef");
         q.AddSQL("SELECT D.DATALOCK,O.OPCODE,O.OPNAME,");
         q.AddSQL("D.ENTTEXT,D.DATACODE,D.DATATYPE,D.CODETYPE,D.SHOUGOU,D.NENDO,D.KISHU,D.KIMATU,D.TANTOU,D.UPDATE_LOCK,D.VER_TEXT");
-        q.AddSQL("FROM " + table + " D");
+        q.AddSQL("FROM " + place.Table() + " D");
         q.AddSQL("LEFT JOIN OPERATOR O ON(D.GROUPID=O.GROUPID AND D.DATALOCK=O.OPCODE)");
         q.AddSQL("WHERE (D.DATALOCK<>0)AND(UPPER(D.PASNAME)=:PASNAME)AND(D.GROUPID=:GROUPID)");
+        if (place.Extended()) q.AddSQL(place.Condition("D"));
         q.ParamByName("PASNAME").SetString(upperPath);
         q.ParamByName("GROUPID").SetInteger(cs.GroupId);
+        place.Bind(q);
         q.Open();
         if (!q.Eof()) {
             rec.Status = dsDataLock;

@@ -87,19 +87,16 @@ int32_t DataListBoundary(const TSessionContext& ctx) {
     return n > 0 ? n : 120;
 }
 
-TDataSentakuListCtl::TDataSentakuListCtl(TSessionContext& ctx) : PlaceMode(ctx.Connection.DataPlaceMode), ctx_(ctx) {}
+TDataSentakuListCtl::TDataSentakuListCtl(TSessionContext& ctx)
+    : PlaceMode(ctx.Connection.DataPlaceMode), DataPlaceRec(ctx.Selected.DataPlaceRec), ctx_(ctx) {}
 
-std::string TDataSentakuListCtl::Table() const {
-    return (PlaceMode == 1 || PlaceMode == 2) && DataPlaceRec > 0 ? "DATALIST_EX" : "DATALIST";
-}
+TDataListPlace TDataSentakuListCtl::Place() const { return {PlaceMode, DataPlaceRec}; }
 
-std::string TDataSentakuListCtl::PlaceCondition() const {
-    return Table() == "DATALIST_EX" ? "AND (DATAPLACEREC=:DATAPLACEREC)" : "";
-}
+std::string TDataSentakuListCtl::Table() const { return Place().Table(); }
 
-void TDataSentakuListCtl::BindPlace(TFbQuery& q) const {
-    if (Table() == "DATALIST_EX") q.ParamByName("DATAPLACEREC").SetInteger(DataPlaceRec);
-}
+std::string TDataSentakuListCtl::PlaceCondition() const { return Place().Condition(); }
+
+void TDataSentakuListCtl::BindPlace(TFbQuery& q) const { Place().Bind(q); }
 
 TDataListRec TDataSentakuListCtl::ReadRow(TFbQuery& q, bool child) const {
     TDataListRec r;
@@ -194,12 +191,16 @@ bool TDataSentakuListCtl::Execute(int sortKey, bool descending, bool excludeTake
             for (q.Open(); !q.Eof(); q.Next()) Rows.push_back({ReadRow(q, false), {}});
             q.Close();
         }
-        q.SetSQL(std::string("SELECT ") + kColumns + ",ROWNO FROM CHILD_DATALIST");
-        q.AddSQL("WHERE (GROUPID=:GROUPID)");
-        q.AddSQL("ORDER BY REC,PASNAME");
-        q.ParamByName("GROUPID").SetInteger(cs.GroupId);
-        for (q.Open(); !q.Eof(); q.Next()) Children.push_back(ReadRow(q, true));
-        q.Close();
+        // Sub-data sets hang on rows of the standard place only; another place's row of the same
+        // number is another data set.
+        if (!Place().Extended()) {
+            q.SetSQL(std::string("SELECT ") + kColumns + ",ROWNO FROM CHILD_DATALIST");
+            q.AddSQL("WHERE (GROUPID=:GROUPID)");
+            q.AddSQL("ORDER BY REC,PASNAME");
+            q.ParamByName("GROUPID").SetInteger(cs.GroupId);
+            for (q.Open(); !q.Eof(); q.Next()) Children.push_back(ReadRow(q, true));
+            q.Close();
+        }
         AttachChildren();
     });
 }
@@ -300,6 +301,7 @@ bool TDataSentakuListCtl::GetDataListRecord(const std::string& dataPath, TDataSe
 
 bool TDataSentakuListCtl::ReadChildren(int32_t rec, TDataListArray& out) {
     out.clear();
+    if (Place().Extended()) return true;
     return OnSystemDatabase(ctx_, "TDataSentakuListCtl.GetDataListRecord", kMsgChildRead, false, [&](TFbTransaction& t) {
         TFbQuery q(t, "IBSQLDEF");
         q.AddSQL(std::string("SELECT ") + kColumns + ",ROWNO FROM CHILD_DATALIST");
@@ -409,6 +411,7 @@ bool TDataSentakuListCtl::DeleteDataListRecord(const TDataListRec& row) {
         q.ParamByName("REC").SetInteger(DataListBoundary(ctx_));
         BindPlace(q);
         q.ExecSQL();
+        if (Place().Extended()) return;  // another place's rows have no sub-data sets
         q.SetSQL("DELETE FROM CHILD_DATALIST");
         q.AddSQL("WHERE (REC=:REC)");
         q.ParamByName("REC").SetInteger(row.Rec);
@@ -614,12 +617,15 @@ bool TDataSentakuListCtl::UpdateListSummary(const std::string& dataPath, const T
     return OnSystemDatabase(ctx_, "TDataSentakuListCtl.InsertDataListRecord", "データリストの追加に失敗しました。", true,
                             [&](TFbTransaction& t) {
         TFbQuery q(t, "IBSQLDEF");
-        for (const char* table : {"DATALIST", "CHILD_DATALIST"}) {
-            q.SetSQL(std::string("UPDATE ") + table + " SET ENTTEXT=:ENTTEXT,SHOUGOU=:SHOUGOU,DATATYPE=:DATATYPE,");
+        std::vector<std::string> tables{Table()};
+        if (!Place().Extended()) tables.push_back("CHILD_DATALIST");
+        for (const std::string& table : tables) {
+            q.SetSQL("UPDATE " + table + " SET ENTTEXT=:ENTTEXT,SHOUGOU=:SHOUGOU,DATATYPE=:DATATYPE,");
             q.AddSQL("CODETYPE=:CODETYPE,NENDO=:NENDO,TANTOU=:TANTOU,VER_MAJOR=:VER_MAJOR,VER_MINOR1=:VER_MINOR1,");
             q.AddSQL("VER_MINOR2=:VER_MINOR2,VER_TEXT=:VER_TEXT,UPDATE_LOCK=:UPDATE_LOCK,DATACODE=:DATACODE,");
             q.AddSQL("KISHU=:KISHU,KIMATU=:KIMATU");
             q.AddSQL("WHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)");
+            if (table == Table() && !PlaceCondition().empty()) q.AddSQL(PlaceCondition());
             q.ParamByName("ENTTEXT").SetString(FirstCharacters(info.DataListName, kListNameLength));
             q.ParamByName("SHOUGOU").SetString(FirstCharacters(info.Shougou, kListNameLength));
             q.ParamByName("DATATYPE").SetInteger(info.DataKbn);
@@ -639,6 +645,7 @@ bool TDataSentakuListCtl::UpdateListSummary(const std::string& dataPath, const T
             q.ParamByName("KIMATU").SetDate(kimatu);
             q.ParamByName("GROUPID").SetInteger(ctx_.Connection.GroupId);
             q.ParamByName("PASNAME").SetString(UpperAscii(dataPath));
+            if (table == Table()) BindPlace(q);
             q.ExecSQL();
         }
     });

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "DataListPlace.h"
 #include "SessionContext.h"
 #include "TDataInfomationRec.h"
 #include "TDataListRec.h"
@@ -16,11 +17,12 @@ class TFbQuery;
 //! a failure value with the database unchanged.
 class TDataSentakuListCtl {
 public:
-    //! A control on the standard data place (DATALIST), with the place mode of the connection settings.
+    //! A control on the data place of the session's chosen data set, with the place mode of the
+    //! connection settings.
     explicit TDataSentakuListCtl(TSessionContext& ctx);
 
     int PlaceMode = 0;     // copy of DataPlaceMode
-    int DataPlaceRec = 0;  // 0 standard place; another place only in modes 1 and 2
+    int32_t DataPlaceRec = 0;  // 0 standard place; another place only in modes 1 and 2
     int FilterMode = 0;    // 0 all rows, 1 named rows only, 2 free rows only
     int32_t NendoFilter = 0;
     std::string ShougouFilter;
@@ -35,6 +37,7 @@ public:
 
     //! DATALIST, or DATALIST_EX for another data place.
     std::string Table() const;
+    TDataListPlace Place() const;
 
     //! Reads the main rows and the child rows of the group. Sort keys: 0 `customOrder` (an ORDER BY
     //! clause of the caller's own), 1 row number, 2 name, 3 fiscal year, 4 period start, 5 folder,
@@ -72,6 +75,9 @@ public:
     bool UpdateServerDataListRecord(const std::string& driveLetter, const TDataListRec& row);
     bool UpdateServerDataListChildRecord(const std::string& driveLetter, const TDataListRec& child);
     bool DeleteServerDataListChildRecord(const std::string& driveLetter, int32_t rec, int32_t rowNo);
+    //! Copies the name, summary and update lock of a shared line into the rows of the shared data
+    //! list that hold its shared folder (main and child rows, whatever their drive).
+    bool UpdateServerListSummary(const TDataListRec& line);
     //! "sv%.4d" of the highest "sv" folder of `folder` on the drive plus `increment`; "sv0001" on error.
     std::string NewSharedFolderName(const std::string& folder, const std::string& driveLetter, int32_t increment);
 

@@ -9,6 +9,7 @@
 #include "DbErrorReport.h"
 #include "Folders.h"
 #include "ShellOperations.h"
+#include "TextRoutines.h"
 #include "TDataInfomation.h"
 #include "TDataSentakuListCtl.h"
 #include "WorkingPath.h"
@@ -51,7 +52,9 @@ int TDataSentakuListCtl::ReadSharedRow(const std::string& path, TDataSentakuRec&
                 TFbQuery q(dm.IBTransactionDEF, "IBSQLDEF");
                 q.AddSQL("SELECT REC FROM " + Table());
                 q.AddSQL("WHERE (PASNAME=:PASNAME)");
+                if (!PlaceCondition().empty()) q.AddSQL(PlaceCondition());
                 q.ParamByName("PASNAME").SetString(sharePath);
+                BindPlace(q);
                 q.Open();
                 if (!q.Eof()) rec = q.FieldByName("REC").AsInteger();
                 q.Close();
@@ -187,6 +190,44 @@ int TDataSentakuListCtl::ReturnSharedData(TDataSentakuRec& r, bool withChildren)
         }
     }
     return 1;
+}
+
+bool TDataSentakuListCtl::UpdateServerListSummary(const TDataListRec& line) {
+    if (ReadOnly || line.DataPath.empty()) return false;
+    TDM& dm = ctx_.DM();
+    TTransactionScope scope(dm.IBTransactionDEF);
+    try {
+        TFbQuery q(dm.IBTransactionDEF, "IBSQLDEF");
+        for (const char* table : {"SERVERDATALIST", "CHILD_SERVERDATALIST"}) {
+            q.SetSQL(std::string("UPDATE ") + table + " SET ENTTEXT=:ENTTEXT,SHOUGOU=:SHOUGOU,DATATYPE=:DATATYPE,");
+            q.AddSQL("CODETYPE=:CODETYPE,NENDO=:NENDO,KISHU=:KISHU,KIMATU=:KIMATU,TANTOU=:TANTOU,VER_MAJOR=:VER_MAJOR,");
+            q.AddSQL("VER_MINOR1=:VER_MINOR1,VER_MINOR2=:VER_MINOR2,VER_TEXT=:VER_TEXT,UPDATE_LOCK=:UPDATE_LOCK,DATACODE=:DATACODE");
+            q.AddSQL("WHERE (GROUPID=:GROUPID) AND (UPPER(PASNAME)=:PASNAME)");
+            q.ParamByName("ENTTEXT").SetString(FirstCharacters(line.EntText, 20));
+            q.ParamByName("SHOUGOU").SetString(FirstCharacters(line.Shougou, 20));
+            q.ParamByName("DATATYPE").SetInteger(line.DataType);
+            q.ParamByName("CODETYPE").SetInteger(line.CodeType);
+            q.ParamByName("NENDO").SetInteger(line.Nendo);
+            q.ParamByName("KISHU").SetDate(line.Kishu);
+            q.ParamByName("KIMATU").SetDate(line.Kimatu);
+            q.ParamByName("TANTOU").SetInteger(line.Tantou);
+            q.ParamByName("VER_MAJOR").SetInteger(line.VerMajor);
+            q.ParamByName("VER_MINOR1").SetInteger(line.VerMinor1);
+            q.ParamByName("VER_MINOR2").SetInteger(line.VerMinor2);
+            q.ParamByName("VER_TEXT").SetString(FirstCharacters(line.VerText, 20));
+            q.ParamByName("UPDATE_LOCK").SetInteger(line.UpdateLock);
+            q.ParamByName("DATACODE").SetString(line.DataCode);
+            q.ParamByName("GROUPID").SetInteger(ctx_.Connection.GroupId);
+            q.ParamByName("PASNAME").SetString(UpperAscii(line.DataPath));
+            q.ExecSQL();
+        }
+        scope.Commit();
+        return true;
+    } catch (const std::exception& e) {
+        scope.EndAfterFailure(true);
+        ReportDbError(ctx_, e, "TDataSentakuListCtl.UpdateServerDataListRecord", "共有データリストの更新に失敗しました。", true);
+        return false;
+    }
 }
 
 }  // namespace rendo

@@ -1,8 +1,13 @@
 #include "DataSetCandidates.h"
 
 #include <exception>
+#include <set>
 
 #include "ConnectionSettings.h"
+#include "DataListPlace.h"
+#include "DataModule.h"
+#include "Folders.h"
+#include "TextRoutines.h"
 #include "DataListConditions.h"
 #include "TDataInfomation.h"
 
@@ -29,6 +34,17 @@ std::string NotListed(const TDataListRec& row, const std::string& dataVerMajor) 
            std::to_string(row.VerMajor) + "." + std::to_string(row.VerMinor1) + "." + std::to_string(row.VerMinor2);
 }
 
+namespace {
+
+//! The state as shown: "破損" for a line marked damaged, " (対象外)" after a data set not listed.
+std::string ShownState(std::string status, const TExportCandidate& set) {
+    if (set.Row.DataStatus == 1) status = DataStatusName(dsDamaged);
+    if (!set.NotListed.empty()) status += " (対象外)";
+    return status;
+}
+
+}  // namespace
+
 std::string CandidateStateText(TSessionContext& ctx, const TExportCandidate& set) {
     const TDataListRec& row = set.Row;
     std::string status = "状態不明";
@@ -38,9 +54,23 @@ std::string CandidateStateText(TSessionContext& ctx, const TExportCandidate& set
         if (info.ReadIniFile(ctx.Connection.ServerName, row.LocalPath, rec)) status = DataStatusName(rec.Status);
     } catch (const std::exception&) {
     }
-    if (row.DataStatus == 1) status = DataStatusName(dsDamaged);
-    if (!set.NotListed.empty()) status += " (対象外)";
-    return status;
+    return ShownState(status, set);
+}
+
+std::vector<std::string> CandidateStateTexts(TSessionContext& ctx, const std::vector<TExportCandidate>& sets) {
+    std::vector<std::string> texts;
+    if (!DataPlacesHonoured(ctx.Connection.DataPlaceMode)) {
+        for (const TExportCandidate& set : sets) texts.push_back(CandidateStateText(ctx, set));
+        return texts;
+    }
+    const std::set<std::string> attached = ctx.DM().AttachedDatabaseFiles(ctx.Connection.ServerName);
+    for (const TExportCandidate& set : sets) {
+        const TDataListRec& row = set.Row;
+        const std::string file = LowerAscii(IncludeTrailingBackslash(row.LocalPath) + ctx.DM().CompanyDatabaseFile());
+        const TDataStatus status = row.DataLock != 0 ? dsDataLock : attached.count(file) ? dsInUse : dsFree;
+        texts.push_back(ShownState(DataStatusName(status), set));
+    }
+    return texts;
 }
 
 }  // namespace rendo

@@ -27,4 +27,9 @@ std::string NotListed(const TDataListRec& row, const std::string& dataVerMajor);
 //! marked damaged, with " (対象外)" after it when the wizard's data selection does not list it.
 std::string CandidateStateText(TSessionContext& ctx, const TExportCandidate& set);
 
+//! CandidateStateText of many data sets, in their order. On a database server the state comes
+//! from each row's data lock and one look at the server's attachments, not from an attachment
+//! to every data set, so that a list of thousands is shown at once.
+std::vector<std::string> CandidateStateTexts(TSessionContext& ctx, const std::vector<TExportCandidate>& sets);
+
 }  // namespace rendo

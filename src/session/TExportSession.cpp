@@ -8,6 +8,7 @@
 #include "CompareVersion.h"
 #include "DataCheck.h"
 #include "DataModule.h"
+#include "DataListPlace.h"
 #include "DataModuleEngine.h"
 #include "DataSetUse.h"
 #include "EDataExportError.h"
@@ -118,8 +119,10 @@ bool TExportSession::LogOn(const std::string& operatorCode, const std::string& p
         return false;
     }
     if (!AcceptLogon()) return false;
-    // The operator's last data folder is the wizard's starting point; a batch names its data sets.
+    // The operator's last data folder is the wizard's starting point; a batch names its data sets,
+    // and their data place.
     ctx_.Connection.SelectedDataPath.clear();
+    ctx_.Selected.DataPlaceRec = 0;
     return true;
 }
 
@@ -130,6 +133,8 @@ bool TExportSession::AcceptLogon() {
         return false;
     }
     dm_->LoadGengo();
+    // The operator's last data folder lies in the data place the operator chose last.
+    if (DataPlacesHonoured(ctx_.Connection.DataPlaceMode)) ctx_.Selected.DataPlaceRec = LastDataPlace(ctx_);
     return true;
 }
 
@@ -151,6 +156,7 @@ bool TExportSession::StartBeside(const TExportSession& logon) {
     ctx_.Shared = logon.ctx_.Shared;
     ctx_.Logon = logon.ctx_.Logon;
     ctx_.Selected.SharedAutoMode = logon.ctx_.Selected.SharedAutoMode;
+    ctx_.Selected.DataPlaceRec = logon.ctx_.Selected.DataPlaceRec;
     dm_ = std::make_unique<TDM>(ctx_);
     dm_->TakeOperatorSettings(*logon.dm_);
     beside_ = true;
@@ -171,6 +177,12 @@ bool TExportSession::ReadDataList(std::vector<TExportCandidate>& out) {
                 out.push_back({child, std::to_string(child.Rec) + "-" + std::to_string(child.RowNo), NotListed(child, generation)});
     }
     return true;
+}
+
+bool TExportSession::ReadDataPlaces(std::vector<TDataPlace>& out) { return rendo::ReadDataPlaces(ctx_, out); }
+
+void TExportSession::UseDataPlace(int32_t place) {
+    ctx_.Selected.DataPlaceRec = DataPlacesHonoured(ctx_.Connection.DataPlaceMode) ? place : 0;
 }
 
 bool TExportSession::OpenDataSet(const std::string& workingPath) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BooksCheck.h"
+#include "DataPlaces.h"
 #include "DataSetCandidates.h"
 #include "ExportChoice.h"
 #include "ExportFigures.h"
@@ -76,8 +77,14 @@ public:
     //! why) when it cannot start.
     bool StartBeside(const TExportSession& logon);
 
-    //! The named data sets of the data list with their sub-data sets, in the list's order.
+    //! The named data sets of the data list with their sub-data sets, in the list's order, of the
+    //! data place in use (UseDataPlace).
     bool ReadDataList(std::vector<TExportCandidate>& out);
+    //! The named data places of the office, in their order (created on the first listing).
+    bool ReadDataPlaces(std::vector<TDataPlace>& out);
+    //! The data place whose data list is read and whose data sets are opened from now on; only
+    //! the standard place (0) counts unless the data is on a database server.
+    void UseDataPlace(int32_t place);
 
     //! Opens the data set in `workingPath` as the wizard does when it is chosen: state check, shared
     //! data taken, connected and marked in use, basic information, permission, data version. A

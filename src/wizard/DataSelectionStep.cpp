@@ -25,6 +25,8 @@ int OpenDataSelection(TSessionContext& ctx, const std::string& params, bool show
     bool show = showDialog || Blank(cs.SelectedDataPath);
     selected.DataVersionText.clear();
     selected.PreviousDataPath = cs.SelectedDataPath;
+    // The previous data folder is found in the data list of its own data place.
+    const int32_t previousPlace = selected.DataPlaceRec;
     int result = 0;
     for (bool first = true;; first = false, show = true) {
         int r = 1;
@@ -33,7 +35,10 @@ int OpenDataSelection(TSessionContext& ctx, const std::string& params, bool show
             result = 1;
         } else {
             result = 0;
-            if (!first) cs.SelectedDataPath = selected.PreviousDataPath;
+            if (!first) {
+                cs.SelectedDataPath = selected.PreviousDataPath;
+                selected.DataPlaceRec = previousPlace;
+            }
         }
         if (Blank(cs.SelectedDataPath)) break;
         const TOpenResult opened = openOnce();
@@ -43,6 +48,7 @@ int OpenDataSelection(TSessionContext& ctx, const std::string& params, bool show
             break;
         }
         cs.SelectedDataPath = selected.PreviousDataPath;
+        selected.DataPlaceRec = previousPlace;
     }
     return result;
 }

@@ -52,6 +52,14 @@ TEST(ExportOptionsTest, EveryOption) {
     EXPECT_EQ(verify.format, TFiguresFormat::Csv);
     // Asking for the version needs no logon, so none of the logon's options.
     EXPECT_TRUE(ParseExportOptions({"--version"}).version);
+
+    EXPECT_EQ(o.place, 0) << "the standard place unless told";
+    const TExportOptions place = ParseExportOptions({"--operator", "11", "--server", "h", "--place", "3", "--row", "1"});
+    EXPECT_EQ(place.place, 3);
+    EXPECT_FALSE(place.allPlaces);
+    const TExportOptions every = ParseExportOptions({"--operator", "11", "--server", "h", "--list", "--place", "all"});
+    EXPECT_TRUE(every.allPlaces);
+    EXPECT_EQ(ParseExportOptions({"--operator", "11", "--place", "0", "--row", "1"}).place, 0);
 }
 
 TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
@@ -101,6 +109,18 @@ TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
          "--change-factor takes a whole number of 2 or more, not \"2.5\""},
         {{"--operator", "11", "--row", "1", "--preview", "--change-factor", "5"},
          "--change-factor is for --check: it says when a change against last year is worth a look"},
+        {{"--operator", "11", "--server", "h", "--place", "-1", "--row", "1"},
+         "--place takes the number of a data place (0 the standard place) or all, not \"-1\""},
+        {{"--operator", "11", "--server", "h", "--place", "first", "--row", "1"},
+         "--place takes the number of a data place (0 the standard place) or all, not \"first\""},
+        {{"--operator", "11", "--place", "1", "--row", "1"},
+         "--place is for data on a database server (--server): on this computer there is only the standard data place"},
+        {{"--operator", "11", "--place", "all", "--list"},
+         "--place is for data on a database server (--server): on this computer there is only the standard data place"},
+        {{"--operator", "11", "--server", "h", "--place", "all", "--row", "1"},
+         "--place all is for --list: a data set is chosen in one data place (--place N)"},
+        {{"--operator", "11", "--server", "h", "--place", "all", "--list", "--all", "--out", "/x"},
+         "--place all is for --list: a data set is chosen in one data place (--place N)"},
     };
     for (const auto& c : cases) {
         EXPECT_THROW_MESSAGE(ParseExportOptions(c.args), EUsageError, c.message);

@@ -636,6 +636,78 @@ TEST_F(GoldenExportTest, ClientServerModeGivesTheSameFile) {
     EXPECT_EQ(LogonRows(), 0);
 }
 
+// The installation's second data place through the loopback server: its data sets are listed with
+// their place, and the copies of the standard place's books give the standard place's files.
+TEST_F(GoldenExportTest, AnotherDataPlaceOnTheServerGivesTheSameFiles) {
+    const char* serverDir = std::getenv("RENDO_FB_SERVER_DIR");
+    if (serverDir == nullptr) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
+    std::string host;
+    std::ifstream(std::string(serverDir) + "/host") >> host;
+    ASSERT_FALSE(host.empty());
+    const std::string data = DataFolder();
+    {
+        IniFile ini(InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/rwzaimu.ini", IniFile::Mode::Buffered);
+        ini.WriteString("SERVER", "SYSDIR", data);
+        ini.UpdateFile();
+    }
+    std::string user;
+    std::ifstream(kInstall + "/db-user") >> user;
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login --list-attachments " + user + " '" + kInstall +
+                              "/db-password' '" + serverDir + "' >/dev/null";
+    ASSERT_EQ(std::system(login.c_str()), 0) << login;
+
+    const TRun list = Export(Full({"--server", host, "--list", "--place", "all"}));
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_TRUE(list.out.starts_with("場所\t場所名\tNo\tコード\tデータ名\t会計年度\t会計期間\tデータフォルダ\t状態\n"
+                                     "0\t標準の場所\t1\tC0001\tサンプル商事\t12 期\t2024/04/01 ～ 2025/03/31\t" + data + "/0001\t－\n"))
+        << list.out;
+    EXPECT_NE(list.out.find("\n1\t第二事務所\t1\tC0001\tサンプル商事\t12 期\t2024/04/01 ～ 2025/03/31\t" + data + "01/0001\t－\n"),
+              std::string::npos)
+        << list.out;
+    EXPECT_NE(list.out.find("\n1\t第二事務所\t2\t"), std::string::npos) << list.out;
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1 + 11 + 2);
+
+    // The state of each data set comes from its row's lock and the server's attachments: the second
+    // one held open by another desk is in use.
+    std::string password;
+    std::ifstream(kInstall + "/db-password") >> password;
+    {
+        TFbDatabase desk("desk");
+        desk.SetDatabaseName(host + ":" + data + "01/0002/rwacc.fdb");
+        desk.Params() = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
+        desk.Connect();
+        const TRun one = Export(Full({"--server", host, "--list", "--place", "1"}));
+        ASSERT_EQ(one.status, 0) << one.err;
+        EXPECT_EQ(std::count(one.out.begin(), one.out.end(), '\n'), 1 + 2) << one.out;
+        EXPECT_NE(one.out.find("\t" + data + "01/0001\t－\n"), std::string::npos) << one.out;
+        EXPECT_NE(one.out.find("\t" + data + "01/0002\t使用中\n"), std::string::npos) << one.out;
+        EXPECT_EQ(one.err.find("エラー"), std::string::npos) << one.err;
+        desk.Disconnect();
+    }
+
+    for (const auto& [row, golden] : {std::pair{"1", "ug13-0001-year.xml"}, std::pair{"2", "ug13-0008-year.xml"}}) {
+        SCOPED_TRACE(golden);
+        const std::string file = dir.File(std::string("place1-") + golden);
+        const TRun run = Export(Full({"--server", host, "--place", "1", "--row", row, "--out", file}));
+        ASSERT_EQ(run.status, 0) << run.err;
+        ExpectGolden(file, golden);
+    }
+
+    // Two jobs, each a session of its own beside the one that logged on, in the same place.
+    const std::string folder = dir.File("place1-all");
+    const TRun all = Export(Full({"--server", host, "--place", "1", "--all", "--jobs", "2", "--out", folder}));
+    ASSERT_EQ(all.status, 0) << all.err;
+    ExpectGolden(folder + "/0001_サンプル商事.xml", "ug13-0001-year.xml");
+    ExpectGolden(folder + "/0002_医療法人青葉会.xml", "ug13-0008-year.xml");
+
+    const TRun unnamed = Export(Full({"--server", host, "--place", "7", "--row", "1", "--out", dir.File("x.xml")}));
+    EXPECT_EQ(unnamed.status, 2);
+    EXPECT_NE(unnamed.err.find("7 is not the number of a named data place (see --list --place all)"), std::string::npos)
+        << unnamed.err;
+    EXPECT_FALSE(fs::exists(dir.File("x.xml")));
+    EXPECT_EQ(LogonRows(), 0);
+}
+
 // A server that fails at the logon: the wizard's reasons are followed by what to do on the command
 // line instead of its button and the Windows firewall, and the client settings keep the server
 // that worked before.

@@ -85,3 +85,24 @@ TEST_F(DataSelectionStepTest, WithoutTheScreenTheSelectedDataSetOpensDirectly) {
     EXPECT_EQ(OpenDataSelection(ctx, "P", false, Opens({TOpenResult::Opened})), 1);
     EXPECT_TRUE(screens.empty());
 }
+
+// The data set put back after a refused choice is looked for in its own data place again, not in
+// the place the refused one was chosen in.
+TEST_F(DataSelectionStepTest, TheDataSetPutBackKeepsItsDataPlace) {
+    ctx.Connection.SelectedDataPath = "/d1/0002";
+    ctx.Selected.DataPlaceRec = 1;
+    choices = {{"/d3/0003", 1}, {"", 2}};
+    ctx.Frame.StartProcess = [this, screen = ctx.Frame.StartProcess](const std::string& name, int mode, const std::string& params) {
+        const int result = screen(name, mode, params);
+        if (result == 1) ctx.Selected.DataPlaceRec = 3;
+        return result;
+    };
+    std::vector<int32_t> places;
+    const auto open = [&] {
+        places.push_back(ctx.Selected.DataPlaceRec);
+        return places.size() == 1 ? TOpenResult::ChooseAgain : TOpenResult::Opened;
+    };
+    EXPECT_EQ(OpenDataSelection(ctx, "P", true, open), 0);
+    EXPECT_EQ(places, (std::vector<int32_t>{3, 1}));
+    EXPECT_EQ(ctx.Connection.SelectedDataPath, "/d1/0002");
+}

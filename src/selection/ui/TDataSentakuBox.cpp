@@ -25,9 +25,12 @@
 #include "ConnectionSettings.h"
 #include "DataGridLine.h"
 #include "DataInfoFile.h"
+#include "DataListPlace.h"
 #include "DataModule.h"
+#include "DataPlaces.h"
 #include "IniFile.h"
 #include "MessageBox.h"
+#include "ProcessStarter.h"
 #include "SelectedData.h"
 #include "SelectionStateCheck.h"
 #include "TDataInfomation.h"
@@ -40,6 +43,8 @@ namespace {
 
 enum Column { colNo, colCode, colName, colNendo, colPeriod, colFolder, colVersion, colMarker, colCount };
 constexpr int kWidths[colCount] = {40, 70, 248, 80, 180, 200, 90, 32};
+// The basic settings of a new data set (not part of this program).
+const char* const kBasicSettingsScreen = "QnKihonWiz";
 
 const QColor kLineColours[2] = {QColor(255, 255, 255), QColor(234, 242, 255)};
 const QColor kDamaged(255, 150, 150);
@@ -96,6 +101,12 @@ bool StateAllowsWork(TSessionContext& ctx_, const std::string& path) {
     }
 }
 
+//! Starts a processing screen by name, modally: through the frame's starter when the program
+//! installed one, else through the registry of this process. −1 when nothing ran (the starter said why).
+int StartScreen(TSessionContext& ctx, const char* name, const std::string& params) {
+    return ctx.Frame.StartProcess ? ctx.Frame.StartProcess(name, 1, params) : StartProcessScreen(name, 1, params);
+}
+
 }  // namespace
 
 TDataSentakuBox::TDataSentakuBox(QWidget* parent, TSessionContext& ctx, const TDataSelectionParams& params)
@@ -104,6 +115,7 @@ TDataSentakuBox::TDataSentakuBox(QWidget* parent, TSessionContext& ctx, const TD
     setWindowTitle(placeMode_ == 0 ? "データ選択" : "データ選択（サーバー）");
     openedPath_ = ctx_.Connection.SelectedDataPath;
     openedListPath_ = ctx_.Selected.SelectedListPath;
+    openedPlace_ = ctx_.Selected.DataPlaceRec;
     list_.PlaceMode = placeMode_;
 
     auto* layout = new QVBoxLayout(this);
@@ -122,14 +134,18 @@ TDataSentakuBox::TDataSentakuBox(QWidget* parent, TSessionContext& ctx, const TD
     top->addWidget(new QLabel("データの場所:"));
     place_ = new QComboBox;
     place_->setObjectName("DataPlace");
-    place_->addItem("標準のデータの場所");
+    // On this computer there is only the standard place; the named places of an office are those
+    // of its database server.
+    place_->addItem("標準のデータの場所", 0);
+    place_->setEnabled(DataPlacesHonoured(placeMode_));
     place_->setMinimumWidth(200);
     place_->setStatusTip("表示するデータの場所を選択します。");
     top->addWidget(place_);
-    auto* placeSettings = new QPushButton("設定");
-    placeSettings->setObjectName("PlaceSettings");
-    placeSettings->setVisible(false);  // the data place manager is not part of this program
-    top->addWidget(placeSettings);
+    placeSettings_ = new QPushButton("設定");
+    placeSettings_->setObjectName("PlaceSettings");
+    placeSettings_->setStatusTip("データの場所を設定します。");
+    placeSettings_->setVisible(DataPlacesHonoured(placeMode_));
+    top->addWidget(placeSettings_);
     top->addStretch();
     autoShared_ = new QCheckBox("共有データの取得と保管を自動化する");
     autoShared_->setObjectName("AutoShared");
@@ -194,6 +210,8 @@ TDataSentakuBox::TDataSentakuBox(QWidget* parent, TSessionContext& ctx, const TD
     connect(refresh_, &QToolButton::clicked, this, &TDataSentakuBox::RefreshList);
     connect(take_, &QToolButton::clicked, this, &TDataSentakuBox::TakeShared);
     connect(return_, &QToolButton::clicked, this, &TDataSentakuBox::ReturnShared);
+    connect(place_, &QComboBox::activated, this, &TDataSentakuBox::ChoosePlace);
+    connect(placeSettings_, &QPushButton::clicked, this, &TDataSentakuBox::ManagePlaces);
     connect(autoShared_, &QCheckBox::toggled, this, [this](bool on) {
         ctx_.Selected.SharedAutoMode = on ? 1 : 0;
         UpdateButtons();
@@ -219,7 +237,48 @@ bool TDataSentakuBox::SharedNotTaken(const TDataListRec& row) const {
     return placeMode_ == 0 && row.NetDrive == 1 && row.KyoyuLock == 0;
 }
 
+void TDataSentakuBox::LoadPlaces(int32_t wanted) {
+    placesLoaded_ = true;
+    if (!DataPlacesHonoured(placeMode_)) return;
+    std::vector<TDataPlace> places;
+    Busy([&] { ReadDataPlaces(ctx_, places); });
+    if (places.empty()) {
+        // The standard place stays offered, and it is the one listed.
+        list_.DataPlaceRec = 0;
+        ctx_.Selected.DataPlaceRec = 0;
+        return;
+    }
+    const QSignalBlocker quiet(place_);
+    place_->clear();
+    int index = 0;
+    for (const TDataPlace& p : places) {
+        if (p.Rec == wanted) index = place_->count();
+        place_->addItem(QString::fromStdString(p.Name), p.Rec);
+    }
+    place_->setCurrentIndex(index);
+    list_.DataPlaceRec = place_->currentData().toInt();
+    ctx_.Selected.DataPlaceRec = list_.DataPlaceRec;
+}
+
+void TDataSentakuBox::ChoosePlace(int index) {
+    if (index < 0 || busy_) return;
+    const int32_t place = place_->itemData(index).toInt();
+    if (place == list_.DataPlaceRec) return;
+    // The state of a data set is read in the data list of its own place.
+    list_.DataPlaceRec = place;
+    ctx_.Selected.DataPlaceRec = place;
+    LoadList();
+}
+
+void TDataSentakuBox::ManagePlaces() {
+    if (busy_) return;
+    if (StartScreen(ctx_, kDataPlaceManager, {}) < 0) return;
+    LoadPlaces(list_.DataPlaceRec);
+    LoadList();
+}
+
 bool TDataSentakuBox::LoadList() {
+    if (!placesLoaded_) LoadPlaces(DataPlacesHonoured(placeMode_) ? LastDataPlace(ctx_) : 0);
     bool read = false;
     Busy([&] { read = list_.Execute(1); });
     rows_ = params_.JyokenSet ? FilterDataList(list_.Rows, params_.Conditions) : list_.Rows;
@@ -306,6 +365,10 @@ bool TDataSentakuBox::Busy(const std::function<void()>& work, TxAnimeProgressDia
 void TDataSentakuBox::Choose() {
     if (!CanChoose()) return;
     const int i = Current();
+    if (Line(i).EntText.empty() && !HasCompanyDatabase(ctx_, Line(i).LocalPath)) {
+        CreateDataSet(i);
+        return;
+    }
     bool chosen = false;
     Busy([&] { chosen = ChooseDataLine(ctx_, Rec(i)); });
     if (chosen) {
@@ -314,6 +377,21 @@ void TDataSentakuBox::Choose() {
     }
     PaintLine(i);  // the check may have found the data damaged
     UpdateButtons();
+}
+
+void TDataSentakuBox::CreateDataSet(int i) {
+    if (ctx_.Show(MsgKind::Confirmation, "選択したパスにはデータが存在しません。\r新規にデータを作成しますか？",
+                  {MsgButton::Yes, MsgButton::No}) != MsgButton::Yes)
+        return;
+    const TDataListRec& row = Line(i);
+    const std::string params = "DataPath=" + row.LocalPath + "\rDataListRec=" + std::to_string(row.Rec) +
+                               "\rPHandle=" + std::to_string(static_cast<long long>(effectiveWinId()));
+    // Only a data set that the basic settings really made can be chosen; an empty folder would
+    // fail later, when it is opened.
+    if (StartScreen(ctx_, kBasicSettingsScreen, params) < 0 || !HasCompanyDatabase(ctx_, row.LocalPath)) return;
+    bool chosen = false;
+    Busy([&] { chosen = ChooseDataLine(ctx_, Rec(i)); });
+    if (chosen) done(1);
 }
 
 void TDataSentakuBox::ShowInformation() {
@@ -354,6 +432,8 @@ void TDataSentakuBox::ShowInformation() {
         info.SetStatus(row.LocalPath, dsFree);
         row.DataLock = 0;
     }
+    // Whoever takes the shared data next sees the name and the lock given here.
+    if (placeMode_ == 0 && row.NetDrive == 1) Busy([&] { list_.UpdateServerListSummary(row); });
     PaintLine(i);
     UpdateButtons();
 }
@@ -413,6 +493,14 @@ void TDataSentakuBox::RefreshList() {
                 }
             }
             list_.Execute(1);
+            // Shared data taken to this computer tells the shared data list what was read from it.
+            if (placeMode_ == 0)
+                for (const TDataSentakuRec& main : list_.Rows)
+                    for (size_t c = 0; c <= main.Children.size(); ++c) {
+                        const TDataListRec& line = c == 0 ? main.Row : main.Children[c - 1];
+                        if (line.NetDrive == 1 && line.KyoyuLock == 1 && !line.EntText.empty())
+                            list_.UpdateServerListSummary(line);
+                    }
         },
         &box);
     ctx_.Selected.DataDamagedMark = damagedMark;
@@ -534,12 +622,17 @@ void TDataSentakuBox::reject() {
             ctx_.Selected.SelectedListPath = openedListPath_;
         }
     }
+    ctx_.Selected.DataPlaceRec = openedPlace_;
     QDialog::reject();
 }
 
 void TDataSentakuBox::done(int result) {
-    // The operator's last data folder and the shared-data switch are kept for the next start.
-    if (ctx_.HasDM() && ctx_.DM().IBDatabaseDEF.Connected()) ctx_.DM().fnPutSysDef();
+    // The operator's last data folder, the shared-data switch and the data place shown are kept for
+    // the next start.
+    if (ctx_.HasDM() && ctx_.DM().IBDatabaseDEF.Connected()) {
+        if (DataPlacesHonoured(placeMode_)) KeepDataPlace(ctx_, list_.DataPlaceRec);
+        ctx_.DM().fnPutSysDef();
+    }
     QDialog::done(result);
 }
 

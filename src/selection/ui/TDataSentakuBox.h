@@ -37,6 +37,8 @@ public:
     QToolButton* ReturnButton() const { return return_; }
     QCheckBox* AutoSharedBox() const { return autoShared_; }
     QLabel* HintArea() const { return hint_; }
+    QComboBox* PlaceBox() const { return place_; }
+    QPushButton* PlaceSettingsButton() const { return placeSettings_; }
     //! The data list row of a grid line.
     const TDataListRec& Line(int index) const;
     int LineCount() const { return static_cast<int>(lines_.size()); }
@@ -49,6 +51,10 @@ public:
     void RefreshList();
     void TakeShared();
     void ReturnShared();
+    //! Lists the data sets of the data place at `index` of the drop-down.
+    void ChoosePlace(int index);
+    //! "設定": the data place manager, then the places and the list afresh.
+    void ManagePlaces();
 
 protected:
     bool event(QEvent* event) override;
@@ -72,6 +78,10 @@ private:
     void UpdateButtons();
     //! A main line and its sub-data sets taken to this computer (1) or not (0), redrawn.
     void ShowTaken(int main, int32_t kyoyuLock);
+    //! The question of a free line without data: "QnKihonWiz" makes a data set there, which is chosen.
+    void CreateDataSet(int index);
+    //! Fills the drop-down with the named data places, the operator's last choice selected.
+    void LoadPlaces(int32_t wanted);
     //! Runs long work with the dialog taking no input; exceptions are shown.
     bool Busy(const std::function<void()>& work, class TxAnimeProgressDialog* progress = nullptr);
 
@@ -82,6 +92,8 @@ private:
     std::vector<TLineRef> lines_;
     std::string openedPath_;      // the selection the dialog was opened with
     std::string openedListPath_;
+    int32_t openedPlace_ = 0;     // the data place of that selection
+    bool placesLoaded_ = false;
     bool busy_ = false;
 
     QToolButton* take_;
@@ -89,6 +101,7 @@ private:
     QToolButton* info_;
     QToolButton* refresh_;
     QComboBox* place_;
+    QPushButton* placeSettings_;
     QCheckBox* autoShared_;
     QTableWidget* grid_;
     QLabel* hint_;

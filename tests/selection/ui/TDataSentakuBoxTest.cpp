@@ -1,6 +1,7 @@
 #include "TDataSentakuBox.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,6 +12,7 @@
 #include <set>
 
 #include "DataInfoFile.h"
+#include "DataPlaces.h"
 #include "DataSelectionScreen.h"
 #include "IniFile.h"
 #include "ProcessScreen.h"
@@ -304,4 +306,163 @@ TEST_F(TDataSentakuBoxTest, StartedByNameTheSelectionGivesItsResultToTheStarter)
     EXPECT_EQ(boxes.Boxes()[0].text, "処理タイプに範囲外の値が設定されました。");
     EXPECT_EQ(boxes.Boxes()[1].text, "データ選択画面の初期化に失敗しました。\r処理を終了します。");
     UnregisterProcessScreen(kDataSelectionScreen);
+}
+
+// On a database server the drop-down offers the office's named data places: choosing one lists its
+// data sets, a line of it is chosen in that place, and the place chosen last is offered again.
+TEST_F(TDataSentakuBoxTest, ADataPlaceOfTheServerIsChosenAndOfferedAgain) {
+    {
+        auto box = Open();
+        EXPECT_FALSE(box->PlaceBox()->isEnabled()) << "on this computer there is only the standard place";
+        EXPECT_EQ(box->PlaceBox()->currentText(), "標準のデータの場所");
+        EXPECT_FALSE(box->PlaceSettingsButton()->isVisible());
+        box->EscButton()->click();
+    }
+    // The host 127.0.0.1 attaches locally: the installation serves as the server's own disk.
+    ctx.Connection.DataPlaceMode = 1;
+    ctx.Connection.ServerName = "127.0.0.1";
+    auto box = Open();
+    EXPECT_EQ(box->windowTitle(), "データ選択（サーバー）");
+    ASSERT_EQ(box->PlaceBox()->count(), 2);
+    EXPECT_EQ(box->PlaceBox()->itemText(0), "標準の場所");
+    EXPECT_EQ(box->PlaceBox()->itemText(1), QString::fromStdString(kSampleSecondPlaceName));
+    EXPECT_EQ(box->PlaceBox()->currentIndex(), 0);
+    EXPECT_TRUE(box->PlaceSettingsButton()->isVisible());
+    EXPECT_EQ(box->LineCount(), 6);
+
+    QTest::keyClick(box->PlaceBox(), Qt::Key_Down);
+    ASSERT_EQ(box->LineCount(), 2);
+    EXPECT_EQ(Cell(*box, 0, 2), "サンプル商事");
+    EXPECT_EQ(Cell(*box, 1, 2), "医療法人青葉会");
+    const std::string placeFolder = ctx.Connection.SysDir + "01/0001";
+    EXPECT_EQ(box->Line(0).LocalPath, placeFolder);
+    box->Grid()->setCurrentCell(0, 2);
+    QTest::keyClick(box->Grid(), Qt::Key_F12);
+    EXPECT_EQ(box->result(), 1);
+    EXPECT_EQ(ctx.Connection.SelectedDataPath, placeFolder);
+    EXPECT_EQ(ctx.Selected.DataPlaceRec, kSampleSecondPlace);
+
+    // Opened again: the same place, its lines, the chosen one focused. Looking at the standard place
+    // and giving up keeps the selection in its place; the place looked at last is offered next.
+    auto again = Open();
+    EXPECT_EQ(again->PlaceBox()->currentText(), QString::fromStdString(kSampleSecondPlaceName));
+    ASSERT_EQ(again->LineCount(), 2);
+    EXPECT_EQ(again->Grid()->currentRow(), 0);
+    QTest::keyClick(again->PlaceBox(), Qt::Key_Up);
+    EXPECT_EQ(again->LineCount(), 6);
+    again->EscButton()->click();
+    EXPECT_EQ(again->result(), 0);
+    EXPECT_EQ(ctx.Connection.SelectedDataPath, placeFolder);
+    EXPECT_EQ(ctx.Selected.DataPlaceRec, kSampleSecondPlace);
+    EXPECT_EQ(Open()->PlaceBox()->currentIndex(), 0);
+}
+
+// "設定" starts the data place manager by its name; without one the starter says so, and after
+// one the drop-down shows the places as the manager left them.
+TEST_F(TDataSentakuBoxTest, SettingsStartTheDataPlaceManager) {
+    ctx.Connection.DataPlaceMode = 1;
+    ctx.Connection.ServerName = "127.0.0.1";
+    auto box = Open();
+    boxes.Clear();
+    box->PlaceSettingsButton()->click();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "処理を起動するためのインターフェースが実装されていません。\rライブラリのロードに失敗した可能性があります。");
+    EXPECT_EQ(box->PlaceBox()->count(), 2);
+
+    struct Manager : ProcessScreen {
+        std::function<void()> work;
+        int RunScreen(int) override {
+            work();
+            return 1;
+        }
+        void SetParams(const std::vector<std::string>&) override {}
+    };
+    RegisterProcessScreen(kDataPlaceManager, [this] {
+        auto m = std::make_unique<Manager>();
+        m->work = [this] { ExecSystem("UPDATE DATAPLACEMAN SET NAME='第三事務所', ORDERKBN=0 WHERE REC=4"); };
+        return m;
+    });
+    box->PlaceSettingsButton()->click();
+    UnregisterProcessScreen(kDataPlaceManager);
+    ExecSystem("UPDATE DATAPLACEMAN SET NAME='', ORDERKBN=5 WHERE REC=4");
+    ASSERT_EQ(box->PlaceBox()->count(), 3);
+    EXPECT_EQ(box->PlaceBox()->itemText(0), "第三事務所");
+    EXPECT_EQ(box->PlaceBox()->currentText(), "標準の場所") << "the place shown stays shown";
+    box->EscButton()->click();
+}
+
+// A free line without data asks whether to make a data set there; the basic settings that would
+// make it are not part of this program, so nothing is chosen, whatever the answer.
+TEST_F(TDataSentakuBoxTest, AFreeLineAsksForANewDataSet) {
+    params = ParseDataSelectionParams({"SyoriType=3"});
+    ctx.Connection.SelectedDataPath.clear();
+    auto box = Open(50);
+    ASSERT_TRUE(box->Line(box->Grid()->currentRow()).EntText.empty());
+    const std::string question = "選択したパスにはデータが存在しません。\r新規にデータを作成しますか？";
+    for (const MsgButton answer : {MsgButton::No, MsgButton::Yes}) {
+        boxes.Clear();
+        boxes.Answer(answer);
+        QTest::keyClick(box->Grid(), Qt::Key_F12);
+        EXPECT_TRUE(box->isVisible());
+        ASSERT_EQ(boxes.Boxes().size(), answer == MsgButton::Yes ? 2u : 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, question);
+        EXPECT_EQ(boxes.Boxes()[0].kind, MsgKind::Confirmation);
+        if (answer == MsgButton::Yes) {
+            EXPECT_EQ(boxes.Boxes()[1].text,
+                      "処理を起動するためのインターフェースが実装されていません。\rライブラリのロードに失敗した可能性があります。");
+        }
+    }
+    EXPECT_TRUE(ctx.Connection.SelectedDataPath.empty());
+    box->EscButton()->click();
+}
+
+// Shared data taken to this computer: the name given in its details goes to the shared data list
+// too, and a refresh tells the shared data list what the working copy holds.
+TEST_F(TDataSentakuBoxTest, TheSharedDataListFollowsTheDetailsAndTheRefresh) {
+    namespace fs = std::filesystem;
+    const std::string share = SampleInstallation::Get().root + "/share/sv0001";
+    fs::create_directories(Folder(60));
+    for (const char* file : {"rwacc.fdb", "rwacc.ini"})
+        fs::copy_file(Folder(1) + "/" + file, Folder(60) + "/" + file, fs::copy_options::overwrite_existing);
+    ExecSystem("UPDATE DATALIST SET ENTTEXT='共有', SHOUGOU='共有商事', DATATYPE=1, CODETYPE=1, VER_MAJOR=9, NETDRIVE=1,"
+               " KYOYULOCK=1, PASNAME='" + share + "' WHERE REC=60");
+    ExecSystem("INSERT INTO SERVERDATALIST (GROUPID, DRIVELETTER, REC, ENTTEXT, PASNAME) VALUES (10000, 'S', 1, '古い名前', '" +
+               share + "')");
+    auto sharedName = [&] {
+        TFbDatabase db("test");
+        db.SetDatabaseName(ctx.Connection.SysDir + "/rwaccdef.fdb");
+        db.Params() = {"user_name=" + ctx.Connection.DbUser, "password=" + ctx.Connection.DbPassword, "lc_ctype=SJIS_0208"};
+        db.Connect();
+        TFbTransaction t(db, {"read", "read_committed", "rec_version", "nowait"});
+        t.StartTransaction();
+        TFbQuery q(t);
+        q.SetSQL("SELECT ENTTEXT FROM SERVERDATALIST WHERE REC=1");
+        q.Open();
+        const std::string name = q.Eof() ? "(none)" : q.FieldByName("ENTTEXT").AsString();
+        q.Close();
+        t.Commit();
+        return name;
+    };
+
+    auto box = Open(60);
+    WhenModalOpens([&](QWidget* w) {
+        auto* details = qobject_cast<TDataSyosaiInfoBox*>(w);
+        ASSERT_TRUE(details);
+        details->NameEdit()->setText("共有の新名");
+        details->OkButton()->click();
+    });
+    box->InfoButton()->click();
+    EXPECT_EQ(sharedName(), "共有の新名");
+
+    ExecSystem("UPDATE SERVERDATALIST SET ENTTEXT='古い名前'");
+    boxes.Answer(MsgButton::Yes);
+    box->RefreshButton()->click();
+    EXPECT_EQ(sharedName(), "共有の新名");
+    box->EscButton()->click();
+
+    ExecSystem("DELETE FROM SERVERDATALIST");
+    ExecSystem("UPDATE DATALIST SET ENTTEXT='', SHOUGOU='', DATATYPE=0, CODETYPE=0, VER_MAJOR=0, NETDRIVE=0, KYOYULOCK=0,"
+               " PASNAME='" + Folder(60) + "' WHERE REC=60");
+    fs::remove_all(Folder(60));
 }
