@@ -5,6 +5,7 @@
 #include "ConnectionSettings.h"
 #include "DataListConditions.h"
 #include "TDataInfomation.h"
+#include "Translation.h"
 
 namespace rendo {
 namespace {
@@ -19,7 +20,7 @@ TDataListConditions OfferedDataSets() {
 
 std::string NotOffered(const TDataListRec& row) {
     if (MatchesConditions(row, OfferedDataSets())) return {};
-    return "only the data sets of corporations and medical corporations have itemisation statements";
+    return Tr("only the data sets of corporations and medical corporations have itemisation statements");
 }
 
 std::string CandidateStateText(TSessionContext& ctx, const TDataListRec& row) {
