@@ -7,7 +7,7 @@ void PrintDataList(TSessionContext& ctx, const std::vector<TExportCandidate>& se
     for (const TExportCandidate& set : sets) {
         const TDataListRec& r = set.Row;
         out << set.No << '\t' << r.DataCode << '\t' << r.DispName << '\t' << r.Nendo << " 期\t" << r.PeriodText << '\t'
-            << r.LocalPath << '\t' << CandidateStateText(ctx, r) << '\n';
+            << r.LocalPath << '\t' << CandidateStateText(ctx, set) << '\n';
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "BatchExport.h"
 #include "BatchFileName.h"
+#include "CommandLineHints.h"
 #include "Translation.h"
 
 namespace rendo {
@@ -38,8 +39,8 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
     std::vector<const TExportCandidate*> chosen;
     std::vector<TBatchTarget> targets;
     for (const TExportCandidate& set : sets) {
-        if (const std::string why = NotOffered(set.Row); !why.empty()) {
-            std::cerr << "rendo-export: " << set.No << " " << set.Row.EntText << ": " << Fill(Tr("skipped, %1"), {why})
+        if (!set.NotListed.empty()) {
+            std::cerr << "rendo-export: " << set.No << " " << set.Row.EntText << ": " << Fill(Tr("skipped, %1"), {set.NotListed})
                       << "\n";
             continue;
         }
@@ -67,7 +68,7 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
         if (announced != r.index) heading(r.index);
         announced.reset();
         ++reported;
-        std::cerr << r.said;
+        std::cerr << r.said << CommandLineHints(r.said);
         if (!r.done.opened) {
             ++refused;
             std::cerr << "rendo-export:   " << Tr("not opened") << "\n";
@@ -80,7 +81,7 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
         }
         worst = worst ? WorseOutcome(*worst, r.done.outcome) : r.done.outcome;
     };
-    events.aside = [](const std::string& said) { std::cerr << said; };
+    events.aside = [](const std::string& said) { std::cerr << said << CommandLineHints(said); };
 
     const size_t left = ExportBatch(session, targets, ChoiceOf(o), JobsOf(o), events);
     if (left > 0) {

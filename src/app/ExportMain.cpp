@@ -17,6 +17,7 @@
 #include "CheckReport.h"
 #include "DataListText.h"
 #include "DataModule.h"
+#include "CommandLineHints.h"
 #include "DataStateRecovery.h"
 #include "ExportAll.h"
 #include "FiguresText.h"
@@ -85,6 +86,12 @@ int ClearState(TSessionContext& ctx, const TExportCandidate& set) {
             return 2;
         case TStateClear::Kept:
             std::cerr << Fill(Tr("%1: the database server keeps this state; nothing to clear"), {DataStatusName(rec.Status)})
+                      << "\n";
+            return 2;
+        case TStateClear::HeldOpen:
+            std::cerr << Fill(Tr("%1: another program still has the data set open; the state is left as it is (clear it "
+                                 "once that program has ended)"),
+                              {DataStatusName(rec.Status)})
                       << "\n";
             return 2;
     }
@@ -164,6 +171,10 @@ int Run(int argc, char** argv) {
         return 2;
     }
 
+    // The wizard's messages, each followed by what to do on the command line instead of a button.
+    TCommandLineBoxes console;
+    ScopedMessageBoxes boxes(console);
+
     // Stop between data sets, never halfway: the data set in hand is released and the logon removed.
     TakeInterrupts();
 
@@ -196,4 +207,4 @@ int Run(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return ExitStatusAfterInterrupt(Run(argc, argv)); }
+int main(int argc, char** argv) { return ExitStatusLeavingUnansweredCalls(ExitStatusAfterInterrupt(Run(argc, argv))); }

@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include "DataSelectionScreen.h"
+#include "FbDatabase.h"
 #include "MessageBox.h"
 #include "ProcessStarter.h"
 #include "RendoVersion.h"
@@ -38,9 +39,7 @@ rendo::TWizardScreens WizardScreens() {
     return screens;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
     using namespace rendo;
     // A calling product passes one comma-separated argument, which is never this word.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
@@ -73,3 +72,7 @@ int main(int argc, char** argv) {
     }
     return status;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return rendo::ExitStatusLeavingUnansweredCalls(Run(argc, argv)); }

@@ -75,6 +75,14 @@ bool ReadClientSettings(int dataPlaceMode, TConnectionSettings& cs, const TShare
     cs.DbUser = UpperAscii(read(ini.get(), "USER", shared.DefaultDbUser));
     cs.DbPassword = LowerAscii(read(ini.get(), "PASSWORD", shared.DefaultDbPassword));
     cs.UseGroup = false;
+    // Our own keys beside the shared ones; a missing or unusable value keeps the default.
+    const TConnectionSettings defaults;
+    auto seconds = [&](const char* key, int32_t def) {
+        const int32_t value = ini ? ini->ReadInteger(section, key, def) : def;
+        return value >= 0 && value <= 3600 ? value : def;
+    };
+    cs.ConnectTimeout = seconds("CONNECTTIMEOUT", defaults.ConnectTimeout);
+    cs.ReplyTimeout = seconds("REPLYTIMEOUT", defaults.ReplyTimeout);
     return true;
 }
 

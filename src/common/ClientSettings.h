@@ -18,7 +18,8 @@ const char* ClientSettingsSection(int dataPlaceMode);
 bool WriteDefaultClientSettings(TConnectionSettings& cs);
 
 //! Reads the section of a connection kind into the connection settings; a missing file or key gives
-//! the defaults. The user name is upper-cased and the password lower-cased.
+//! the defaults. The user name is upper-cased and the password lower-cased. The program's own keys
+//! CONNECTTIMEOUT and REPLYTIMEOUT give a server's time limits in seconds (0: none).
 bool ReadClientSettings(int dataPlaceMode, TConnectionSettings& cs, const TSharedSettings& shared);
 
 //! Writes the connection settings into the section of the current DataPlaceMode. Throws

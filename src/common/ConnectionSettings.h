@@ -15,6 +15,10 @@ struct TConnectionSettings {
     std::string DbPassword;  // a secret: never log or show it
     bool GoGlobal = false;   // the server-based-computing flag of the section
     bool UseGroup = false;   // user groups are in use
+    // How long a server may take to accept a connection and to answer a call, in seconds (0: wait
+    // for ever); a server that stopped answering would otherwise hold the program for good.
+    int32_t ConnectTimeout = 15;
+    int32_t ReplyTimeout = 60;
     int32_t GroupId = 0;
     int32_t OperatorCode = 0;
     std::string OperatorName;

@@ -34,12 +34,15 @@ std::atomic<int> g_companyCachePages{0};
 //! The validation helper is installed beside the running program.
 std::string ValidationHelperPath() { return IncludeTrailingBackslash(GetProgramFolder()) + kValidationHelperName; }
 
+// The time limits hold for a server only; the engine in this process ignores them.
 std::vector<std::string> LoginParams(const TConnectionSettings& cs) {
-    return {"user_name=" + cs.DbUser, "password=" + cs.DbPassword, "lc_ctype=SJIS_0208"};
+    return {"user_name=" + cs.DbUser, "password=" + cs.DbPassword, "lc_ctype=SJIS_0208",
+            "connect_timeout=" + std::to_string(cs.ConnectTimeout), "reply_timeout=" + std::to_string(cs.ReplyTimeout)};
 }
 
 std::vector<std::string> ServiceParams(const TConnectionSettings& cs) {
-    return {"user_name=" + cs.DbUser, "password=" + cs.DbPassword};
+    return {"user_name=" + cs.DbUser, "password=" + cs.DbPassword, "connect_timeout=" + std::to_string(cs.ConnectTimeout),
+            "reply_timeout=" + std::to_string(cs.ReplyTimeout)};
 }
 
 // Data paths are written with either delimiter, depending on who stored them.

@@ -1,5 +1,11 @@
 #include "DbErrorReport.h"
 
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -107,6 +113,32 @@ std::vector<std::string> SplitAtBreaks(const std::string& text) {
     return lines;
 }
 
+// The engine in this process keeps its lock files in one folder for every program on the computer
+// (/tmp/firebird, or $FIREBIRD_LOCK), open to the group of the database server's account only. A
+// user outside that group gets "operating system directive access failed", "Permission denied"
+// and the folder, which says nothing about what to do.
+std::string LockFolderNotice(const EFbError& error) {
+    constexpr int64_t kOperatingSystemDirective = 335544373;
+    if (error.ErrorCode() != kOperatingSystemDirective) return {};
+    const std::string text = error.what();
+    if (text.find("Permission denied") == std::string::npos) return {};
+    std::string folder;
+    for (size_t start = 0; start < text.size();) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        if (text[start] == '/') folder = text.substr(start, end - start);
+        start = end + 1;
+    }
+    struct stat st {};
+    if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return {};
+    const struct group* owners = ::getgrgid(st.st_gid);
+    const std::string group = owners ? owners->gr_name : std::to_string(st.st_gid);
+    const struct passwd* me = ::getpwuid(::geteuid());
+    const std::string user = me ? me->pw_name : std::to_string(::geteuid());
+    return "データベースエンジンのロックフォルダ「" + folder + "」を開く権限がありません。\r" +
+           "このフォルダを使えるのはグループ「" + group + "」のユーザーです。このユーザー（" + user + "）をグループ「" +
+           group + "」に加え（例: sudo adduser " + user + " " + group + "）、ログインし直して下さい。";
+}
+
 void Reconnect(TSessionContext& ctx) {
     TDM& dm = ctx.DM();
     const TConnectionSettings& cs = ctx.Connection;
@@ -138,9 +170,23 @@ bool IsNetworkError(int64_t code) {
            code == 335544741 /* connection lost */;
 }
 
+void TellConnectionCause(const TSessionContext& ctx, const std::exception& error) {
+    const auto* fb = dynamic_cast<const EFbError*>(&error);
+    if (!fb) return;
+    if (!fb->UnansweredServer().empty()) {
+        const std::string notice = TakeUnansweredServerNotice(fb->UnansweredServer());
+        if (!notice.empty()) ctx.Show(MsgKind::Error, notice);
+        return;
+    }
+    static std::atomic<bool> lockFolderTold{false};
+    if (const std::string notice = LockFolderNotice(*fb); !notice.empty() && !lockFolderTold.exchange(true))
+        ctx.Show(MsgKind::Error, notice);
+}
+
 void ReportDbError(TSessionContext& ctx, const std::exception& error, const std::string& logName, const std::string& message,
                    bool reconnect) {
     if (ctx.Terminating()) return;
+    TellConnectionCause(ctx, error);
     const TConnectionSettings& cs = ctx.Connection;
     int64_t code = 0;
     int32_t sqlCode = 0;

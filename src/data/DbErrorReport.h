@@ -35,6 +35,12 @@ void ReportDbError(TSessionContext& ctx, const std::exception& error, const std:
 void ShowErrorDetail(const TSessionContext& ctx, const std::string& message, const std::string& detail,
                      MsgKind kind = MsgKind::Error);
 
+//! When a database could not be reached for a cause that the boxes after it do not name, says it
+//! once: a server that did not answer within its time limits (with the server and the wait), or
+//! the database engine's lock folder that this user may not open (with the folder and the group
+//! that may).
+void TellConnectionCause(const TSessionContext& ctx, const std::exception& error);
+
 //! The error box of the balance engine, and the engine error files FB_ERROR.TXT (replaced) and
 //! FB_ERROR.LOG (appended) in `folder` (the product folder).
 void ReportEngineError(const TSessionContext& ctx, const std::exception& error, const std::string& title,

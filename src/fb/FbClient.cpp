@@ -4,6 +4,7 @@
 
 
 #include "Cp932.h"
+#include "FbReplyWatch.h"
 
 namespace rendo::fb {
 
@@ -70,6 +71,11 @@ EFbError MakeError(const Firebird::IStatus* status) {
         if (!message.empty()) message += "\n";
         message += buffer;
     }
+    // A call that the reply watch cut short failed for want of an answer, whatever the library says.
+    std::string server;
+    int seconds = 0;
+    if (UnansweredCall(server, seconds))
+        return EFbError(code, sqlCode, NoReplyText(server, seconds) + "\n" + DecodeServerText(message), server);
     return EFbError(code, sqlCode, DecodeServerText(message));
 }
 

@@ -3,13 +3,16 @@
 #include <ibase.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
 #include <utility>
 
 #include "FbClient.h"
 #include "FbQuery.h"
+#include "FbReplyWatch.h"
 #include "FbTransaction.h"
 #include "IniFile.h"
+#include "Wipe.h"
 
 namespace rendo {
 
@@ -35,6 +38,13 @@ std::string CachePagesConfig(const std::string& value) {
                         std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (!digits || std::stol(value) == 0) throw EFbClientError("cache_pages must be a count of pages: " + value.substr(0, 40));
     return "DefaultDbCachePages=" + value;
+}
+
+int Seconds(const std::string& key, const std::string& value) {
+    const bool digits = !value.empty() && value.size() <= 5 &&
+                        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) throw EFbClientError(key + " must be a count of seconds: " + value.substr(0, 40));
+    return std::stoi(value);
 }
 
 }  // namespace
@@ -78,6 +88,10 @@ std::vector<unsigned char> TFbDatabase::BuildDpb(bool create, int pageSize, cons
             AddString(dpb, isc_dpb_config, CachePagesConfig(value));  // the first attachment sizes the cache
         else if (SameTextAscii(key, "force_write"))
             AddInt(dpb, isc_dpb_force_write, value == "0" ? 0 : 1);
+        else if (SameTextAscii(key, "connect_timeout")) {
+            if (const int seconds = Seconds(key, value); seconds > 0) AddInt(dpb, isc_dpb_connect_timeout, seconds);
+        } else if (SameTextAscii(key, "reply_timeout"))
+            Seconds(key, value);  // watched by the access layer itself (FbReplyWatch)
         else if (!key.empty())
             throw EFbClientError("unknown database parameter: " + key);
     }
@@ -89,20 +103,67 @@ std::vector<unsigned char> TFbDatabase::BuildDpb(bool create, int pageSize, cons
     return dpb;
 }
 
+int TFbDatabase::ConnectTimeout() const {
+    const std::string value = ParamValue("connect_timeout");
+    return value.empty() ? 0 : Seconds("connect_timeout", value);
+}
+
+int TFbDatabase::ReplyTimeout() const {
+    const std::string value = ParamValue("reply_timeout");
+    return value.empty() ? 0 : Seconds("reply_timeout", value);
+}
+
 void TFbDatabase::Connect() {
     if (attachment_) return;
     std::vector<unsigned char> dpb = BuildDpb(false, 0, {});
-    fb::Status st;
+    struct WipeDpb {
+        std::vector<unsigned char>& bytes;
+        ~WipeDpb() { WipeBytes(bytes.data(), bytes.size()); }
+    } wipeDpb{dpb};  // it holds the password
+    const std::string server = fb::ServerOfDatabaseName(databaseName_);
+    // A server that has just left a call or a connection unanswered would keep this one waiting
+    // as long again, and every step of a clean-up after it with it.
+    if (const std::string silent = fb::RecentlyUnanswered(server); !silent.empty())
+        throw EFbError(kFbErrNetwork, -902, silent, server);
+    const int connectSeconds = ConnectTimeout();
+    const int replySeconds = ReplyTimeout();
+    server_ = server;
+    replySeconds_ = server.empty() ? 0 : replySeconds;
+    const auto started = std::chrono::steady_clock::now();
     try {
-        attachment_.Reset(fb::Provider()->attachDatabase(&st, databaseName_.c_str(), static_cast<unsigned>(dpb.size()), dpb.data()));
-    } catch (const Firebird::FbException& e) {
-        throw fb::MakeError(e);
+        if (!server.empty() && replySeconds > 0) {
+            const int seconds = connectSeconds + replySeconds;
+            attachment_.Reset(fb::AttachWithin(databaseName_, dpb, seconds));
+            if (!attachment_) {
+                const std::string text = fb::NoConnectionText(server, seconds);
+                fb::NoteUnanswered(server, seconds, text);
+                throw EFbError(kFbErrNetwork, -902, text, server);
+            }
+        } else {
+            fb::Status st;
+            try {
+                attachment_.Reset(fb::Provider()->attachDatabase(&st, databaseName_.c_str(), static_cast<unsigned>(dpb.size()), dpb.data()));
+            } catch (const Firebird::FbException& e) {
+                throw fb::MakeError(e);
+            }
+        }
+    } catch (const EFbError& error) {
+        // The library says "connection rejected" or nothing to the point when the time ran out:
+        // say which server did not answer, as a network error (its callers' advice is the same).
+        if (!error.UnansweredServer().empty() || server.empty() || connectSeconds <= 0 ||
+            std::chrono::steady_clock::now() - started < std::chrono::seconds(connectSeconds))
+            throw;
+        const std::string text = fb::NoConnectionText(server, connectSeconds);
+        fb::NoteUnanswered(server, connectSeconds, text);
+        throw EFbError(kFbErrNetwork, error.SQLCode(), text + "\n" + error.what(), server);
     }
 }
 
 void TFbDatabase::CreateDatabase(int pageSize, const std::string& defaultCharset) {
     if (attachment_) throw EFbClientError(name_ + ": already connected");
     std::vector<unsigned char> dpb = BuildDpb(true, pageSize, defaultCharset);
+    server_ = fb::ServerOfDatabaseName(databaseName_);
+    replySeconds_ = server_.empty() ? 0 : ReplyTimeout();
     fb::Status st;
     try {
         attachment_.Reset(fb::Provider()->createDatabase(&st, databaseName_.c_str(), static_cast<unsigned>(dpb.size()), dpb.data()));
@@ -135,12 +196,14 @@ bool TFbDatabase::InTransaction() const {
 void TFbDatabase::Disconnect() {
     if (!attachment_) return;
     ReleaseDependents(true);
+    fb::TReplyWatch watch(*this);
     fb::End(attachment_, [](auto* a, auto* st) { a->detach(st); });
 }
 
 void TFbDatabase::ForceClose() noexcept {
     if (!attachment_) return;
     ReleaseDependents(true);
+    fb::TReplyWatch watch(*this);
     fb::EndOrRelease(attachment_, [](auto* a, auto* st) { a->detach(st); });
 }
 
@@ -157,6 +220,7 @@ void TFbDatabase::SwapAttachment(TFbDatabase& other) {
 void TFbDatabase::DropDatabase() {
     if (!attachment_) throw EFbClientError(name_ + ": not connected");
     ReleaseDependents(true);
+    fb::TReplyWatch watch(*this);
     fb::End(attachment_, [](auto* a, auto* st) { a->dropDatabase(st); });
 }
 

@@ -15,8 +15,10 @@ class TFbQuery;
 
 //! One attachment to a Firebird database. A name without a host ("/folder/file.fdb") is opened
 //! in-process by the embedded engine; "host:/folder/file.fdb" goes to a server over TCP.
-//! Parameters are "key=value" lines: user_name, password, lc_ctype, sql_role_name, and force_write
-//! (0 or 1: switches the database's synchronous writes; kept in the database, owner only).
+//! Parameters are "key=value" lines: user_name, password, lc_ctype, sql_role_name, force_write
+//! (0 or 1: switches the database's synchronous writes; kept in the database, owner only), and for
+//! a server connect_timeout and reply_timeout (seconds to wait for a connection and for the reply
+//! to each call; 0 or absent: the library's own, which for a reply is for ever).
 //! Disconnecting closes the cursors of every query on it and rolls back open transactions.
 class TFbDatabase {
 public:
@@ -34,6 +36,13 @@ public:
     const std::vector<std::string>& Params() const { return params_; }
     //! Value of a "key=value" parameter, empty when absent.
     std::string ParamValue(const std::string& key) const;
+    //! The connect_timeout and reply_timeout parameters, 0 when absent.
+    int ConnectTimeout() const;
+    int ReplyTimeout() const;
+    //! While attached: the server's name ("host/port"), empty for a database opened in-process,
+    //! and how long a call waits for its reply (0: for ever).
+    const std::string& Server() const { return server_; }
+    int ReplySeconds() const { return replySeconds_; }
     void SetSQLDialect(int dialect) { dialect_ = dialect; }
     int SQLDialect() const { return dialect_; }
 
@@ -77,8 +86,16 @@ private:
     int dialect_ = 3;
     TFbTransaction* defaultTransaction_ = nullptr;
     fb::Ref<Firebird::IAttachment> attachment_;
+    std::string server_;
+    int replySeconds_ = 0;
     std::vector<TFbTransaction*> transactions_;
     std::vector<TFbQuery*> queries_;
 };
+
+//! The end of a program's main. When a call to a server that stopped answering was left waiting on
+//! a thread of its own, the client library's shutdown at the process's end would wait for it for
+//! ever: then the output is flushed and the process ends at once with `status`. Else returns
+//! `status`.
+int ExitStatusLeavingUnansweredCalls(int status);
 
 }  // namespace rendo

@@ -10,17 +10,25 @@ namespace rendo {
 //! the SQLCODE and the library's own message text (UTF-8).
 class EFbError : public std::runtime_error {
 public:
-    EFbError(int64_t errorCode, int32_t sqlCode, const std::string& message)
-        : std::runtime_error(message), errorCode_(errorCode), sqlCode_(sqlCode) {}
+    EFbError(int64_t errorCode, int32_t sqlCode, const std::string& message, std::string unansweredServer = {})
+        : std::runtime_error(message), errorCode_(errorCode), sqlCode_(sqlCode), unansweredServer_(std::move(unansweredServer)) {}
 
     int64_t ErrorCode() const { return errorCode_; }
     int32_t SQLCode() const { return sqlCode_; }
     std::string Message() const { return what(); }
+    //! The server that did not answer within the time limits of the database's parameters, when
+    //! that is why the call or the connection failed; else empty.
+    const std::string& UnansweredServer() const { return unansweredServer_; }
 
 private:
     int64_t errorCode_;
     int32_t sqlCode_;
+    std::string unansweredServer_;
 };
+
+//! What to tell a person about `server` having left a call or a connection unanswered lately:
+//! the text the first time it is asked for after that, so that it is told once, else empty.
+std::string TakeUnansweredServerNotice(const std::string& server);
 
 //! A misuse of the access layer itself (no connection, transaction not active, unknown field or
 //! parameter, a value that does not fit the asked type). Not a database error.

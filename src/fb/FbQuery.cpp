@@ -11,6 +11,7 @@
 #include "FbClient.h"
 #include "FbDatabase.h"
 #include "FbError.h"
+#include "FbReplyWatch.h"
 #include "FbTransaction.h"
 #include "IniFile.h"
 #include "Wipe.h"
@@ -237,6 +238,7 @@ void TFbQuery::Prepare() {
     if (statement_) return;
     CheckRunnable();
     std::string text = ToCp932(parsed_.text, "SQL");
+    fb::TReplyWatch watch(database_);
     fb::Status st;
     try {
         statement_.Reset(database_->Attachment()->prepare(&st, transaction_->Handle(), static_cast<unsigned>(text.size()),
@@ -275,8 +277,10 @@ void TFbQuery::Prepare() {
 void TFbQuery::Unprepare() noexcept { ReleaseHandles(true); }
 
 void TFbQuery::CloseCursor(bool talkToServer) noexcept {
-    if (talkToServer)
+    if (talkToServer && cursor_) {
+        fb::TReplyWatch watch(database_);
         fb::EndOrRelease(cursor_, [](auto* c, auto* st) { c->close(st); });
+    }
     cursor_.Reset();
     open_ = false;
     eof_ = true;
@@ -286,8 +290,10 @@ void TFbQuery::ReleaseHandles(bool talkToServer) noexcept {
     CloseCursor(talkToServer);
     inMeta_.Reset();
     outMeta_.Reset();
-    if (talkToServer && database_ && database_->Connected())
+    if (talkToServer && database_ && database_->Connected() && statement_) {
+        fb::TReplyWatch watch(database_);
         fb::EndOrRelease(statement_, [](auto* s, auto* st) { s->free(st); });
+    }
     statement_.Reset();
     fields_.clear();
     row_.clear();
@@ -296,6 +302,7 @@ void TFbQuery::ReleaseHandles(bool talkToServer) noexcept {
 std::vector<unsigned char> TFbQuery::BuildInput(fb::Ref<Firebird::IMessageMetadata>& metadata) {
     metadata.Reset();
     if (parsed_.positions.empty()) return {};
+    fb::TReplyWatch watch(database_);  // the blobs of text parameters go to the server
     fb::Status st;
     fb::Ref<Firebird::IMetadataBuilder> builder(inMeta_->getBuilder(&st));
     std::vector<std::string> texts(parsed_.positions.size());
@@ -415,6 +422,7 @@ void TFbQuery::Open() {
         ~WipeInput() { WipeBytes(bytes.data(), bytes.size()); }
     } wipeInput{input};
     input = BuildInput(inMeta);
+    fb::TReplyWatch watch(database_);
     fb::Status st;
     try {
         if (hasCursor_) {
@@ -442,6 +450,7 @@ void TFbQuery::Next() {
         eof_ = true;
         return;
     }
+    fb::TReplyWatch watch(database_);
     fb::Status st;
     try {
         eof_ = cursor_->fetchNext(&st, row_.data()) != Firebird::IStatus::RESULT_OK;
@@ -454,6 +463,7 @@ void TFbQuery::Close() noexcept { CloseCursor(true); }
 
 int64_t TFbQuery::RowsAffected() const {
     if (!statement_) return 0;
+    fb::TReplyWatch watch(database_);
     fb::Status st;
     try {
         return static_cast<int64_t>(statement_->getAffectedRecords(&st));
@@ -537,6 +547,7 @@ std::string TFbField::RawText() const {
         ISC_QUAD id;
         std::memcpy(&id, d, sizeof id);
         std::string bytes;
+        fb::TReplyWatch watch(query_->database_);
         fb::Status st;
         try {
             fb::Ref<Firebird::IBlob> blob(

@@ -2,11 +2,15 @@
 
 #include <ibase.h>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "FbClient.h"
 #include "FbError.h"
+#include "FbReplyWatch.h"
 #include "IniFile.h"
+#include "Wipe.h"
 
 namespace rendo {
 
@@ -34,14 +38,20 @@ void AddInt(std::vector<unsigned char>& spb, unsigned char tag, uint32_t v) {
 
 unsigned Read2(const unsigned char* p) { return static_cast<unsigned>(p[0]) | (static_cast<unsigned>(p[1]) << 8); }
 
+int Seconds(const std::string& key, const std::string& value) {
+    const bool digits = !value.empty() && value.size() <= 5 &&
+                        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!digits) throw EFbClientError(key + " must be a count of seconds: " + value.substr(0, 40));
+    return std::stoi(value);
+}
+
 }  // namespace
 
 TFbService::TFbService(std::string name) : name_(std::move(name)) {}
 
 TFbService::~TFbService() { Detach(); }
 
-void TFbService::Attach() {
-    if (service_) return;
+std::vector<unsigned char> TFbService::BuildSpb() const {
     std::vector<unsigned char> spb{isc_spb_version, isc_spb_current_version};
     for (const std::string& p : params_) {
         size_t eq = p.find('=');
@@ -51,13 +61,46 @@ void TFbService::Attach() {
             AddString1(spb, isc_spb_user_name, value);
         else if (SameTextAscii(key, "password"))
             AddString1(spb, isc_spb_password, value);
+        else if (SameTextAscii(key, "connect_timeout")) {
+            // In the attachment's block a number carries its length, as in a database's.
+            spb.push_back(isc_spb_connect_timeout);
+            spb.push_back(4);
+            const auto seconds = static_cast<uint32_t>(Seconds(key, value));
+            for (int i = 0; i < 4; ++i) spb.push_back(static_cast<unsigned char>((seconds >> (8 * i)) & 0xFF));
+        } else if (SameTextAscii(key, "reply_timeout"))
+            Seconds(key, value);  // kept by the listing itself
         else if (!key.empty())
             throw EFbClientError(name_ + ": unknown service parameter: " + key);
     }
-    std::string manager = protocol_ == Protocol::TCP ? serverName_ + ":service_mgr" : "service_mgr";
+    return spb;
+}
+
+int TFbService::ParamSeconds(const std::string& name) const {
+    for (const std::string& p : params_) {
+        const size_t eq = p.find('=');
+        if (eq != std::string::npos && SameTextAscii(p.substr(0, eq), name)) return Seconds(name, p.substr(eq + 1));
+    }
+    return 0;
+}
+
+std::string TFbService::ManagerName() const {
+    return protocol_ == Protocol::TCP ? serverName_ + ":service_mgr" : "service_mgr";
+}
+
+void TFbService::Attach() {
+    if (service_) return;
+    std::vector<unsigned char> spb = BuildSpb();
+    struct WipeSpb {
+        std::vector<unsigned char>& bytes;
+        ~WipeSpb() { WipeBytes(bytes.data(), bytes.size()); }
+    } wipeSpb{spb};  // it holds the password
+    if (protocol_ == Protocol::TCP) {
+        if (const std::string silent = fb::RecentlyUnanswered(serverName_); !silent.empty())
+            throw EFbError(kFbErrNetwork, -902, silent, serverName_);
+    }
     fb::Status st;
     try {
-        service_.Reset(fb::Provider()->attachServiceManager(&st, manager.c_str(), static_cast<unsigned>(spb.size()), spb.data()));
+        service_.Reset(fb::Provider()->attachServiceManager(&st, ManagerName().c_str(), static_cast<unsigned>(spb.size()), spb.data()));
     } catch (const Firebird::FbException& e) {
         throw fb::MakeError(e);
     }
@@ -92,14 +135,15 @@ std::vector<std::string> TFbService::ValidateDatabase(const std::string& databas
     return lines;
 }
 
-std::vector<std::string> TFbService::AttachedDatabases() {
-    Attach();
+namespace {
+
+std::vector<std::string> QueryAttachedDatabases(Firebird::IService* service) {
     std::vector<std::string> names;
     fb::Status st;
     try {
         const unsigned char items[] = {isc_info_svc_svr_db_info};
         std::vector<unsigned char> buffer(32768, 0);  // the length travels as 16 bits
-        service_->query(&st, 0, nullptr, sizeof items, items, static_cast<unsigned>(buffer.size()), buffer.data());
+        service->query(&st, 0, nullptr, sizeof items, items, static_cast<unsigned>(buffer.size()), buffer.data());
         const unsigned char* p = buffer.data();
         const unsigned char* end = p + buffer.size();
         if (*p++ != isc_info_svc_svr_db_info) return names;
@@ -120,6 +164,44 @@ std::vector<std::string> TFbService::AttachedDatabases() {
         throw fb::MakeError(e);
     }
     return names;
+}
+
+}  // namespace
+
+std::vector<std::string> TFbService::AttachedDatabases() {
+    const int replySeconds = ParamSeconds("reply_timeout");
+    if (protocol_ != Protocol::TCP || replySeconds <= 0) {
+        Attach();
+        return QueryAttachedDatabases(service_.Get());
+    }
+    // A service has no call that cuts it from another thread, so a server that stops answering is
+    // left to a thread of its own, which attaches, asks and detaches on its own account: when
+    // the time runs out, it is left waiting and nothing of ours is in its hands.
+    if (const std::string silent = fb::RecentlyUnanswered(serverName_); !silent.empty())
+        throw EFbError(kFbErrNetwork, -902, silent, serverName_);
+    auto names = std::make_shared<std::vector<std::string>>();
+    const int seconds = ParamSeconds("connect_timeout") + replySeconds;
+    const bool answered = fb::RunWithin(seconds, [names, spb = BuildSpb(), manager = ManagerName()]() mutable {
+        struct WipeSpb {
+            std::vector<unsigned char>& bytes;
+            ~WipeSpb() { WipeBytes(bytes.data(), bytes.size()); }
+        } wipeSpb{spb};
+        fb::Ref<Firebird::IService> service;
+        fb::Status st;
+        try {
+            service.Reset(fb::Provider()->attachServiceManager(&st, manager.c_str(), static_cast<unsigned>(spb.size()), spb.data()));
+        } catch (const Firebird::FbException& e) {
+            throw fb::MakeError(e);
+        }
+        *names = QueryAttachedDatabases(service.Get());
+        fb::EndOrRelease(service, [](auto* s, auto* status) { s->detach(status); });
+    });
+    if (!answered) {
+        const std::string text = fb::NoReplyText(serverName_, seconds);
+        fb::NoteUnanswered(serverName_, seconds, text);
+        throw EFbError(kFbErrNetwork, -902, text, serverName_);
+    }
+    return *names;
 }
 
 }  // namespace rendo

@@ -11,7 +11,9 @@ class IService;
 namespace rendo {
 
 //! The service manager of a server (TCP, with a host) or of the embedded engine (local): the
-//! validation and the server-properties services. Parameters are "user_name=" and "password=".
+//! validation and the server-properties services. Parameters are "user_name=", "password=", and
+//! for a server "connect_timeout=" and "reply_timeout=" (seconds; the listing of the attached
+//! databases keeps both).
 class TFbService {
 public:
     enum class Protocol { TCP = 0, Local = 3 };
@@ -38,6 +40,10 @@ public:
     std::vector<std::string> AttachedDatabases();
 
 private:
+    std::vector<unsigned char> BuildSpb() const;
+    int ParamSeconds(const std::string& name) const;
+    std::string ManagerName() const;
+
     std::string name_;
     Protocol protocol_ = Protocol::Local;
     std::string serverName_;

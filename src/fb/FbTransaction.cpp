@@ -7,6 +7,7 @@
 #include "FbClient.h"
 #include "FbDatabase.h"
 #include "FbQuery.h"
+#include "FbReplyWatch.h"
 #include "IniFile.h"
 
 namespace rendo {
@@ -56,6 +57,7 @@ void TFbTransaction::StartTransaction() {
     if (Active()) throw EFbClientError(name_ + ": transaction already active");
     if (!database_->Connected()) throw EFbClientError(name_ + ": database " + database_->Name() + " not connected");
     std::vector<unsigned char> tpb = BuildTpb();
+    fb::TReplyWatch watch(*database_);
     fb::Status st;
     try {
         transaction_.Reset(database_->Attachment()->startTransaction(&st, static_cast<unsigned>(tpb.size()), tpb.data()));
@@ -73,17 +75,20 @@ void TFbTransaction::CloseCursors() noexcept {
 void TFbTransaction::Commit() {
     if (!Active()) throw EFbClientError(name_ + ": transaction not active");
     CloseCursors();
+    fb::TReplyWatch watch(database_);
     fb::End(transaction_, [](auto* t, auto* st) { t->commit(st); });
 }
 
 void TFbTransaction::Rollback() {
     if (!Active()) throw EFbClientError(name_ + ": transaction not active");
     CloseCursors();
+    fb::TReplyWatch watch(database_);
     fb::End(transaction_, [](auto* t, auto* st) { t->rollback(st); });
 }
 
 void TFbTransaction::CommitRetaining() {
     if (!Active()) throw EFbClientError(name_ + ": transaction not active");
+    fb::TReplyWatch watch(database_);
     fb::Status st;
     try {
         transaction_->commitRetaining(&st);

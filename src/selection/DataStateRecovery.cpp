@@ -32,6 +32,12 @@ TStateClear ClearDataState(TSessionContext& ctx, const std::string& workingPath,
     info.ReadIniFile(host, workingPath, rec);
     if (rec.Status == dsFree) return TStateClear::AlreadyFree;
     if (!SyosaiRules(SyosaiFactsOf(ctx, rec, false)).ClearOffered) return TStateClear::NotAllowed;
+    // A state is cleared when it was left behind, never under a program that still works on the
+    // data set: "free" would let a second one in beside it.
+    const bool held = ctx.Connection.DataPlaceMode == 0
+                          ? ctx.DM().AccDatHeldLocally(workingPath)
+                          : ctx.DM().AccDatInConnection(1, host, true, workingPath);
+    if (held) return TStateClear::HeldOpen;
     info.SetStatus(workingPath, dsFree);
     TDataInfomationRec after;
     info.ReadIniFile(host, workingPath, after);

@@ -18,6 +18,7 @@ enum class TStateClear {
     AlreadyFree,
     NotAllowed,  // neither full rights nor the operator holding the state; or the data set is damaged
     Kept,        // the state is not kept in a file here (it comes from the server): nothing to clear
+    HeldOpen,    // another program has the company database open: the state may well be true
 };
 
 //! The details' "clear the state" without the window, under the same rule of who may. `rec` is the

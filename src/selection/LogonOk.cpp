@@ -52,6 +52,7 @@ std::vector<std::string> Reasons(int kind, const std::string& solution) {
 }
 
 void ShowConnectError(TSessionContext& ctx, const std::exception& error, int kind, const std::string& solution) {
+    TellConnectionCause(ctx, error);
     if (const auto* fb = dynamic_cast<const EFbError*>(&error)) {
         if (fb->ErrorCode() == kFbErrIo || fb->ErrorCode() == kFbErrNetwork) {
             std::vector<std::string> lines{"ログイン処理に失敗しました。以下の理由が考えられます。"};
@@ -134,6 +135,7 @@ TLogonOutcome LogonOk(TSessionContext& ctx, const TLogonEntry& entry) {
     const bool useGroup = cs.UseGroup;
     const bool read = ReadClientSettings(entry.ConnectionKind, ctx.Connection, ctx.Shared);
     cs.UseGroup = useGroup;
+    if (read && !entry.ServerName.empty()) cs.ServerName = entry.ServerName;
     if (!read) {
         ctx.Show(MsgKind::Error, "iniファイルよりデータベース情報の取得に失敗しました。");
         return {};

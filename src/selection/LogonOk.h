@@ -16,6 +16,9 @@ struct TLogonEntry {
     std::string ApplicationName = "ロメダ連動コンポーネント";
     //! Name of the hosting solution of connection kind 2, for its reasons.
     std::string HostingSolutionName;
+    //! When not empty, the server to log on to instead of the one of the client settings file; the
+    //! file learns it only from a logon that succeeded.
+    std::string ServerName;
 };
 
 //! How the logon ended, and where the dialog puts the focus when it stays open.

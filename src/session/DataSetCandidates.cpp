@@ -23,7 +23,16 @@ std::string NotOffered(const TDataListRec& row) {
     return Tr("only the data sets of corporations and medical corporations have itemisation statements");
 }
 
-std::string CandidateStateText(TSessionContext& ctx, const TDataListRec& row) {
+std::string NotListed(const TDataListRec& row, const std::string& dataVerMajor) {
+    if (std::string why = NotOffered(row); !why.empty()) return why;
+    if (dataVerMajor.empty() || dataVerMajor == std::to_string(row.VerMajor)) return {};
+    return Fill(Tr("the data selection lists only data of data version %1, this is %2"),
+                {dataVerMajor, std::to_string(row.VerMajor) + "." + std::to_string(row.VerMinor1) + "." +
+                                   std::to_string(row.VerMinor2)});
+}
+
+std::string CandidateStateText(TSessionContext& ctx, const TExportCandidate& set) {
+    const TDataListRec& row = set.Row;
     std::string status = "状態不明";
     try {
         TDataInfomation info(ctx);
@@ -32,7 +41,7 @@ std::string CandidateStateText(TSessionContext& ctx, const TDataListRec& row) {
     } catch (const std::exception&) {
     }
     if (row.DataStatus == 1) status = DataStatusName(dsDamaged);
-    if (!NotOffered(row).empty()) status += " (対象外)";
+    if (!set.NotListed.empty()) status += " (対象外)";
     return status;
 }
 

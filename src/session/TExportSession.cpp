@@ -5,7 +5,6 @@
 #include <system_error>
 
 #include "AppInfo.h"
-#include "ClientSettings.h"
 #include "CompareVersion.h"
 #include "DataCheck.h"
 #include "DataModule.h"
@@ -102,25 +101,13 @@ bool TExportSession::Initialise() {
 
 bool TExportSession::LogOn(const std::string& operatorCode, const std::string& password, const std::string& server) {
     PhaseBegins("logon");
-    TConnectionSettings& cs = ctx_.Connection;
     const int kind = server.empty() ? 0 : 1;
-    if (kind == 1) {
-        // As if the operator had entered the server in the logon's server settings: the logon
-        // reads the connection of its kind from the client settings file, where it stays.
-        cs.DataPlaceMode = 1;
-        ReadClientSettings(1, ctx_.Connection, ctx_.Shared);
-        if (cs.ServerName != server) {
-            cs.ServerName = server;
-            try {
-                SaveClientSettings(ctx_.Connection);
-            } catch (const std::exception& e) {
-                Fail(e.what());
-                return false;
-            }
-        }
-    }
     TLogonEntry entry;
     entry.ConnectionKind = kind;
+    // As if the operator had entered the server in the logon's server settings; the client settings
+    // file keeps it once the logon through it succeeded, and a server that failed leaves the one
+    // that worked before in place.
+    entry.ServerName = server;
     entry.OperatorCodeText = operatorCode;
     entry.Password = password;
     entry.ApplicationName = kApplicationName;
@@ -132,7 +119,7 @@ bool TExportSession::LogOn(const std::string& operatorCode, const std::string& p
     }
     if (!AcceptLogon()) return false;
     // The operator's last data folder is the wizard's starting point; a batch names its data sets.
-    cs.SelectedDataPath.clear();
+    ctx_.Connection.SelectedDataPath.clear();
     return true;
 }
 
@@ -175,12 +162,13 @@ bool TExportSession::ReadDataList(std::vector<TExportCandidate>& out) {
     TDataSentakuListCtl list(ctx_);
     if (!list.Execute(1)) return false;
     out.clear();
+    const std::string& generation = exporter_->GenerationNumberText();
     for (const TDataSentakuRec& main : list.Rows) {
         if (main.Row.EntText.empty()) continue;
-        out.push_back({main.Row, std::to_string(main.Row.Rec)});
+        out.push_back({main.Row, std::to_string(main.Row.Rec), NotListed(main.Row, generation)});
         for (const TDataListRec& child : main.Children)
             if (!child.EntText.empty())
-                out.push_back({child, std::to_string(child.Rec) + "-" + std::to_string(child.RowNo)});
+                out.push_back({child, std::to_string(child.Rec) + "-" + std::to_string(child.RowNo), NotListed(child, generation)});
     }
     return true;
 }

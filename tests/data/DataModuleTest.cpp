@@ -47,7 +47,8 @@ TEST_F(DataModuleTest, ConnectingTheSystemDatabaseTwiceKeepsTheFirstAttachment) 
     ASSERT_TRUE(dm->fnAccDefConnected());
     EXPECT_EQ(dm->IBDatabaseDEF.DatabaseName(), SystemFile());
     EXPECT_EQ(dm->IBDatabaseDEF.Params(),
-              (std::vector<std::string>{"user_name=SYSDBA", "password=masterkey", "lc_ctype=SJIS_0208"}));
+              (std::vector<std::string>{"user_name=SYSDBA", "password=masterkey", "lc_ctype=SJIS_0208", "connect_timeout=15",
+                                        "reply_timeout=60"}));
     auto* first = dm->IBDatabaseDEF.Attachment();
     ASSERT_TRUE(dm->fnAccDefConnected("elsewhere"));
     EXPECT_EQ(dm->IBDatabaseDEF.Attachment(), first);
@@ -75,7 +76,8 @@ TEST_F(DataModuleTest, CacheSizesGoToFilesOpenedHereNeverToAServer) {
     ctx.Connection.DataPlaceMode = 1;
     EXPECT_FALSE(dm->fnAccDatConnected("127.0.0.2/1"));  // nobody listens there
     EXPECT_EQ(dm->IBDatabaseDAT.Params(),
-              (std::vector<std::string>{"user_name=SYSDBA", "password=masterkey", "lc_ctype=SJIS_0208"}));
+              (std::vector<std::string>{"user_name=SYSDBA", "password=masterkey", "lc_ctype=SJIS_0208", "connect_timeout=15",
+                                        "reply_timeout=60"}));
 }
 
 TEST_F(DataModuleTest, FailedConnectionsReportAndTellADamagedFileFromAMissingOne) {

@@ -6,44 +6,10 @@
 #include "AtomicFile.h"
 #include "DataModuleFixture.h"
 #include "FbError.h"
+#include "PrivateServer.h"
 
 namespace rendo {
 namespace {
-
-//! A Firebird server of this test's own on loopback (scripts/fb-server), so that stopping and
-//! restarting it disturbs no other test.
-class PrivateServer {
-public:
-    explicit PrivateServer(const std::string& dir) : dir_(dir), script_(RENDO_FB_SERVER_SCRIPT) {}
-    ~PrivateServer() {
-        if (Available()) Run("stop");
-    }
-    //! The script needs the server package; ctest's server fixture has shown that it is there.
-    bool Available() const { return std::getenv("RENDO_FB_SERVER_DIR") != nullptr; }
-    void Start() {
-        // A restart keeps the port its clients know.
-        std::string port = Read("port");
-        ASSERT_EQ(Run("start", port), 0);
-        host_ = Read("host");
-        password_ = Read("sysdba-password");
-    }
-    void Stop() { ASSERT_EQ(Run("stop"), 0); }
-    const std::string& Host() const { return host_; }
-    const std::string& Password() const { return password_; }
-
-private:
-    int Run(const std::string& command, const std::string& port = {}) {
-        std::string line = (port.empty() ? std::string() : "RENDO_FB_PORT=" + port + " ") + "'" + script_ + "' " + command +
-                           " '" + dir_ + "' >/dev/null";
-        return std::system(line.c_str());
-    }
-    std::string Read(const std::string& name) const {
-        std::string v;
-        std::ifstream(dir_ + "/" + name) >> v;
-        return v;
-    }
-    std::string dir_, script_, host_, password_;
-};
 
 //! A client/server installation: both databases served by the private server.
 class ReconnectTest : public test::DataModuleFixture {
@@ -71,7 +37,7 @@ protected:
         ASSERT_EQ(dm->IBDatabaseDAT.DatabaseName(), ctx.Connection.ServerName + ":" + CompanyFile());
     }
 
-    PrivateServer server{dir.File("server")};
+    test::PrivateServer server{dir.File("server")};
 };
 
 TEST_F(ReconnectTest, ALostServerIsOnlyLoggedWithoutTheReconnectFlag) {

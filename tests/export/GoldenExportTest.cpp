@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -63,28 +64,27 @@ protected:
     //! Runs rendo-export with the installation's environment, in English whatever the locale the
     //! tests run under.
     TRun Export(std::vector<std::string> args, const std::string& password = {}) {
-        return Run(RENDO_EXPORT_PROGRAM, std::move(args), password, {"LANG=C.UTF-8"});
-    }
-
-    //! Runs `program` with the installation's environment and the locale's variables `locale` alone.
-    TRun Run(const std::string& program, std::vector<std::string> args, const std::string& password,
-             const std::vector<std::string>& locale) {
         std::map<std::string, std::string> env = InstallationEnvironment();
+        if (!password.empty()) env["RENDO_PASSWORD"] = password;
+        env["LANG"] = "C.UTF-8";
+        args.insert(args.begin(), RENDO_EXPORT_PROGRAM);
+        return Run(args, env);
+    }
+    //! Runs the program `args` names first with `env` over this process's environment (less its
+    //! RENDO_PASSWORD and its locale's variables: the locale is the one `env` gives).
+    TRun Run(std::vector<std::string> args, std::map<std::string, std::string> env) {
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string kv = *e;
             const std::string key = kv.substr(0, kv.find('='));
             const bool language = key == "LANG" || key == "LANGUAGE" || key.starts_with("LC_");
             if (!env.count(key) && key != "RENDO_PASSWORD" && !language) env[key] = kv.substr(kv.find('=') + 1);
         }
-        for (const std::string& kv : locale) env[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
-        if (!password.empty()) env["RENDO_PASSWORD"] = password;
         std::vector<std::string> envText;
         for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
         std::vector<char*> envp;
         for (auto& s : envText) envp.push_back(s.data());
         envp.push_back(nullptr);
 
-        args.insert(args.begin(), program);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -510,10 +510,11 @@ TEST_F(GoldenExportTest, AllDataSets) {
     ExpectGolden(folder + "/0001_サンプル商事.xml", "ug13-0001-year.xml");
     ExpectGolden(folder + "/0008_医療法人青葉会.xml", "ug13-0008-year.xml");
     ExpectGolden(folder + "/0010_㈱記号&<>\"'①～.xml", "ug13-0010-year.xml");
-    for (const char* said : {"[1/7] 1 サンプル商事", "[7/7] 11 空白科目", "4 山田商店: skipped",
-                             "このプログラムで処理できるデータバージョンに達していません。", "科目ｺｰﾄﾞ:622",
-                             "5 written, 0 stopped, 1 failed, 1 not opened"})
+    for (const char* said : {"[1/6] 1 サンプル商事", "[6/6] 11 空白科目", "4 山田商店: skipped", "9 旧版データ: skipped",
+                             "科目ｺｰﾄﾞ:622", "5 written, 0 stopped, 1 failed, 0 not opened"})
         EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
+    // The data selection does not list data of another data version, so the run does not try it.
+    EXPECT_EQ(run.err.find("このプログラムで処理できるデータバージョンに達していません。"), std::string::npos) << run.err;
     EXPECT_EQ(Read(settingsFile), settingsBefore) << "a run over many data sets is not the wizard's last choice";
     EXPECT_EQ(LogonRows(), 0);
     EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
@@ -555,12 +556,17 @@ TEST_F(GoldenExportTest, AllDataSetsTwoAtATimeAsOneAtATime) {
     EXPECT_EQ(LogonRows(), 0);
     EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
 
-    EXPECT_NE(two.err.find("5 written, 0 stopped, 1 failed, 1 not opened"), std::string::npos) << two.err;
+    // The data sets the wizard's data selection lists, and no more: the others are named with why.
+    EXPECT_NE(two.err.find("5 written, 0 stopped, 1 failed, 0 not opened"), std::string::npos) << two.err;
+    EXPECT_NE(two.err.find("rendo-export: 9 旧版データ: skipped, the data selection lists only data of data version 9, "
+                           "this is 8.9.9\n"),
+              std::string::npos)
+        << two.err;
+    EXPECT_EQ(two.err.find("] 9 旧版データ\n"), std::string::npos) << two.err;
     const struct {
         const char* heading;
         const char* said;
-    } blocks[] = {{"] 11 空白科目\n", "科目ｺｰﾄﾞ:622"}, {"] 9 旧版データ\n", "データバージョン:9.0.0以降"},
-                  {"] 1 サンプル商事\n", "0001_サンプル商事.xml\n"}};
+    } blocks[] = {{"] 11 空白科目\n", "科目ｺｰﾄﾞ:622"}, {"] 1 サンプル商事\n", "0001_サンプル商事.xml\n"}};
     for (const auto& b : blocks) {
         const size_t at = two.err.find(b.heading);
         ASSERT_NE(at, std::string::npos) << b.heading << "\n" << two.err;
@@ -633,6 +639,59 @@ TEST_F(GoldenExportTest, ClientServerModeGivesTheSameFile) {
     EXPECT_EQ(LogonRows(), 0);
 }
 
+// A server that fails at the logon: the wizard's reasons are followed by what to do on the command
+// line instead of its button and the Windows firewall, and the client settings keep the server
+// that worked before.
+TEST_F(GoldenExportTest, AFailedServerKeepsTheGoodOneAndSaysWhatToDoInstead) {
+    const std::string clientSettings = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/rwzaimu.ini";
+    struct Restore {
+        std::string file, bytes;
+        ~Restore() { WriteFileAtomically(file, bytes); }
+    } restore{clientSettings, Read(clientSettings)};
+    {
+        IniFile ini(clientSettings, IniFile::Mode::Buffered);
+        ini.WriteString("SERVER", "HOSTNAME", "goodhost/3050");
+        ini.WriteString("SERVER", "SYSDIR", "/srv/data");
+        ini.UpdateFile();
+    }
+    const TRun run = Export(Full({"--server", "localhost/1", "--list"}));  // nobody listens on port 1
+    EXPECT_EQ(run.status, 2) << run.err;
+    const size_t reasons = run.err.find("２）ログイン画面の[サーバー設定]ボタンを押して正しい情報が設定されているか確認して下さい。");
+    ASSERT_NE(reasons, std::string::npos) << run.err;
+    const size_t settings = run.err.find("rendo-export: hint: the server settings are --server HOST", reasons);
+    EXPECT_NE(settings, std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("rendo-export: hint: on this computer, check that a firewall", settings), std::string::npos)
+        << run.err;
+    EXPECT_EQ(IniFile(clientSettings).ReadString("SERVER", "HOSTNAME", ""), "goodhost/3050");
+    EXPECT_EQ(LogonRows(), 0);
+}
+
+// The engine in this process needs its lock folder, which only one group may open: a user outside
+// it is told the folder and the group, not only the engine's "operating system directive".
+TEST_F(GoldenExportTest, AUserOutsideTheLockFoldersGroupIsToldWhichFolderAndGroup) {
+    if (::geteuid() != 0) GTEST_SKIP() << "runs the program as another user";
+    const std::string root = dir.File("nobody");
+    const std::string make = (fs::path(RENDO_EXPORT_PROGRAM).parent_path() / "rendo-sampledata").string() + " --root '" +
+                             root + "' --batch 1 >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    const std::string lock = dir.File("lock");
+    fs::create_directory(lock);
+    ASSERT_EQ(::chown(lock.c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(lock.c_str(), 0770), 0);
+    // The user may reach the installation and its own files, only not the lock folder.
+    ASSERT_EQ(std::system(("chown -R nobody '" + root + "' && chmod 0755 '" + dir.Path().string() + "'").c_str()), 0);
+
+    std::map<std::string, std::string> env = ReadSampleEnvironment(root + "/env.sh");
+    env["FIREBIRD_LOCK"] = lock;
+    const TRun run = Run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", RENDO_EXPORT_PROGRAM,
+                          "--operator", "11", "--password-file", root + "/operator-password", "--list"},
+                         env);
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("ロックフォルダ「" + lock + "/」を開く権限がありません。"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("グループ「root」"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("[エラー] 財務システムデータベースの接続処理に失敗しました。"), std::string::npos) << run.err;
+}
+
 TEST_F(GoldenExportTest, ListShowsTheDataList) {
     const TRun run = Export(Full({"--list"}));
     ASSERT_EQ(run.status, 0) << run.err;
@@ -643,6 +702,7 @@ TEST_F(GoldenExportTest, ListShowsTheDataList) {
     EXPECT_NE(run.out.find("\n4\tP0001\t山田商店\t6 期\t2024/01/01 ～ 2024/12/31\t" + data + "/0004\t－ (対象外)\n"),
               std::string::npos)
         << run.out;
+    EXPECT_NE(run.out.find("/0009\t－ (対象外)\n"), std::string::npos) << run.out;  // another data version
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12);
 }
 
@@ -650,6 +710,13 @@ TEST_F(GoldenExportTest, ListShowsTheDataList) {
 // other, whatever the order of the variables says; the figures a script reads stay the same bytes.
 TEST_F(GoldenExportTest, SpeaksTheLanguageOfTheLocale) {
     const std::vector<std::string> ja = {"LANG=ja_JP.UTF-8"}, en = {"LANG=C.UTF-8"};
+    // `program` with the installation's environment and the locale's variables `locale` alone.
+    auto runIn = [this](const std::string& program, std::vector<std::string> args, const std::vector<std::string>& locale) {
+        std::map<std::string, std::string> env = InstallationEnvironment();
+        for (const std::string& kv : locale) env[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
+        args.insert(args.begin(), program);
+        return Run(args, env);
+    };
     const std::string sampledata = RENDO_SAMPLEDATA_PROGRAM;
     const struct {
         std::string program;
@@ -684,7 +751,7 @@ TEST_F(GoldenExportTest, SpeaksTheLanguageOfTheLocale) {
          "rendo-sampledata: --size は small か large です（\"huge\" は使えません）\n"},
     };
     for (const auto& c : cases) {
-        const TRun run = Run(c.program, c.args, {}, c.locale);
+        const TRun run = runIn(c.program, c.args, c.locale);
         const std::string what = c.locale.front() + " " + c.args.back();
         EXPECT_EQ(run.status, c.status) << what << "\n" << run.out << run.err;
         EXPECT_NE(run.out.find(c.out), std::string::npos) << what << "\n" << run.out;
@@ -694,8 +761,8 @@ TEST_F(GoldenExportTest, SpeaksTheLanguageOfTheLocale) {
     EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
 
     for (const std::string format : {"text", "csv", "json"}) {
-        const TRun japanese = Run(RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--preview", "--format", format}), {}, ja);
-        const TRun english = Run(RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--preview", "--format", format}), {}, en);
+        const TRun japanese = runIn(RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--preview", "--format", format}), ja);
+        const TRun english = runIn(RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--preview", "--format", format}), en);
         EXPECT_EQ(japanese.status, 0) << japanese.err;
         EXPECT_TRUE(japanese.out == english.out) << format;
     }

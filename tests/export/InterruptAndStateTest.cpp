@@ -9,8 +9,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,6 +24,7 @@
 #include "ClientSettings.h"
 #include "IniFile.h"
 #include "InstallationState.h"
+#include "PrivateServer.h"
 #include "SampleEnvironment.h"
 #include "SharedSettings.h"
 #include "TempDir.h"
@@ -122,6 +126,46 @@ private:
     pid_t pid_ = -1;
     bool done_ = false;
     int status_ = 0;
+};
+
+//! Another program that holds a data set's company database open (isql keeps it attached while
+//! its input stays open).
+class THolder {
+public:
+    explicit THolder(const std::string& folder) {
+        int input[2];
+        if (::pipe(input) != 0) throw std::runtime_error("no pipe");
+        TSharedSettings shared;
+        ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string(), shared);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
+        posix_spawn_file_actions_addclose(&actions, input[1]);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        std::string user = shared.DefaultDbUser, password = shared.DefaultDbPassword,
+                    database = folder + "/rwacc.fdb";
+        std::vector<char*> argv{const_cast<char*>("isql-fb"), const_cast<char*>("-q"), const_cast<char*>("-user"), user.data(),
+                                const_cast<char*>("-password"), password.data(), database.data(), nullptr};
+        const int spawned = posix_spawnp(&pid_, "isql-fb", &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(input[0]);
+        input_ = input[1];
+        if (spawned != 0) throw std::runtime_error("no isql-fb");
+        const char query[] = "SELECT COUNT(*) FROM ACCDEF1;\n";
+        if (::write(input_, query, sizeof query - 1) != static_cast<ssize_t>(sizeof query - 1))
+            throw std::runtime_error("isql-fb took no query");
+        std::this_thread::sleep_for(1500ms);
+    }
+    ~THolder() {
+        ::close(input_);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    THolder(const THolder&) = delete;
+    THolder& operator=(const THolder&) = delete;
+
+private:
+    pid_t pid_ = -1;
+    int input_ = -1;
 };
 
 class InterruptAndStateTest : public ::testing::Test {
@@ -275,10 +319,10 @@ TEST_F(InterruptAndStateTest, AnInterruptStopsABatchBetweenDataSets) {
             ++written;
         }
         EXPECT_LE(written, reported + 2 * jobs) << err;
-        // The golden installation has 7 data sets that --all exports.
-        ASSERT_NE(err.find("/7] "), std::string::npos) << err;
-        EXPECT_LT(written, 7u) << err;
-        EXPECT_NE(err.find("interrupted; " + std::to_string(7 - written) + " data sets not exported"),
+        // The golden installation has 6 data sets that --all exports.
+        ASSERT_NE(err.find("/6] "), std::string::npos) << err;
+        EXPECT_LT(written, 6u) << err;
+        EXPECT_NE(err.find("interrupted; " + std::to_string(6 - written) + " data sets not exported"),
                   std::string::npos)
             << err;
         EXPECT_EQ(NotFree(), std::vector<std::string>{});
@@ -302,60 +346,102 @@ TEST_F(InterruptAndStateTest, AStaleInUseIsFreedAndALiveOneIsKept) {
 
     SetStatus("0001", "2", "100000012");
     {
-        // isql keeps the database attached while its input stays open.
-        int input[2];
-        ASSERT_EQ(::pipe(input), 0);
-        TSharedSettings shared;
-        ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string(), shared);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, input[0], 0);
-        posix_spawn_file_actions_addclose(&actions, input[1]);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        std::string user = shared.DefaultDbUser, password = shared.DefaultDbPassword,
-                    database = DataFolder() + "/0001/rwacc.fdb";
-        std::vector<char*> argv{const_cast<char*>("isql-fb"), const_cast<char*>("-q"), const_cast<char*>("-user"), user.data(),
-                                const_cast<char*>("-password"), password.data(), database.data(), nullptr};
-        pid_t holder = -1;
-        ASSERT_EQ(posix_spawnp(&holder, "isql-fb", &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(input[0]);
-        const char query[] = "SELECT COUNT(*) FROM ACCDEF1;\n";
-        ASSERT_EQ(::write(input[1], query, sizeof query - 1), static_cast<ssize_t>(sizeof query - 1));
-        std::this_thread::sleep_for(1500ms);
-
+        THolder holder(DataFolder() + "/0001");
         TProcess run(Export("11", {"--row", "1", "--out", dir.File("live.xml")}), dir.Path());
         EXPECT_EQ(run.Wait(), 2) << run.Err();
         EXPECT_EQ(run.Err().find("marked free again"), std::string::npos) << run.Err();
         EXPECT_EQ(Status("0001"), "2");
-        ::close(input[1]);
-        ::waitpid(holder, nullptr, 0);
     }
     SetStatus("0001", "1", "");
     EXPECT_EQ(LogonRows(), 0);
 }
 
+// A server whose process stops answering in the middle of a run costs the run its time limits,
+// not for ever: the run ends and names the server, and leaves the data sets as a killed run
+// would, so that the next run, with the server answering again, exports them as usual.
+TEST_F(InterruptAndStateTest, AServerThatStopsAnsweringEndsTheRunWithinItsTimeLimits) {
+    test::PrivateServer server(dir.File("server"));
+    if (!server.Available()) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
+    server.Start();
+    std::string user;
+    std::ifstream(kInstall + "/db-user") >> user;
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login --list-attachments " + user + " '" + kInstall +
+                              "/db-password' '" + server.Dir() + "' >/dev/null";
+    ASSERT_EQ(std::system(login.c_str()), 0) << login;
+
+    const std::string clientSettings = kInstall + "/appdata/orvane/tessorzaimu/rwzaimu.ini";
+    struct Restore {
+        std::string file, bytes;
+        ~Restore() { WriteFileAtomically(file, bytes); }
+    } restore{clientSettings, Read(clientSettings)};
+    {
+        IniFile ini(clientSettings, IniFile::Mode::Buffered);
+        ini.WriteString("SERVER", "SYSDIR", DataFolder());
+        ini.WriteString("SERVER", "CONNECTTIMEOUT", "2");
+        ini.WriteString("SERVER", "REPLYTIMEOUT", "2");
+        ini.UpdateFile();
+    }
+    const auto all = [&](const std::string& folder) {
+        return Export("11", {"--server", server.Host(), "--all", "--jobs", "1", "--out", dir.File(folder)});
+    };
+    {
+        TProcess run(all("paused"), dir.Path());
+        ASSERT_TRUE(run.Started());
+        for (int i = 0; i < 500 && run.Running() && run.Err().find("[1/") == std::string::npos; ++i)
+            std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(run.Running()) << run.Err();
+        ASSERT_EQ(::kill(server.Pid(), SIGSTOP), 0);
+        struct Resume {
+            pid_t pid;
+            ~Resume() { ::kill(pid, SIGCONT); }
+        } resume{server.Pid()};
+        const auto stopped = std::chrono::steady_clock::now();
+        while (run.Running() && std::chrono::steady_clock::now() - stopped < 30s) std::this_thread::sleep_for(50ms);
+        ASSERT_FALSE(run.Running()) << "still waiting for the paused server\n" << run.Err();
+        EXPECT_EQ(run.Wait(), 2) << run.Err();
+        EXPECT_NE(run.Err().find("[エラー] データベースサーバー「" + server.Host() + "」"), std::string::npos) << run.Err();
+    }
+
+    TProcess again(all("again"), dir.Path());
+    EXPECT_EQ(again.Wait(), 2) << again.Err();  // as every run over the installation: one data set fails
+    EXPECT_NE(again.Err().find("5 written, 0 stopped, 1 failed, 0 not opened"), std::string::npos) << again.Err();
+    TProcess list(Export("11", {"--server", server.Host(), "--list"}), dir.Path());
+    EXPECT_EQ(list.Wait(), 0) << list.Err();
+    EXPECT_EQ(Read(dir.File("stdout")).find("使用中"), std::string::npos) << Read(dir.File("stdout"));
+    server.Stop();
+    EXPECT_EQ(LogonRows(), 0);
+}
+
 // --clear-state follows the details' rule: full rights or the operator holding the state may clear
-// it; a damaged data set is not mended by clearing.
+// it; a damaged data set is not mended by clearing; and a state is never cleared under a program
+// that still has the data set open.
 TEST_F(InterruptAndStateTest, ClearStateFollowsTheDetailsRule) {
     const struct {
         const char* name;
         std::string operatorCode, status, holder;
+        bool heldOpen;
         int exit;
         std::string after;
     } cases[] = {
-        {"full rights, held by another", "11", "2", "100000012", 0, "1"},
-        {"the holder, without full rights", "12", "2", "100000012", 0, "1"},
-        {"neither", "12", "2", "100000011", 2, "2"},
-        {"damaged", "11", "10", "", 2, "10"},
-        {"free", "11", "1", "", 0, "1"},
+        {"full rights, held by another", "11", "2", "100000012", false, 0, "1"},
+        {"the holder, without full rights", "12", "2", "100000012", false, 0, "1"},
+        {"neither", "12", "2", "100000011", false, 2, "2"},
+        {"damaged", "11", "10", "", false, 2, "10"},
+        {"free", "11", "1", "", false, 0, "1"},
+        {"still open in another program", "11", "2", "100000012", true, 2, "2"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SetStatus("0002", c.status, c.holder);
+        std::optional<THolder> open;
+        if (c.heldOpen) open.emplace(DataFolder() + "/0002");
         TProcess run(Export(c.operatorCode, {"--row", "2", "--clear-state"}), dir.Path());
         EXPECT_EQ(run.Wait(), c.exit) << run.Err();
         EXPECT_EQ(Status("0002"), c.after);
+        if (c.heldOpen) {
+            EXPECT_NE(run.Err().find("another program still has the data set open"), std::string::npos) << run.Err();
+            EXPECT_EQ(run.Err().find("free"), std::string::npos) << run.Err();
+        }
     }
     EXPECT_EQ(LogonRows(), 0);
 }
