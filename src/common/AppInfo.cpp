@@ -14,6 +14,16 @@ TAppInfoRec& AppInfo() {
     return rec;
 }
 
+std::string SystemDatabaseFileName() {
+    const std::string& name = AppInfo().Zaimu.DataDefFile;
+    return name.empty() ? std::string("rwaccdef.fdb") : name;
+}
+
+std::string CompanyDatabaseFileName() {
+    const std::string& name = AppInfo().Zaimu.DataFile;
+    return name.empty() ? std::string("rwacc.fdb") : name;
+}
+
 void SetAppInfoDefaults(TAppInfoRec& rec) {
     // The maker's identity is not shown by this program; the values only need to be well formed.
     rec.Application.OEM = "-";

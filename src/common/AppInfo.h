@@ -94,6 +94,11 @@ TAppInfoRec& AppInfo();
 //! -10 the file could not be read (rec holds what was read before the error).
 int ReadAppInfo(const std::string& programFile, TAppInfoRec& rec);
 
+//! The installation's file names of the system database and of a company data set's database
+//! (the application information's, or the built-in names where it leaves them empty).
+std::string SystemDatabaseFileName();
+std::string CompanyDatabaseFileName();
+
 //! Every field set to its built-in default.
 void SetAppInfoDefaults(TAppInfoRec& rec);
 

@@ -146,16 +146,6 @@ TDM::~TDM() {
     if (ctx_.dm_ == this) ctx_.dm_ = nullptr;
 }
 
-std::string TDM::SystemDatabaseFile() const {
-    const std::string& f = ctx_.Shared.DataDefFile;
-    return f.empty() ? "rwaccdef.fdb" : f;
-}
-
-std::string TDM::CompanyDatabaseFile() const {
-    const std::string& f = ctx_.Shared.DataFile;
-    return f.empty() ? "rwacc.fdb" : f;
-}
-
 std::string TDM::MakeDatabaseName(const std::string& host, const std::string& folder, const std::string& file) const {
     const std::string local = IncludeTrailingBackslash(NormalisePath(folder)) + file;
     if (!OpensOnThisComputer(host)) return host + ":" + local;
@@ -186,7 +176,7 @@ bool TDM::fnAccDefConnected(const std::string& hostArg, bool report) {
     try {
         IBDatabaseDEF.SetSQLDialect(3);
         IBDatabaseDEF.Params().clear();
-        IBDatabaseDEF.SetDatabaseName(MakeDatabaseName(host, cs.SysDir, SystemDatabaseFile()));
+        IBDatabaseDEF.SetDatabaseName(MakeDatabaseName(host, cs.SysDir, SystemDatabaseFileName()));
         IBDatabaseDEF.Params() = LoginParams(ctx_.Connection);
         AddCachePages(IBDatabaseDEF, g_systemCachePages, host);
         IBDatabaseDEF.Connect();
@@ -211,7 +201,7 @@ bool TDM::fnAccDatConnected(const std::string& hostArg, const std::string& pathA
         DisconnectQuietly(IBDatabaseDAT);
         IBDatabaseDAT.SetSQLDialect(3);
         IBDatabaseDAT.Params().clear();
-        IBDatabaseDAT.SetDatabaseName(MakeDatabaseName(host, path, CompanyDatabaseFile()));
+        IBDatabaseDAT.SetDatabaseName(MakeDatabaseName(host, path, CompanyDatabaseFileName()));
         IBDatabaseDAT.Params() = LoginParams(ctx_.Connection);
         AddCachePages(IBDatabaseDAT, g_companyCachePages, host);
         IBDatabaseDAT.Connect();
@@ -511,7 +501,8 @@ bool TDM::AccDatInConnection(int databaseKind, const std::string& hostArg, bool 
         return LowerAscii(ServerLongToShortFileName(name));
     };
     TFbDatabase& own = databaseKind == 0 ? IBDatabaseDEF : IBDatabaseDAT;
-    const std::string file = IncludeTrailingBackslash(NormalisePath(folder)) + (databaseKind == 0 ? SystemDatabaseFile() : CompanyDatabaseFile());
+    const std::string file = IncludeTrailingBackslash(NormalisePath(folder)) +
+                             (databaseKind == 0 ? SystemDatabaseFileName() : CompanyDatabaseFileName());
     bool reopen = false;
     bool attached = false;
     try {
@@ -556,7 +547,7 @@ bool TDM::AccDatInConnection(int databaseKind, const std::string& hostArg, bool 
 }
 
 bool TDM::AccDatHeldLocally(const std::string& folder) {
-    const std::string name = IncludeTrailingBackslash(NormalisePath(folder)) + CompanyDatabaseFile();
+    const std::string name = IncludeTrailingBackslash(NormalisePath(folder)) + CompanyDatabaseFileName();
     if (IBDatabaseDAT.Connected() && IBDatabaseDAT.DatabaseName() == name) return true;
     TFbDatabase probe("AccDatProbe");
     probe.SetSQLDialect(3);

@@ -179,10 +179,6 @@ public:
     //! Arms the deferred start of a processing screen.
     void StartSyoriDeferred(const std::string& name, int mode, const std::string& params);
 
-    // File names of the application information, with their defaults.
-    std::string SystemDatabaseFile() const;
-    std::string CompanyDatabaseFile() const;
-
     // Work without reporting (the reporting operations wrap them); they throw.
     TRegValue ReadSysReg(const std::string& code, const std::string& typeWord, int32_t opCode, const std::string& def);
     void WriteSysReg(const std::string& code, const std::string& typeWord, int32_t opCode, const TRegValue& value,

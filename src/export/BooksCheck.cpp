@@ -17,8 +17,20 @@ std::string Named(const std::string& code, const std::string& name) {
     return code + (name.empty() ? "" : " " + name);
 }
 
-void Add(TBooksCheck& check, TBooksFinding::Level level, std::string text) {
-    check.findings.push_back({level, std::move(text)});
+using Kind = TBooksFinding::Kind;
+using Level = TBooksFinding::Level;
+
+//! A finding about an account and its `amount`, or about one of its sub-accounts when `sub` is given.
+TBooksFinding About(Level level, Kind kind, const std::string& account, const std::string& accountName, Money amount = {},
+                    const std::string* sub = nullptr, const std::string& subName = {}) {
+    TBooksFinding f;
+    f.level = level;
+    f.kind = kind;
+    f.account = account;
+    f.accountName = accountName;
+    f.amount = amount;
+    if (sub) f.sub = *sub, f.subName = subName;
+    return f;
 }
 
 }  // namespace
@@ -31,21 +43,19 @@ bool TBooksCheck::HasErrors() const {
 int TBooksCheck::ExitNumber() const { return HasErrors() ? 2 : findings.empty() ? 0 : 1; }
 
 TBooksCheck CheckBooks(const TBalanceTable& balances, const TSortTable& sortKeys, TPeriodRange range) {
-    using Level = TBooksFinding::Level;
     TBooksCheck check;
 
     // Every name the export refuses, at once: the export itself stops at the first.
-    const std::string controlled = ": its name holds a control character, which the file cannot carry";
     for (const TAccountFigure& account : CollectFigures(balances, sortKeys)) {
-        if (account.name.empty()) Add(check, Level::Error, "account " + account.code + " has no name");
-        if (HasControlCharacter(account.name)) Add(check, Level::Error, "account " + Named(account.code, account.name) + controlled);
+        if (account.name.empty()) check.findings.push_back(About(Level::Error, Kind::NoName, account.code, account.name));
+        if (HasControlCharacter(account.name))
+            check.findings.push_back(About(Level::Error, Kind::ControlCharacter, account.code, account.name));
         for (const TSubFigure& sub : account.subs) {
-            const std::string subAccount = "sub-account " + account.code + "-" + sub.code;
             if (sub.name.empty())
-                Add(check, Level::Error, subAccount + " of " + Named(account.code, account.name) + " has no name");
+                check.findings.push_back(About(Level::Error, Kind::NoName, account.code, account.name, {}, &sub.code, sub.name));
             if (HasControlCharacter(sub.name))
-                Add(check, Level::Error,
-                    subAccount + " " + sub.name + " of " + Named(account.code, account.name) + controlled);
+                check.findings.push_back(
+                    About(Level::Error, Kind::ControlCharacter, account.code, account.name, {}, &sub.code, sub.name));
         }
     }
 
@@ -61,10 +71,15 @@ TBooksCheck CheckBooks(const TBalanceTable& balances, const TSortTable& sortKeys
             debits += row->KAR[p];
             credits += row->KAS[p];
         }
-        if (debits != credits)
-            Add(check, Level::Error,
-                "period " + std::to_string(p) + " (panel cell " + std::to_string(p - 1) + "): debits " + YenText(debits) +
-                    " but credits " + YenText(credits) + ", difference " + YenText(debits - credits));
+        if (debits != credits) {
+            TBooksFinding f;
+            f.kind = Kind::PeriodUnbalanced;
+            f.period = p;
+            f.debits = debits;
+            f.credits = credits;
+            f.amount = debits - credits;
+            check.findings.push_back(std::move(f));
+        }
     }
 
     // Retained earnings brought forward are judged by what was booked on them: the calculation
@@ -85,23 +100,27 @@ TBooksCheck CheckBooks(const TBalanceTable& balances, const TSortTable& sortKeys
         else
             claims -= debitSide;
     }
-    if (assets != claims + profit)
-        Add(check, Level::Error,
-            "balance sheet at the end of period " + std::to_string(range.EndPeriod()) + ": assets " + YenText(assets) +
-                " but liabilities and net assets " + YenText(claims) + " with the profit " + YenText(profit) +
-                ", difference " + YenText(assets - claims - profit));
+    if (assets != claims + profit) {
+        TBooksFinding f;
+        f.kind = Kind::SheetUnbalanced;
+        f.period = range.EndPeriod();
+        f.debits = assets;
+        f.credits = claims;
+        f.profit = profit;
+        f.amount = assets - claims - profit;
+        check.findings.push_back(std::move(f));
+    }
 
     for (const TBALANCE* row : accounts) {
         const TKMKREC& kmk = row->KMKREC;
         if (kmk.BSPL != "B" || (kmk.TAISHAKU != 1 && kmk.TAISHAKU != 3)) continue;
-        const std::string nature = kmk.TAISHAKU == 1 ? "below zero" : "on the debit side of a credit-natured account";
-        const std::string name = Named(kmk.USERCODE, TrimKamokuName(kmk.KNAME));
-        if (row->CLOSEBAL < Money())
-            Add(check, Level::Warning, "account " + name + ": balance " + YenText(row->CLOSEBAL) + " " + nature);
+        const Kind kind = kmk.TAISHAKU == 1 ? Kind::BelowZero : Kind::DebitOnCreditSide;
+        const std::string name = TrimKamokuName(kmk.KNAME);
+        if (row->CLOSEBAL < Money()) check.findings.push_back(About(Level::Warning, kind, kmk.USERCODE, name, row->CLOSEBAL));
         for (const THOJOUTIWAKE& sub : row->HOJLIST)
             if (sub.CLOSEBAL < Money())
-                Add(check, Level::Warning, "sub-account " + Named(kmk.USERCODE + "-" + sub.HCODE, TrimKamokuName(sub.HNAME)) +
-                                               " of " + name + ": balance " + YenText(sub.CLOSEBAL) + " " + nature);
+                check.findings.push_back(
+                    About(Level::Warning, kind, kmk.USERCODE, name, sub.CLOSEBAL, &sub.HCODE, TrimKamokuName(sub.HNAME)));
     }
     return check;
 }
@@ -111,21 +130,79 @@ void CompareWithPriorYear(TBooksCheck& check, const std::vector<TAccountFigure>&
     for (const TAccountFigure& account : figures) {
         const std::optional<Money> before = account.code.empty() ? std::nullopt : prior.Account(account.code);
         if (!before || before->IsZero() || account.balance.IsZero()) continue;
-        const std::string what = "account " + Named(account.code, account.name) + ": " + YenText(account.balance) +
-                                 " against " + YenText(*before) + " at the same period end last year";
+        TBooksFinding f = About(Level::Warning, Kind::SignChanged, account.code, account.name, account.balance);
+        f.prior = *before;
+        f.factor = factor;
         if ((account.balance < Money()) != (*before < Money())) {
-            Add(check, TBooksFinding::Level::Warning, what + ", the sign changed");
+            check.findings.push_back(std::move(f));
             continue;
         }
         // Raw counts of ten-thousandths times the factor pass 64 bits for large balances.
         const __int128 now = account.balance.Raw() < 0 ? -static_cast<__int128>(account.balance.Raw()) : account.balance.Raw();
         const __int128 then = before->Raw() < 0 ? -static_cast<__int128>(before->Raw()) : before->Raw();
-        const std::string n = std::to_string(factor);
-        if (now > then * factor)
-            Add(check, TBooksFinding::Level::Warning, what + ", more than " + n + " times as much");
-        else if (then > now * factor)
-            Add(check, TBooksFinding::Level::Warning, what + ", less than 1/" + n + " of it");
+        if (now > then * factor || then > now * factor) {
+            f.kind = now > then * factor ? Kind::GrewByFactor : Kind::ShrankByFactor;
+            check.findings.push_back(std::move(f));
+        }
     }
+}
+
+std::string FindingText(const TBooksFinding& f) {
+    const std::string account = Named(f.account, f.accountName);
+    const std::string subject = f.sub.empty() ? "account " + account
+                                              : "sub-account " + Named(f.account + "-" + f.sub, f.subName) + " of " + account;
+    switch (f.kind) {
+        case Kind::NoName: return subject + " has no name";
+        case Kind::ControlCharacter: return subject + ": its name holds a control character, which the file cannot carry";
+        case Kind::PeriodUnbalanced:
+            return "period " + std::to_string(f.period) + " (panel cell " + std::to_string(f.period - 1) + "): debits " +
+                   YenText(f.debits) + " but credits " + YenText(f.credits) + ", difference " + YenText(f.amount);
+        case Kind::SheetUnbalanced:
+            return "balance sheet at the end of period " + std::to_string(f.period) + ": assets " + YenText(f.debits) +
+                   " but liabilities and net assets " + YenText(f.credits) + " with the profit " + YenText(f.profit) +
+                   ", difference " + YenText(f.amount);
+        case Kind::BelowZero: return subject + ": balance " + YenText(f.amount) + " below zero";
+        case Kind::DebitOnCreditSide:
+            return subject + ": balance " + YenText(f.amount) + " on the debit side of a credit-natured account";
+        case Kind::SignChanged:
+        case Kind::GrewByFactor:
+        case Kind::ShrankByFactor: break;
+    }
+    const std::string what =
+        subject + ": " + YenText(f.amount) + " against " + YenText(f.prior) + " at the same period end last year";
+    const std::string n = std::to_string(f.factor);
+    if (f.kind == Kind::SignChanged) return what + ", the sign changed";
+    return what + (f.kind == Kind::GrewByFactor ? ", more than " + n + " times as much" : ", less than 1/" + n + " of it");
+}
+
+std::string FindingTextJa(const TBooksFinding& f) {
+    const auto yen = [](Money amount) { return YenTextJa(amount) + "円"; };
+    const std::string account = ShownInTerminal(Named(f.account, f.accountName));
+    const std::string subject =
+        f.sub.empty() ? "勘定科目 " + account
+                      : "補助科目 " + ShownInTerminal(Named(f.account + "-" + f.sub, f.subName)) + "（" + account + "）";
+    const std::string nameWord = f.sub.empty() ? "科目名" : "補助科目名";
+    switch (f.kind) {
+        case Kind::NoName: return subject + ": " + nameWord + "がありません";
+        case Kind::ControlCharacter: return subject + ": " + nameWord + "に制御文字があり、中間ファイルに書き出せません";
+        case Kind::PeriodUnbalanced:
+            return "第" + std::to_string(f.period) + "期間: 借方合計 " + yen(f.debits) + "と貸方合計 " + yen(f.credits) +
+                   "が一致しません（差額 " + yen(f.amount) + "）";
+        case Kind::SheetUnbalanced:
+            return "第" + std::to_string(f.period) + "期間末の貸借対照表: 資産 " + yen(f.debits) + "と負債・純資産 " +
+                   yen(f.credits) + "＋当期利益 " + yen(f.profit) + "が一致しません（差額 " + yen(f.amount) + "）";
+        case Kind::BelowZero: return subject + ": 残高が " + yen(f.amount) + "とマイナスです";
+        case Kind::DebitOnCreditSide: return subject + ": 貸方の科目ですが、残高 " + yen(f.amount) + "が借方にあります";
+        case Kind::SignChanged:
+            return subject + ": 残高 " + yen(f.amount) + "が前期同期 " + yen(f.prior) + "から符号が変わりました";
+        case Kind::GrewByFactor:
+            return subject + ": 残高 " + yen(f.amount) + "が前期同期 " + yen(f.prior) + "の" + std::to_string(f.factor) +
+                   "倍を超えています";
+        case Kind::ShrankByFactor:
+            return subject + ": 残高 " + yen(f.amount) + "が前期同期 " + yen(f.prior) + "の" + std::to_string(f.factor) +
+                   "分の1未満です";
+    }
+    return {};
 }
 
 std::string BooksCheckReport(const TBooksCheck& check) {
@@ -135,7 +212,7 @@ std::string BooksCheckReport(const TBooksCheck& check) {
         const bool error = f.level == TBooksFinding::Level::Error;
         errors += error ? 1 : 0;
         // Names come from the books as they are: nothing of them may drive the terminal.
-        out += (error ? "error: " : "warning: ") + ShownInTerminal(f.text) + "\n";
+        out += (error ? "error: " : "warning: ") + ShownInTerminal(FindingText(f)) + "\n";
     }
     out += std::to_string(errors) + " errors, " + std::to_string(check.findings.size() - errors) + " warnings\n";
     return out;

@@ -9,10 +9,38 @@
 namespace rendo {
 
 //! One thing the check found: an error keeps the file from being right, a warning asks for a look.
+//! What it is about is kept whole, so that a window can point at the row and say it in Japanese.
 struct TBooksFinding {
     enum class Level { Warning, Error } level = Level::Error;
-    std::string text;
+    enum class Kind {
+        NoName,             // an account or sub-account without a name
+        ControlCharacter,   // a name the file cannot carry
+        PeriodUnbalanced,   // `period`: `debits` against `credits`, `amount` the difference
+        SheetUnbalanced,    // end of `period`: assets (`debits`) against liabilities and net assets
+                            // (`credits`) with `profit`, `amount` the difference
+        BelowZero,          // an asset account's balance `amount`
+        DebitOnCreditSide,  // a credit-natured account's balance `amount` on the debit side
+        SignChanged,        // `amount` against last year's `prior`
+        GrewByFactor,       // `amount` more than `factor` times last year's `prior`
+        ShrankByFactor,     // `amount` less than 1/`factor` of last year's `prior`
+    } kind = Kind::NoName;
+    std::string account;      // USERCODE; empty for a finding about the whole books
+    std::string accountName;  // trimmed
+    std::string sub;          // sub-account code; empty for a finding about an account
+    std::string subName;      // trimmed
+    int period = 0;           // 1-16
+    Money amount;
+    Money prior;
+    int factor = 0;
+    Money debits, credits, profit;
 };
+
+//! The finding in English, as rendo-export's --check prints it (without the level).
+std::string FindingText(const TBooksFinding& finding);
+
+//! The finding in Japanese, for people whatever the locale: amounts as YenTextJa writes them and
+//! names as ShownInTerminal shows them (without the level).
+std::string FindingTextJa(const TBooksFinding& finding);
 
 //! Everything the check found, in the order of the report: names, periods, the balance sheet, natures.
 struct TBooksCheck {

@@ -54,4 +54,8 @@ std::string ZandakaText(Money amount);
 //! Whole yen as the file writes it, but "0" for nothing: for people, not for the importer.
 std::string YenText(Money amount);
 
+//! Whole yen as a Japanese reader expects them: thousands separated by commas and a negative
+//! amount after a triangle, as the accounting product's own books show it ("△1,234"); "0" for nothing.
+std::string YenTextJa(Money amount);
+
 }  // namespace rendo

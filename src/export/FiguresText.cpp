@@ -67,26 +67,10 @@ struct TCompared {
     std::string prior, change, rate;
 };
 
-//! Tenths of a percent as "12.3" or "-0.5".
-std::string RateText(Money percent) {
-    const int64_t tenths = percent.Raw() / (Money::kScale / 10);
-    const uint64_t magnitude = tenths < 0 ? 0 - static_cast<uint64_t>(tenths) : static_cast<uint64_t>(tenths);
-    return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
-}
-
 TCompared Compare(Money now, const std::optional<Money>& before) {
     if (!before) return {};
-    TCompared c{YenText(*before), YenText(now - *before), {}};
-    // A rate against nothing, or across a change of sign, says nothing a reader could use.
-    const bool signKept = now.IsZero() || (now < Money()) == (*before < Money());
-    if (!before->IsZero() && signKept) {
-        try {
-            c.rate = RateText(RoundRatio(now - *before, *before < Money() ? -*before : *before));
-        } catch (const MoneyOverflow&) {
-            // Billions of percent against a figure of a fraction of a yen: no rate to show.
-        }
-    }
-    return c;
+    const std::optional<Money> percent = ChangePercent(now, *before);
+    return {YenText(*before), YenText(now - *before), percent ? RateText(*percent) : std::string()};
 }
 
 TCompared ComparedAccount(const TAccountFigure& a, const TPriorYear* prior) {
@@ -96,8 +80,6 @@ TCompared ComparedAccount(const TAccountFigure& a, const TPriorYear* prior) {
 TCompared ComparedSub(const TAccountFigure& a, const TSubFigure& s, const TPriorYear* prior) {
     return prior ? Compare(s.balance, prior->Sub(a.code, s.code)) : TCompared{};
 }
-
-const char* const kNoPriorYear = "前期同期: 前期の記録がありません";
 
 std::string Table(const std::vector<TAccountFigure>& figures, const TPriorYear* prior) {
     size_t codeWidth = 4, nameWidth = 4, amountWidth = 4;
@@ -184,6 +166,24 @@ std::string Json(const std::vector<TAccountFigure>& figures, const TPriorYear* p
 }
 
 }  // namespace
+
+std::optional<Money> ChangePercent(Money now, Money before) {
+    // A rate against nothing, or across a change of sign, says nothing a reader could use.
+    const bool signKept = now.IsZero() || (now < Money()) == (before < Money());
+    if (before.IsZero() || !signKept) return std::nullopt;
+    try {
+        return RoundRatio(now - before, before < Money() ? -before : before);
+    } catch (const MoneyOverflow&) {
+        // Billions of percent against a figure of a fraction of a yen: no rate to show.
+        return std::nullopt;
+    }
+}
+
+std::string RateText(Money percent) {
+    const int64_t tenths = percent.Raw() / (Money::kScale / 10);
+    const uint64_t magnitude = tenths < 0 ? 0 - static_cast<uint64_t>(tenths) : static_cast<uint64_t>(tenths);
+    return (tenths < 0 ? "-" : "") + std::to_string(magnitude / 10) + "." + std::to_string(magnitude % 10);
+}
 
 std::string ShownInTerminal(std::string_view text) {
     std::string out;

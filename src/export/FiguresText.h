@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +9,9 @@
 namespace rendo {
 
 enum class TFiguresFormat { Text, Csv, Json };
+
+//! What the table and the review say, once, when the books hold no previous year.
+inline constexpr const char* kNoPriorYear = "前期同期: 前期の記録がありません";
 
 //! The figures as people read them: a table of code, name and balance with the sub-accounts
 //! indented under their account; CSV in UTF-8 with a byte order mark (so that a spreadsheet opens
@@ -20,6 +24,13 @@ enum class TFiguresFormat { Text, Csv, Json };
 //! previous year the table says so in a last line and the JSON in "priorYearOnRecord".
 std::string FormatFigures(const std::vector<TAccountFigure>& figures, TFiguresFormat format,
                           const TPriorYear* prior = nullptr);
+
+//! The change of `now` against last year's `before` in percent with one decimal (RoundRatio), where
+//! a rate says something: last year's figure is not zero and the sign stayed.
+std::optional<Money> ChangePercent(Money now, Money before);
+
+//! A percentage with one decimal as "12.3" or "-0.5".
+std::string RateText(Money percent);
 
 //! `text` safe to print on a terminal: control characters, bidirectional controls and bytes that
 //! are not UTF-8 are written as escapes (\x1B, \u202E, \xFF); everything else stays.

@@ -24,4 +24,16 @@ std::string YenText(Money amount) {
     return text.empty() ? "0" : text;
 }
 
+std::string YenTextJa(Money amount) {
+    const std::string text = YenText(amount);
+    const bool negative = text.front() == '-';
+    const std::string digits = negative ? text.substr(1) : text;
+    std::string out = negative ? "△" : "";
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+        out += digits[i];
+    }
+    return out;
+}
+
 }  // namespace rendo

@@ -16,7 +16,7 @@ int CheckDataSet(TSessionContext& ctx, const std::string& host, const std::strin
     // The server validates when the data is reached through one; stand-alone data is opened by the
     // engine inside this program, so it is validated locally whatever the host setting says.
     const bool viaServer = cs.DataPlaceMode != 0 && !host.empty() && host != "127.0.0.1";
-    const std::string file = IncludeTrailingBackslash(NormalisePath(dataPath)) + dm.CompanyDatabaseFile();
+    const std::string file = IncludeTrailingBackslash(NormalisePath(dataPath)) + CompanyDatabaseFileName();
     if (dm.ValidateDatabase(viaServer ? 0 : 3, host, file)) return 1;
 
     ctx.Selected.DataDamagedMark = 1;

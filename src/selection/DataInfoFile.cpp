@@ -14,12 +14,6 @@ namespace {
 constexpr const char* kDataSts = "DATASTS";
 constexpr const char* kDataInfo = "DATAINFO";
 
-// The file name comes with the installation (the application information), not with a session.
-std::string CompanyDatabaseFileName() {
-    const std::string& name = AppInfo().Zaimu.DataFile;
-    return name.empty() ? std::string("rwacc.fdb") : name;
-}
-
 std::string Line(const char* key, const std::string& value) { return std::string(key) + "=" + value; }
 std::string Line(const char* key, int64_t value) { return Line(key, std::to_string(value)); }
 

@@ -269,7 +269,7 @@ bool TDataInfomation::SetShareStatus(const std::string& dataPath, int shareStatu
 bool TDataInfomation::IsOpen(const std::string& host, const std::string& dataPath) const {
     const TDM& dm = ctx_.DM();
     const std::string name = dm.MakeDatabaseName(host.empty() ? ctx_.Connection.ServerName : host, dataPath,
-                                                 dm.CompanyDatabaseFile());
+                                                 CompanyDatabaseFileName());
     return dm.IBDatabaseDAT.Connected() && dm.IBDatabaseDAT.DatabaseName() == name;
 }
 

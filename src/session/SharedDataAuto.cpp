@@ -44,7 +44,7 @@ int AutoTakeSharedData(TSessionContext& ctx, bool automatic, const TProgressView
     }
     if (result != 0 && result != 1) return result;
     std::error_code ec;
-    if (result == 1 && std::filesystem::is_regular_file(cs.SelectedDataPath + "/" + ctx.DM().CompanyDatabaseFile(), ec))
+    if (result == 1 && std::filesystem::is_regular_file(cs.SelectedDataPath + "/" + CompanyDatabaseFileName(), ec))
         return 1;
     ctx.Selected.PreviousDataPath = row.Row.LocalPath;
     ctx.Reporter().Show(MsgKind::Information,

@@ -1,5 +1,7 @@
 #include "BooksCheck.h"
 
+#include <tuple>
+
 #include <gtest/gtest.h>
 
 #include "TotalGroupRanges.h"
@@ -55,7 +57,7 @@ protected:
     std::vector<std::string> Findings(TPeriodRange range = TPeriodRange(0, 15, 15)) {
         std::vector<std::string> out;
         for (const TBooksFinding& f : CheckBooks(balances, sortKeys, range).findings)
-            out.push_back((f.level == TBooksFinding::Level::Error ? "E " : "W ") + f.text);
+            out.push_back((f.level == TBooksFinding::Level::Error ? "E " : "W ") + FindingText(f));
         return out;
     }
 
@@ -128,6 +130,48 @@ TEST_F(BooksCheckTest, WarningsAloneGiveOne) {
     EXPECT_EQ(BooksCheckReport(check), "warning: account 111 現金: balance -100 below zero\n0 errors, 1 warnings\n");
 }
 
+// What a window needs to point at the row and say it in Japanese: the codes and names, the amounts,
+// the period; the Japanese text of every kind.
+TEST_F(BooksCheckTest, FindingsKeepWhatTheyAreAboutAndSayItInJapanese) {
+    Row("111").KMKREC.KNAME = "";
+    Row("122").HOJLIST[0].HNAME = "青葉\x1B商事";
+    Row("411").KAS[5] = Yen(70);
+    Row("333").KAISIZAN = Yen(-2369905);
+    Row("333").CLOSEBAL = Yen(-2369905);
+    Row("111").CLOSEBAL = Yen(2370325);
+    Row("122").HOJLIST[0].CLOSEBAL = Yen(-1500);
+    TBooksCheck check = CheckBooks(balances, sortKeys, TPeriodRange(0, 15, 15));
+    TPriorYear prior;
+    prior.onRecord = true;
+    prior.accounts = {{"111", Yen(-1)}, {"122", Yen(19)}, {"411", Yen(1001)}};
+    CompareWithPriorYear(check, {{"111", "", 1, "B", Yen(2370325), {}}, {"122", "売掛金", 1, "B", Yen(200), {}},
+                                 {"411", "売上高", 3, "P", Yen(100), {}}},
+                         prior, 10);
+    std::vector<std::string> ja;
+    for (const TBooksFinding& f : check.findings) ja.push_back(FindingTextJa(f));
+    EXPECT_EQ(ja, (std::vector<std::string>{
+                      "勘定科目 111: 科目名がありません",
+                      "補助科目 122-001 青葉\\x1B商事（122 売掛金）: 補助科目名に制御文字があり、中間ファイルに書き出せません",
+                      "第5期間: 借方合計 0円と貸方合計 70円が一致しません（差額 △70円）",
+                      "第16期間末の貸借対照表: 資産 2,370,525円と負債・純資産 △2,369,505円＋当期利益 100円が一致しません（差額 "
+                      "4,739,930円）",
+                      "補助科目 122-001 青葉\\x1B商事（122 売掛金）: 残高が △1,500円とマイナスです",
+                      "勘定科目 333 繰越利益剰余金: 貸方の科目ですが、残高 △2,369,905円が借方にあります",
+                      "勘定科目 111: 残高 2,370,325円が前期同期 △1円から符号が変わりました",
+                      "勘定科目 122 売掛金: 残高 200円が前期同期 19円の10倍を超えています",
+                      "勘定科目 411 売上高: 残高 100円が前期同期 1,001円の10分の1未満です",
+                  }));
+    // The row each is about, and the figures of the sums.
+    const TBooksFinding& sub = check.findings[1];
+    EXPECT_EQ(std::make_tuple(sub.account, sub.accountName, sub.sub, sub.subName), std::make_tuple("122", "売掛金", "001", "青葉\x1B商事"));
+    const TBooksFinding& period = check.findings[2];
+    EXPECT_EQ(std::make_tuple(period.kind, period.period, period.debits, period.credits, period.amount),
+              std::make_tuple(TBooksFinding::Kind::PeriodUnbalanced, 5, Yen(0), Yen(70), Yen(-70)));
+    EXPECT_TRUE(period.account.empty());
+    const TBooksFinding& grew = check.findings[7];
+    EXPECT_EQ(std::make_tuple(grew.account, grew.amount, grew.prior, grew.factor), std::make_tuple("122", Yen(200), Yen(19), 10));
+}
+
 // Against last year: a sign change or a change by more than the factor, either way, is a warning
 // that names both figures and the factor; zeros on either side, accounts new this year and a year
 // not on record say nothing.
@@ -148,7 +192,7 @@ TEST(PriorYearCheckTest, SignChangesAndLargeChangesAreWarnings) {
     std::vector<std::string> texts;
     for (const TBooksFinding& f : check.findings) {
         EXPECT_EQ(f.level, TBooksFinding::Level::Warning);
-        texts.push_back(f.text);
+        texts.push_back(FindingText(f));
     }
     EXPECT_EQ(texts, (std::vector<std::string>{
                          "account 1 科目1: -5 against 3 at the same period end last year, the sign changed",
@@ -162,7 +206,7 @@ TEST(PriorYearCheckTest, SignChangesAndLargeChangesAreWarnings) {
     TBooksCheck factorTwo;
     CompareWithPriorYear(factorTwo, {figure("3", 201), figure("4", 200)}, prior, 2);
     ASSERT_EQ(factorTwo.findings.size(), 1u);
-    EXPECT_EQ(factorTwo.findings[0].text, "account 3 科目3: 201 against 100 at the same period end last year, more than 2 times as much");
+    EXPECT_EQ(FindingText(factorTwo.findings[0]), "account 3 科目3: 201 against 100 at the same period end last year, more than 2 times as much");
 
     TBooksCheck firstYear;
     CompareWithPriorYear(firstYear, figures, TPriorYear{}, 10);

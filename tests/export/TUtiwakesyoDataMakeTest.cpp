@@ -216,5 +216,21 @@ TEST(ZandakaTextTest, WholeYenRoundedHalfAwayFromZero) {
     for (const auto& c : cases) EXPECT_EQ(ZandakaText(Money::FromRaw(c.raw)), c.text) << c.raw;
 }
 
+TEST(ZandakaTextTest, JapaneseYenAreGroupedWithATriangleForNegatives) {
+    const struct {
+        int64_t raw;
+        const char* text;
+    } cases[] = {
+        {0, "0"},
+        {-4999, "0"},  // rounds to nothing: no triangle before a zero
+        {9990000, "999"},
+        {10000000, "1,000"},
+        {-23699050000, "△2,369,905"},
+        {1234567890000, "123,456,789"},
+        {std::numeric_limits<int64_t>::min(), "△922,337,203,685,478"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(YenTextJa(Money::FromRaw(c.raw)), c.text) << c.raw;
+}
+
 }  // namespace
 }  // namespace rendo

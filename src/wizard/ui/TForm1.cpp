@@ -198,7 +198,6 @@ QPushButton* TForm1::BrowseButton() const { return outputFilePage_->BrowseButton
 QPlainTextEdit* TForm1::Summary() const { return summaryPage_->Summary(); }
 QPushButton* TForm1::InspectButton() const { return summaryPage_->InspectButton(); }
 const std::optional<TExportConditions>& TForm1::Conditions() const { return summaryPage_->Conditions(); }
-std::string TForm1::InspectionReport() { return summaryPage_->InspectionReport(); }
 
 QLabel* TForm1::PageText(const char* name) const { return findChild<QLabel*>(name); }
 

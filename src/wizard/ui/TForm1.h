@@ -84,11 +84,6 @@ public:
     //! The conditions the summary fixed, once it was built.
     const std::optional<TExportConditions>& Conditions() const;
 
-    //! What the file of the summary's conditions would hold, looked at before it is written: the
-    //! check of the books and the figures (the same as rendo-export --check and --preview). Empty
-    //! after a failure, which has been shown.
-    std::string InspectionReport();
-
     //! Closes the wizard as the program does (finish, cancel, failed logon): no outcome change.
     void CloseByProgram();
 

@@ -1,19 +1,20 @@
 #include "SessionContext.h"
 #include "TSummaryPage.h"
 
+#include <filesystem>
+
 #include <QApplication>
-#include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "BusyWork.h"
-#include "FiguresText.h"
 #include "MessageBox.h"
 #include "RunExport.h"
 #include "SelectedData.h"
 #include "StartParameters.h"
 #include "TExportSession.h"
+#include "TReviewWindow.h"
 #include "TUtiwakesyoDataExport.h"
 #include "TxAnimeProgressDialog.h"
 #include "WizardSummary.h"
@@ -79,53 +80,53 @@ void TSummaryPage::Build() {
     summary_->setPlainText(lines.join('\n'));
 }
 
-std::string TSummaryPage::InspectionReport() {
-    if (!conditions_) return {};
-    const TExportConditions c = *conditions_;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    std::optional<TInspection> inspection;
-    try {
-        inspection = RunBusyFor<std::optional<TInspection>>(nullptr, [&] { return context_.Session.Inspect(c); });
-    } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
-        ShowMessage(MsgKind::Error, e.what());
-        return {};
-    }
-    QApplication::restoreOverrideCursor();
-    if (!inspection) return {};
-    return BooksCheckReport(inspection->check) + "\n" + FormatFigures(inspection->figures, TFiguresFormat::Text);
-}
-
-void TSummaryPage::ShowInspection() {
-    const std::string report = InspectionReport();
-    if (report.empty()) return;
-    QDialog box(context_.Window);
-    box.setWindowTitle(QStringLiteral("内容確認"));
-    auto* layout = new QVBoxLayout(&box);
-    auto* text = new QPlainTextEdit(&box);
-    text->setReadOnly(true);
-    text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    text->setFont(summary_->font());
-    text->setPlainText(Q(report));
-    layout->addWidget(text);
-    auto* close = new QPushButton(QStringLiteral("閉じる"), &box);
-    connect(close, &QPushButton::clicked, &box, &QDialog::accept);
-    layout->addWidget(close, 0, Qt::AlignRight);
-    box.resize(640, 480);
-    box.exec();
-}
-
-std::optional<TOutcomeCode> TSummaryPage::Finish() {
-    if (!conditions_) return std::nullopt;
+TxAnimeProgressDialog& TSummaryPage::OpenProgress(const QString& caption, const QString& info) {
     TxAnimeProgressDialog& progress = *context_.Progress;
-    progress.Caption = QStringLiteral("連動データの作成中");
-    progress.InfoLabel = QStringLiteral("連動データの作成中です…");
+    progress.Caption = caption;
+    progress.InfoLabel = info;
     // The program's busy indicator takes the place of the animation file.
     progress.CommonAVI = true;
     progress.AviFile.clear();
     progress.CancelBtnShow = false;
     progress.Open(context_.Window);
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    return progress;
+}
+
+void TSummaryPage::CloseProgress() {
+    context_.Progress->Close();
+    QApplication::restoreOverrideCursor();
+}
+
+std::optional<TInspection> TSummaryPage::Inspect() {
+    if (!conditions_) return std::nullopt;
+    const TExportConditions c = *conditions_;
+    // A large data set takes seconds, two years of it: the wizard says it is at work meanwhile.
+    OpenProgress(QStringLiteral("内容確認"), QStringLiteral("内容を確認しています…"));
+    std::optional<TInspection> inspection;
+    try {
+        inspection = RunBusyFor<std::optional<TInspection>>(nullptr, [&] { return context_.Session.Inspect(c); });
+    } catch (const std::exception& e) {
+        CloseProgress();
+        ShowMessage(MsgKind::Error, e.what());
+        return std::nullopt;
+    }
+    CloseProgress();
+    return inspection;
+}
+
+void TSummaryPage::ShowInspection() {
+    std::optional<TInspection> inspection = Inspect();
+    if (!inspection) return;
+    // The figures go beside the file they were looked at for.
+    const std::string csv = std::filesystem::path(conditions_->ExportFile).replace_extension(".csv").string();
+    TReviewWindow review(std::move(*inspection), csv, context_.Window);
+    review.exec();
+}
+
+std::optional<TOutcomeCode> TSummaryPage::Finish() {
+    if (!conditions_) return std::nullopt;
+    TxAnimeProgressDialog& progress = OpenProgress(QStringLiteral("連動データの作成中"), QStringLiteral("連動データの作成中です…"));
     TOutcomeCode outcome = TOutcomeCode::Failed;
     try {
         const TExportConditions c = *conditions_;
@@ -133,13 +134,11 @@ std::optional<TOutcomeCode> TSummaryPage::Finish() {
             return context_.Session.Build(c, [&progress] { OnWindowThread([&progress] { progress.SetAnimeActive(false); }); });
         });
     } catch (const std::exception& e) {
-        progress.Close();
-        QApplication::restoreOverrideCursor();
+        CloseProgress();
         ShowMessage(MsgKind::Error, e.what());
         return TOutcomeCode::Failed;
     }
-    progress.Close();
-    QApplication::restoreOverrideCursor();
+    CloseProgress();
     if (const std::optional<TMessage> said = ExportResultMessage(outcome, !context_.Called)) ShowMessage(said->kind, said->text);
     return outcome;
 }

@@ -5,12 +5,16 @@
 #include "ExportConditions.h"
 #include "OutcomeCode.h"
 #include "TConditionsPage.h"
+#include "TExportSession.h"
 #include "TWizardPage.h"
 
 class QPlainTextEdit;
 class QPushButton;
+class QString;
 
 namespace rendo {
+
+class TxAnimeProgressDialog;
 
 //! Where the summary takes the user's choices from.
 struct TSummarySources {
@@ -33,15 +37,18 @@ public:
     //! outcome the wizard ends with; nothing when there was nothing to build.
     std::optional<TOutcomeCode> Finish();
     //! What the file of the conditions would hold, looked at before it is written: the check of the
-    //! books and the figures (the same as rendo-export --check and --preview). Empty after a
-    //! failure, which has been shown.
-    std::string InspectionReport();
+    //! books, the figures and last year's (the same as rendo-export --check and --preview). None
+    //! after a failure, which has been shown.
+    std::optional<TInspection> Inspect();
 
     QPlainTextEdit* Summary() const { return summary_; }
     QPushButton* InspectButton() const { return inspect_; }
 
 private:
     void ShowInspection();
+    //! The progress window over the wizard with `caption` and `info`, and the wait cursor.
+    TxAnimeProgressDialog& OpenProgress(const QString& caption, const QString& info);
+    void CloseProgress();
 
     TSummarySources sources_;
     std::optional<TExportConditions> conditions_;

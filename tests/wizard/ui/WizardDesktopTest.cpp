@@ -3,6 +3,7 @@
 // offscreen platform and its one Japanese font hide both faults, so ctest runs this program under
 // xvfb-run on the xcb platform, at scale 1 and at scale 2.
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,11 +20,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <xcb/xcb.h>
 
 #include <gtest/gtest.h>
@@ -35,7 +38,9 @@
 #include "TAppIniCreateBox.h"
 #include "TDataSentakuBox.h"
 #include "TDataSyosaiInfoBox.h"
+#include "TFiguresModel.h"
 #include "TLogonBox.h"
+#include "TReviewWindow.h"
 #include "TxAnimeProgressDialog.h"
 #include "WizardWalk.h"
 
@@ -135,6 +140,8 @@ std::vector<std::string> Misfits(QWidget* window) {
 struct TModalWatch {
     QString expectedBoxCaption;
     std::vector<std::string> seen;
+    //! Looks at the review window before it is closed.
+    std::function<void(TReviewWindow&)> review;
     QTimer timer;
 
     TModalWatch() {
@@ -148,6 +155,11 @@ struct TModalWatch {
                 EXPECT_EQ(ShownCaption(modal), expectedBoxCaption.toStdString()) << (box ? box->text().toStdString() : "");
                 EXPECT_EQ(Misfits(modal), std::vector<std::string>{});
             }
+            if (auto* window = qobject_cast<TReviewWindow*>(modal); window && review) {
+                timer.stop();
+                review(*window);
+                timer.start();
+            }
             seen.push_back(modal->windowTitle().toStdString());
             modal->close();
         });
@@ -158,6 +170,7 @@ struct TModalWatch {
 class WizardDesktopTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(dir.File("settings")));
         inst = &test::SampleInstallation::Get();
         walk.operatorCode = kSampleFullOperator;
         walk.password = inst->fullPassword;
@@ -258,6 +271,45 @@ TEST_F(WizardDesktopTest, EveryWindowOfTheWalkFitsItsTextsAndWearsItsCaption) {
         if (std::string(page) != "page5") test::Next(form);
     }
 
+    // The review: a window of its own that the user may resize, every caption and every figure whole.
+    bool reviewChecked = false;
+    watch.review = [&](TReviewWindow& review) {
+        reviewChecked = true;
+        EXPECT_EQ(ShownCaption(&review), "内容確認");
+        const std::string sizeHints = XProperty(&review, "WM_NORMAL_HINTS", "WM_SIZE_HINTS");
+        ASSERT_GE(sizeHints.size(), 9 * 4u);
+        const auto* least = reinterpret_cast<const int32_t*>(sizeHints.data());
+        EXPECT_FALSE((least[0] & 32) && least[7] == least[5] && least[8] == least[6]) << "the window cannot be resized";
+        QTableView* findings = review.Findings();
+        const QModelIndex finding = findings->model()->index(0, 1);
+        QTest::mouseClick(findings->viewport(), Qt::LeftButton, {}, findings->visualRect(finding).center());
+        EXPECT_EQ(Misfits(&review), std::vector<std::string>{});
+        for (int r = 0; r < findings->model()->rowCount(); ++r) {
+            const QModelIndex text = findings->model()->index(r, 1);
+            EXPECT_GE(findings->columnWidth(1), findings->sizeHintForIndex(text).width())
+                << text.data().toString().toStdString() << " is cut short";
+        }
+        // Every row, the sub-accounts included: the widest figure of each column has its room.
+        QTreeView* figures = review.Figures();
+        const QAbstractItemModel& model = *figures->model();
+        for (int c = 0; c < model.columnCount(); ++c) {
+            if (c == TFiguresModel::Name) continue;  // takes the room the others leave
+            EXPECT_GE(figures->columnWidth(c), figures->header()->sectionSizeHint(c)) << "caption " << c << " is cut short";
+            for (int a = 0; a < model.rowCount(); ++a) {
+                const QModelIndex account = model.index(a, c);
+                EXPECT_GE(figures->columnWidth(c), figures->sizeHintForIndex(account).width()) << account.data().toString().toStdString();
+                for (int k = 0; k < model.rowCount(account.siblingAtColumn(0)); ++k) {
+                    const QModelIndex sub = model.index(k, c, account.siblingAtColumn(0));
+                    EXPECT_GE(figures->columnWidth(c), figures->sizeHintForIndex(sub).width()) << sub.data().toString().toStdString();
+                }
+            }
+        }
+        EXPECT_LE(figures->header()->length(), figures->viewport()->width()) << "the columns are cut off";
+        Shot(&review, "wizard-review");
+    };
+    form.InspectButton()->click();
+    EXPECT_TRUE(reviewChecked);
+
     bool progressChecked = false;
     QTimer::singleShot(0, &form, [&] {
         TxAnimeProgressDialog* progress = form.Progress();
@@ -270,7 +322,8 @@ TEST_F(WizardDesktopTest, EveryWindowOfTheWalkFitsItsTextsAndWearsItsCaption) {
     test::Next(form);
     EXPECT_TRUE(test::WaitFor([&] { return !form.isVisible(); }));
     EXPECT_TRUE(progressChecked);
-    EXPECT_EQ(watch.seen, std::vector<std::string>{title.toStdString()}) << "the box that says the file was made";
+    EXPECT_EQ(watch.seen, (std::vector<std::string>{"内容確認", title.toStdString()}))
+        << "the review, and the box that says the file was made";
 }
 
 TEST_F(WizardDesktopTest, CalledByTheTaxProductTheFirstPageFitsToo) {

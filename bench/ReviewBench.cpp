@@ -1,0 +1,70 @@
+// How long the wizard's review window ("内容確認") takes to open on a data set, in its two parts:
+// the inspection (the same engine run as the export's, on the data set opened and closed around
+// it), and the window made from the inspection until it is shown and painted.
+//   rendo-bench-review PROGRAM OPERATOR ROW [RUNS]     (the operator's password in RENDO_PASSWORD)
+// PROGRAM: a program of the installation (its AppInfo.ini beside it), such as rendo-export.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTreeView>
+
+#include "TExportSession.h"
+#include "TReviewWindow.h"
+
+using namespace rendo;
+
+namespace {
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const char* password = std::getenv("RENDO_PASSWORD");
+    if (argc < 4 || !password) {
+        std::fprintf(stderr, "usage: RENDO_PASSWORD=... rendo-bench-review PROGRAM OPERATOR ROW [RUNS]\n");
+        return 2;
+    }
+    const std::string row = argv[3];
+    const int runs = argc > 4 ? std::max(1, std::atoi(argv[4])) : 3;
+    TExportSession session(argv[1]);
+    std::vector<TExportCandidate> sets;
+    if (!session.StartUp() || !session.LogOn(argv[2], password, {}) || !session.ReadDataList(sets)) return 2;
+    const auto set = std::find_if(sets.begin(), sets.end(), [&](const TExportCandidate& c) { return c.No == row; });
+    if (set == sets.end()) {
+        std::fprintf(stderr, "rendo-bench-review: no row %s in the data list\n", row.c_str());
+        return 2;
+    }
+    std::vector<double> inspections, windows;
+    size_t rows = 0;
+    for (int run = 0; run < runs; ++run) {
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<TInspection> inspection = session.InspectDataSet(set->Row.LocalPath, {});
+        if (!inspection) return 2;
+        inspections.push_back(clock.nsecsElapsed() / 1e9);
+        rows = inspection->figures.size();
+        for (const TAccountFigure& a : inspection->figures) rows += a.subs.size();
+
+        clock.restart();
+        TReviewWindow review(std::move(*inspection), {});
+        review.show();
+        review.Figures()->viewport()->repaint();
+        QApplication::processEvents();
+        windows.push_back(clock.nsecsElapsed() / 1e9);
+    }
+    std::printf("data set %s: %zu rows (accounts and sub-accounts), %d runs\n", row.c_str(), rows, runs);
+    std::printf("inspection (open, load, calculate, last year, check, close): median %.3f s\n", Median(inspections));
+    std::printf("review window (models, views, shown and painted):           median %.3f s\n", Median(windows));
+    session.Release();
+    return 0;
+}

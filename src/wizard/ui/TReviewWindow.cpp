@@ -1,0 +1,170 @@
+#include "TReviewWindow.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QSplitter>
+#include <QTableView>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+#include "AtomicFile.h"
+#include "FiguresText.h"
+#include "MessageBox.h"
+#include "TFiguresModel.h"
+#include "TFindingsModel.h"
+
+namespace rendo {
+namespace {
+
+const char* const kSizeKey = "ReviewWindow/Size";
+
+//! The user's own settings of the wizard's windows (on Linux ~/.config/romeda/romeda-rendo.ini).
+QSettings WindowSettings() { return QSettings(QSettings::IniFormat, QSettings::UserScope, "romeda", "romeda-rendo"); }
+
+QString CheckSummaryText(const TBooksCheck& check) {
+    if (check.findings.empty()) return QStringLiteral("チェック結果: 問題は見つかりませんでした");
+    size_t errors = 0;
+    for (const TBooksFinding& f : check.findings) errors += f.level == TBooksFinding::Level::Error ? 1 : 0;
+    return QStringLiteral("チェック結果: エラー %1 件、警告 %2 件").arg(errors).arg(check.findings.size() - errors);
+}
+
+}  // namespace
+
+TReviewWindow::TReviewWindow(TInspection inspection, std::string csvFile, QWidget* parent)
+    : QDialog(parent), inspection_(std::move(inspection)), csvFile_(std::move(csvFile)) {
+    setWindowTitle(QStringLiteral("内容確認"));
+    setObjectName("ReviewWindow");
+    setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(this);
+
+    auto* checkPart = new QWidget;
+    auto* checkLayout = new QVBoxLayout(checkPart);
+    checkLayout->setContentsMargins(0, 0, 0, 0);
+    checkSummary_ = new QLabel(CheckSummaryText(inspection_.check));
+    checkLayout->addWidget(checkSummary_);
+    findingsModel_ = new TFindingsModel(inspection_.check.findings, this);
+    findings_ = new QTableView;
+    findings_->setObjectName("Findings");
+    findings_->setModel(findingsModel_);
+    findings_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    findings_->setSelectionMode(QAbstractItemView::SingleSelection);
+    findings_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    findings_->setWordWrap(false);
+    findings_->verticalHeader()->hide();
+    findings_->verticalHeader()->setDefaultSectionSize(findings_->fontMetrics().height() + 6);
+    findings_->horizontalHeader()->setSectionResizeMode(TFindingsModel::Level, QHeaderView::ResizeToContents);
+    findings_->horizontalHeader()->setStretchLastSection(true);
+    findings_->setVisible(!inspection_.check.findings.empty());
+    checkLayout->addWidget(findings_, 1);
+
+    auto* figuresPart = new QWidget;
+    auto* figuresLayout = new QVBoxLayout(figuresPart);
+    figuresLayout->setContentsMargins(0, 0, 0, 0);
+    figuresLayout->addWidget(new QLabel(QStringLiteral("科目残高")));
+    figuresModel_ = new TFiguresModel(inspection_.figures, inspection_.prior, this);
+    figures_ = new QTreeView;
+    figures_->setObjectName("Figures");
+    // Thousands of rows of one height: the view need not ask each for its size.
+    figures_->setUniformRowHeights(true);
+    figures_->setModel(figuresModel_);
+    figures_->setTreePosition(TFiguresModel::Name);
+    figures_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    figures_->setSelectionMode(QAbstractItemView::SingleSelection);
+    figures_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    figures_->setAlternatingRowColors(true);
+    figures_->expandAll();
+    figuresLayout->addWidget(figures_, 1);
+    // Said once for the whole table, not in every row of an empty column.
+    priorNote_ = new QLabel(QString::fromUtf8(kNoPriorYear));
+    priorNote_->setObjectName("PriorYearNote");
+    priorNote_->setVisible(!inspection_.prior.onRecord);
+    figuresLayout->addWidget(priorNote_);
+
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->setChildrenCollapsible(false);
+    splitter->addWidget(checkPart);
+    splitter->addWidget(figuresPart);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 3);
+    layout->addWidget(splitter, 1);
+
+    auto* buttons = new QHBoxLayout;
+    saveCsv_ = new QPushButton(QStringLiteral("CSVに保存"));
+    saveCsv_->setObjectName("SaveCsvBtn");
+    close_ = new QPushButton(QStringLiteral("閉じる"));
+    close_->setObjectName("CloseBtn");
+    close_->setDefault(true);
+    buttons->addWidget(saveCsv_);
+    buttons->addStretch(1);
+    buttons->addWidget(close_);
+    layout->addLayout(buttons);
+    connect(saveCsv_, &QPushButton::clicked, this, &TReviewWindow::AskAndSaveCsv);
+    connect(close_, &QPushButton::clicked, this, &QDialog::accept);
+    connect(findings_, &QTableView::clicked, this, [this](const QModelIndex& at) { ShowFindingRow(at.row()); });
+    connect(findings_->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& at) { ShowFindingRow(at.row()); });
+
+    SizeColumns();
+    QSize size = WindowSettings().value(kSizeKey, QSize(960, 640)).toSize();
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        size = size.boundedTo(screen->availableGeometry().size());
+    resize(size.expandedTo(minimumSizeHint()));
+}
+
+void TReviewWindow::SizeColumns() {
+    // From the widest text of each column rather than from every row: a large data set has
+    // thousands, and the font's digits are all of one width.
+    const QFontMetrics metrics(figures_->font());
+    QHeaderView* header = figures_->header();
+    header->setStretchLastSection(false);
+    const int padding = metrics.horizontalAdvance(QStringLiteral("00"));
+    for (const TFiguresModel::Column column : {TFiguresModel::Code, TFiguresModel::SubCode, TFiguresModel::Balance,
+                                               TFiguresModel::Prior, TFiguresModel::Change, TFiguresModel::Rate}) {
+        const int text = metrics.horizontalAdvance(figuresModel_->WidestText(column));
+        const int caption = header->fontMetrics().horizontalAdvance(figuresModel_->headerData(column, Qt::Horizontal).toString());
+        header->resizeSection(column, std::max(text, caption) + padding);
+    }
+    header->setSectionResizeMode(TFiguresModel::Name, QHeaderView::Stretch);
+    header->setMinimumSectionSize(metrics.horizontalAdvance(QStringLiteral("0000")));
+    figures_->setMinimumWidth(header->length() / 2);
+}
+
+void TReviewWindow::ShowFindingRow(int row) {
+    if (row < 0 || row >= findingsModel_->rowCount()) return;
+    const TBooksFinding& f = findingsModel_->Finding(row);
+    if (f.account.empty()) return;
+    const QModelIndex at = figuresModel_->Find(f.account, f.sub);
+    if (!at.isValid()) return;
+    if (at.parent().isValid()) figures_->expand(at.parent());
+    figures_->setCurrentIndex(at);
+    figures_->scrollTo(at, QAbstractItemView::PositionAtCenter);
+}
+
+bool TReviewWindow::SaveCsv(const std::string& path) {
+    try {
+        WriteFileAtomically(path, FormatFigures(inspection_.figures, TFiguresFormat::Csv, &inspection_.prior));
+        return true;
+    } catch (const std::exception& e) {
+        ShowMessage(MsgKind::Error, "CSVファイルを保存できませんでした。\r" + std::string(e.what()));
+        return false;
+    }
+}
+
+void TReviewWindow::AskAndSaveCsv() {
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("CSVに保存"), QString::fromStdString(csvFile_),
+                                                      QStringLiteral("CSVファイル (*.csv)"));
+    if (!path.isEmpty()) SaveCsv(path.toStdString());
+}
+
+void TReviewWindow::done(int result) {
+    WindowSettings().setValue(kSizeKey, size());
+    QDialog::done(result);
+}
+
+}  // namespace rendo

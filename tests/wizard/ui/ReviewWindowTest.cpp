@@ -1,0 +1,237 @@
+// The review window of the wizard's summary ("内容確認") on the sample installation, held against
+// what rendo-export's --check and --preview print for the same data set and range.
+#include <cstdio>
+
+#include <QColor>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTableView>
+#include <QTreeView>
+
+#include <gtest/gtest.h>
+
+#include "RunProgram.h"
+#include "ScopedEnv.h"
+#include "TFiguresModel.h"
+#include "TReviewWindow.h"
+#include "WidgetDriver.h"
+#include "WizardWalk.h"
+#include "WizardWalkFixture.h"
+
+namespace rendo {
+namespace {
+
+using test::RunProgram;
+using test::TRun;
+
+//! Every row of the figures, accounts and the sub-accounts under them, as the view shows them.
+std::vector<std::vector<QString>> ShownRows(const QAbstractItemModel& model) {
+    std::vector<std::vector<QString>> rows;
+    auto add = [&](const QModelIndex& parent, int r) {
+        std::vector<QString> cells;
+        for (int c = 0; c < model.columnCount(); ++c) cells.push_back(model.index(r, c, parent).data().toString());
+        rows.push_back(cells);
+    };
+    for (int a = 0; a < model.rowCount(); ++a) {
+        add({}, a);
+        const QModelIndex account = model.index(a, 0);
+        for (int s = 0; s < model.rowCount(account); ++s) add(account, s);
+    }
+    return rows;
+}
+
+//! A shown amount or rate as the CSV writes it: "△1,234" is -1234, "△12.5%" is -12.5.
+std::string AsInCsv(QString shown) {
+    shown.remove(',').remove('%').replace(QStringLiteral("△"), QStringLiteral("-"));
+    return shown.toStdString();
+}
+
+std::vector<std::vector<std::string>> CsvLines(const std::string& csv) {
+    std::vector<std::vector<std::string>> lines;
+    size_t at = 3;  // after the byte order mark
+    for (size_t end; (end = csv.find("\r\n", at)) != std::string::npos; at = end + 2) {
+        std::vector<std::string> cells;
+        const std::string line = csv.substr(at, end - at);
+        for (size_t from = 0, comma;; from = comma + 1) {
+            comma = line.find(',', from);
+            std::string cell = line.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
+            // The sample's names hold no comma or quote: a quoted cell is a code with blank ends.
+            if (cell.size() >= 2 && cell.front() == '"') cell = cell.substr(1, cell.size() - 2);
+            cells.push_back(cell);
+            if (comma == std::string::npos) break;
+        }
+        lines.push_back(cells);
+    }
+    return lines;
+}
+
+class ReviewWindowTest : public test::WizardWalkFixture {
+protected:
+    void SetUp() override {
+        WizardWalkFixture::SetUp();
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, QString::fromStdString(dir.File("settings")));
+    }
+
+    //! The wizard on its summary for data list row `row`, with the range and tax mode it offers.
+    std::unique_ptr<TForm1> ToSummary(int row) {
+        walk.row = row;
+        auto form = Start();
+        test::Next(*form);
+        form->OpenDataButton()->click();
+        test::Next(*form);
+        test::Next(*form);
+        form->FileEdit()->setText(QString::fromStdString(dir.File("review.xml")));
+        test::Next(*form);
+        EXPECT_EQ(form->Wizard()->CurrentPageName(), "page5");
+        return form;
+    }
+
+    //! Opens the review from the summary's button, lets `look` at it, and closes it.
+    void Review(TForm1& form, const std::function<void(TReviewWindow&)>& look) {
+        bool looked = false;
+        test::WhenModalOpens([&](QWidget* modal) {
+            auto* review = qobject_cast<TReviewWindow*>(modal);
+            if (review) look(*review);
+            looked = review != nullptr;
+            modal->close();
+        });
+        form.InspectButton()->click();
+        EXPECT_TRUE(looked) << "the review window did not open";
+    }
+
+    //! What rendo-export prints for the data set with `mode` (--check, --preview) and the wizard's defaults.
+    TRun Export(int row, std::vector<std::string> mode) {
+        test::ScopedEnv password("RENDO_PASSWORD", inst->fullPassword);
+        std::vector<std::string> args = {std::string(RENDO_BIN_DIR) + "/rendo-export", "--operator",
+                                         std::to_string(kSampleFullOperator), "--row", std::to_string(row)};
+        args.insert(args.end(), mode.begin(), mode.end());
+        return RunProgram(args, dir.Path().string());
+    }
+
+};
+
+}  // namespace
+
+// The sample corporation: the findings of --check in Japanese, errors first, each finding about an
+// account selecting its row; the figures of --preview row for row with last year's beside them,
+// grouped, negatives with a triangle in red; "CSVに保存" writes what --preview --format csv prints;
+// the window comes back at the size it was left at.
+TEST_F(ReviewWindowTest, ShowsTheCheckInJapaneseAndTheFiguresBesideLastYear) {
+    const TRun check = Export(1, {"--check"});
+    const TRun preview = Export(1, {"--preview", "--format", "csv"});
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    std::vector<std::vector<std::string>> csv = CsvLines(preview.out);
+    ASSERT_FALSE(csv.empty());
+    csv.erase(csv.begin());
+    const std::string savedCsv = dir.File("saved.csv");
+
+    auto form = ToSummary(1);
+    Review(*form, [&](TReviewWindow& review) {
+        EXPECT_EQ(review.windowTitle(), "内容確認");
+        EXPECT_TRUE(review.isModal());
+        EXPECT_EQ(review.parentWidget(), form.get());
+
+        // The counts of --check's last line, and every finding in Japanese.
+        const size_t counts = check.out.rfind('\n', check.out.size() - 2);
+        int errors = -1, warnings = -1;
+        ASSERT_EQ(std::sscanf(check.out.c_str() + (counts == std::string::npos ? 0 : counts + 1), "%d errors, %d warnings", &errors, &warnings), 2)
+            << check.out;
+        EXPECT_GT(warnings, 0) << check.out;
+        EXPECT_EQ(review.CheckSummary()->text(), QStringLiteral("チェック結果: エラー %1 件、警告 %2 件").arg(errors).arg(warnings));
+        const QAbstractItemModel& findings = *review.Findings()->model();
+        ASSERT_EQ(findings.rowCount(), errors + warnings);
+        int accountFinding = -1;
+        for (int r = 0; r < findings.rowCount(); ++r) {
+            const QString level = findings.index(r, 0).data().toString(), text = findings.index(r, 1).data().toString();
+            EXPECT_EQ(level, r < errors ? "エラー" : "警告");
+            EXPECT_TRUE(text.startsWith("勘定科目 ") || text.startsWith("補助科目 ") || text.startsWith("第")) << text.toStdString();
+            EXPECT_EQ(text.indexOf(QRegularExpression("[a-z]{3}")), -1) << text.toStdString();
+            if (text.startsWith("勘定科目 ") && accountFinding < 0) accountFinding = r;
+        }
+        // The sample corporation's books grew two accounts tenfold against last year.
+        EXPECT_NE(check.out.find("warning: account 214 裏書手形: 1978094 against 449 at the same period end last year, more "
+                                 "than 10 times as much"),
+                  std::string::npos)
+            << check.out;
+        EXPECT_EQ(findings.match(findings.index(0, 1), Qt::DisplayRole,
+                                 "勘定科目 214 裏書手形: 残高 1,978,094円が前期同期 449円の10倍を超えています", 1, Qt::MatchExactly)
+                      .size(),
+                  1);
+
+        // A row for every account and sub-account, in the order and with the figures of --preview.
+        const QAbstractItemModel& figures = *review.Figures()->model();
+        const std::vector<std::vector<QString>> shown = ShownRows(figures);
+        ASSERT_EQ(shown.size(), csv.size());
+        size_t grouped = 0, negative = 0, priorFilled = 0;
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const std::vector<QString>& row = shown[i];
+            const bool sub = !csv[i][1].empty();
+            EXPECT_EQ(row[TFiguresModel::Code].toStdString(), sub ? "" : csv[i][0]) << i;
+            EXPECT_EQ(row[TFiguresModel::SubCode].toStdString(), csv[i][1]) << i;
+            EXPECT_EQ(row[TFiguresModel::Name].toStdString(), csv[i][2]) << i;
+            for (int c = TFiguresModel::Balance; c <= TFiguresModel::Rate; ++c)
+                EXPECT_EQ(AsInCsv(row[c]), csv[i][static_cast<size_t>(c)]) << i << " column " << c;
+            grouped += row[TFiguresModel::Balance].contains(',') ? 1 : 0;
+            priorFilled += row[TFiguresModel::Prior].isEmpty() ? 0 : 1;
+        }
+        EXPECT_GT(grouped, 10u);
+        EXPECT_GT(priorFilled, shown.size() / 2);
+        EXPECT_FALSE(review.PriorYearNote()->isVisible());
+        for (int a = 0; a < figures.rowCount(); ++a)
+            for (int c = TFiguresModel::Balance; c <= TFiguresModel::Rate; ++c) {
+                const QModelIndex at = figures.index(a, c);
+                EXPECT_TRUE(at.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight);
+                const bool red = at.data(Qt::ForegroundRole).value<QColor>() == QColor(Qt::red);
+                EXPECT_EQ(red, at.data().toString().startsWith("△")) << at.data().toString().toStdString();
+                negative += red ? 1 : 0;
+            }
+        EXPECT_GT(negative, 0u);
+
+        // A click on a finding about an account selects the account's row.
+        ASSERT_GE(accountFinding, 0);
+        QTableView* list = review.Findings();
+        const QModelIndex finding = findings.index(accountFinding, 1);
+        list->scrollTo(finding);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(finding).center());
+        const QModelIndex current = review.Figures()->currentIndex();
+        ASSERT_TRUE(current.isValid());
+        EXPECT_FALSE(current.parent().isValid());
+        const QString code = current.siblingAtColumn(TFiguresModel::Code).data().toString();
+        EXPECT_TRUE(finding.data().toString().startsWith("勘定科目 " + code + " ")) << finding.data().toString().toStdString();
+        EXPECT_TRUE(review.Figures()->selectionModel()->isRowSelected(current.row(), current.parent()));
+
+        // "CSVに保存" through its file dialog.
+        test::WhenModalOpens([&](QWidget* modal) {
+            auto* files = qobject_cast<QFileDialog*>(modal);
+            ASSERT_NE(files, nullptr);
+            files->selectFile(QString::fromStdString(savedCsv));
+            QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+        });
+        review.SaveCsvButton()->click();
+        review.resize(700, 480);
+
+    });
+    EXPECT_TRUE(test::Bytes(savedCsv) == preview.out) << "the saved CSV differs from rendo-export --preview --format csv";
+    Review(*form, [](TReviewWindow& review) { EXPECT_EQ(review.size(), QSize(700, 480)); });
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A first fiscal year: the comparison columns stay empty and the window says once why.
+TEST_F(ReviewWindowTest, AFirstYearSaysOnceThatLastYearIsNotOnRecord) {
+    auto form = ToSummary(2);
+    Review(*form, [](TReviewWindow& review) {
+        EXPECT_TRUE(review.PriorYearNote()->isVisible());
+        EXPECT_EQ(review.PriorYearNote()->text(), "前期同期: 前期の記録がありません");
+        const std::vector<std::vector<QString>> shown = ShownRows(*review.Figures()->model());
+        ASSERT_GT(shown.size(), 10u);
+        for (const std::vector<QString>& row : shown)
+            EXPECT_EQ((std::vector<QString>{row[TFiguresModel::Prior], row[TFiguresModel::Change], row[TFiguresModel::Rate]}),
+                      (std::vector<QString>{"", "", ""}));
+    });
+}
+
+}  // namespace rendo
