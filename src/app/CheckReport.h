@@ -5,7 +5,8 @@
 
 namespace rendo {
 
-//! What --check prints in the user's language: one line a finding, then how many errors and warnings.
+//! What --check prints in the user's language: one line a finding (in Japanese as the review window
+//! shows it), then how many errors and warnings.
 std::string CheckReport(const TBooksCheck& check);
 
 }  // namespace rendo

@@ -22,6 +22,13 @@ bool HoldsCatalogue(const fs::path& folder) {
 
 const char* Tr(const char* english) { return dgettext(kTextDomain, english); }
 
+// Asked of the catalogue itself, so that it agrees with every other text: LANGUAGE or LC_ALL may
+// choose English under a Japanese LANG.
+std::string UserLanguage() {
+    /* TRANSLATORS: the language code of this catalogue */
+    return Tr("en");
+}
+
 std::string Fill(std::string_view text, std::initializer_list<std::string_view> args) {
     std::string out;
     out.reserve(text.size());

@@ -12,6 +12,9 @@ inline constexpr const char* kTextDomain = "rendo";
 //! under a Japanese locale, `english` itself otherwise. The wizard's prescribed texts never come here.
 const char* Tr(const char* english);
 
+//! The language of the programs' own texts: the code of the catalogue in use ("ja"), "en" without one.
+std::string UserLanguage();
+
 //! Marks a text for the catalogue where it is defined; Tr translates it where it is used.
 constexpr const char* TrNoop(const char* english) { return english; }
 

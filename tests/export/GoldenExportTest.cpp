@@ -739,6 +739,10 @@ TEST_F(GoldenExportTest, SpeaksTheLanguageOfTheLocale) {
          "rendo-export: --row takes a row number of the data list (1 or more), not \"x\"\nTry rendo-export --help.\n"},
         {RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--check"}), ja, 1, "\nエラー 0 件、警告 ", ""},
         {RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--check"}), en, 1, "\n0 errors, ", ""},
+        // The findings as the review window says them; with the summary, in one language.
+        {RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--check"}), ja, 1, "警告: 勘定科目 ", ""},
+        {RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--check"}), {"LANG=ja_JP.UTF-8", "LANGUAGE=en"}, 1,
+         "warning: account ", ""},
         {RENDO_EXPORT_PROGRAM, Full({"--row", "2", "--check"}), ja, 0, "エラー 0 件、警告 0 件\n",
          "rendo-export: 前期のデータがありません。前期と比較できません\n"},
         {RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--from", "2030-01", "--check"}), ja, 2, "",
