@@ -4,6 +4,8 @@
 #include <iostream>
 #include <utility>
 
+#include "Translation.h"
+
 namespace rendo {
 namespace {
 
@@ -15,17 +17,17 @@ struct THint {
 // In the order the wizard's messages give them.
 constexpr THint kHints[] = {
     {"情報ボタンを押してデータの状態をクリア",
-     "the details' button is --clear-state with the same --row or --data; it clears the state once no "
-     "program has the data set open any more"},
+     TrNoop("the details' button is --clear-state with the same --row or --data; it clears the state once no "
+            "program has the data set open any more")},
     {"[サーバー設定]ボタン",
-     "the server settings are --server HOST (as the host name or host/port) and SYSDIR, the folder of the "
-     "system database on the server, in the section SERVER of the client settings file rwzaimu.ini"},
+     TrNoop("the server settings are --server HOST (as the host name or host/port) and SYSDIR, the folder of the "
+            "system database on the server, in the section SERVER of the client settings file rwzaimu.ini")},
     {"ファイヤーウォール",
-     "on this computer, check that a firewall lets rendo-export reach the server's port (3050, or the one "
-     "after the host name as HOST/PORT), for instance with: nc -z HOST PORT"},
+     TrNoop("on this computer, check that a firewall lets rendo-export reach the server's port (3050, or the one "
+            "after the host name as HOST/PORT), for instance with: nc -z HOST PORT")},
     {"[OK]ボタン",
-     "there is nothing to press on the command line: rendo-export ends by itself; run it again once the "
-     "cause above is mended"},
+     TrNoop("there is nothing to press on the command line: rendo-export ends by itself; run it again once the "
+            "cause above is mended")},
 };
 
 }  // namespace
@@ -36,7 +38,7 @@ std::string CommandLineHints(const std::string& text) {
         if (const size_t at = text.find(hint.asked); at != std::string::npos) found.emplace_back(at, &hint);
     std::sort(found.begin(), found.end());
     std::string hints;
-    for (const auto& [at, hint] : found) hints += std::string("rendo-export: hint: ") + hint->instead + "\n";
+    for (const auto& [at, hint] : found) hints += "rendo-export: " + Fill(Tr("hint: %1"), {Tr(hint->instead)}) + "\n";
     return hints;
 }
 

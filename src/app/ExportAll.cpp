@@ -9,6 +9,7 @@
 #include "BatchExport.h"
 #include "BatchFileName.h"
 #include "CommandLineHints.h"
+#include "Translation.h"
 
 namespace rendo {
 namespace {
@@ -29,14 +30,18 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!fs::is_directory(folder)) {
-        std::cerr << "rendo-export: cannot make the folder " << folder << (ec ? ": " + ec.message() : "") << "\n";
+        std::cerr << "rendo-export: "
+                  << (ec ? Fill(Tr("cannot make the folder %1: %2"), {folder, ec.message()})
+                         : Fill(Tr("cannot make the folder %1"), {folder}))
+                  << "\n";
         return 2;
     }
     std::vector<const TExportCandidate*> chosen;
     std::vector<TBatchTarget> targets;
     for (const TExportCandidate& set : sets) {
         if (!set.NotListed.empty()) {
-            std::cerr << "rendo-export: " << set.No << " " << set.Row.EntText << ": skipped, " << set.NotListed << "\n";
+            std::cerr << "rendo-export: " << set.No << " " << set.Row.EntText << ": " << Fill(Tr("skipped, %1"), {set.NotListed})
+                      << "\n";
             continue;
         }
         chosen.push_back(&set);
@@ -66,7 +71,7 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
         std::cerr << r.said << CommandLineHints(r.said);
         if (!r.done.opened) {
             ++refused;
-            std::cerr << "rendo-export:   not opened\n";
+            std::cerr << "rendo-export:   " << Tr("not opened") << "\n";
             return;
         }
         switch (r.done.outcome) {
@@ -80,13 +85,15 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
 
     const size_t left = ExportBatch(session, targets, ChoiceOf(o), JobsOf(o), events);
     if (left > 0) {
-        std::cerr << "rendo-export: interrupted; " << left << " data sets not exported\n";
+        std::cerr << "rendo-export: " << Fill(Tr("interrupted; %1 data sets not exported"), {std::to_string(left)}) << "\n";
         worst = TOutcomeCode::Failed;
     }
     // A run over many data sets is not the wizard's last choice.
     session.KeepRememberedTarget();
-    std::cerr << "rendo-export: " << written << " written, " << stopped << " stopped, " << failed << " failed, "
-              << refused << " not opened\n";
+    std::cerr << "rendo-export: "
+              << Fill(Tr("%1 written, %2 stopped, %3 failed, %4 not opened"),
+                      {std::to_string(written), std::to_string(stopped), std::to_string(failed), std::to_string(refused)})
+              << "\n";
     return OutcomeNumber(worst.value_or(TOutcomeCode::Failed));
 }
 

@@ -14,6 +14,7 @@
 #include "ExportLogon.h"
 #include "ExportOptions.h"
 #include "AtomicFile.h"
+#include "CheckReport.h"
 #include "DataListText.h"
 #include "DataModule.h"
 #include "CommandLineHints.h"
@@ -28,6 +29,7 @@
 #include "SingleInstance.h"
 #include "SpecialFolders.h"
 #include "TExportSession.h"
+#include "Translation.h"
 #include "VerifyFile.h"
 
 namespace {
@@ -50,10 +52,8 @@ void KeepFreedBlocksForReuse() {
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
 
-const char* const kNoPriorYearNote = "the books hold no previous fiscal year";
-
 int Usage(const std::string& message) {
-    std::cerr << "rendo-export: " << message << "\nTry rendo-export --help.\n";
+    std::cerr << "rendo-export: " << message << "\n" << Tr("Try rendo-export --help.") << "\n";
     return 2;
 }
 
@@ -72,22 +72,27 @@ int ClearState(TSessionContext& ctx, const TExportCandidate& set) {
     std::cerr << "rendo-export: " << set.No << " " << set.Row.EntText << ": ";
     switch (done) {
         case TStateClear::Cleared:
-            std::cerr << DataStatusName(rec.Status) << " cleared, the data set is free\n";
+            std::cerr << Fill(Tr("%1 cleared, the data set is free"), {DataStatusName(rec.Status)}) << "\n";
             return 0;
-        case TStateClear::AlreadyFree: std::cerr << "free, nothing to clear\n"; return 0;
+        case TStateClear::AlreadyFree: std::cerr << Tr("free, nothing to clear") << "\n"; return 0;
         case TStateClear::NotAllowed:
             if (rec.Status == dsDamaged)
-                std::cerr << DataStatusName(rec.Status) << ": clearing the state does not mend the data set\n";
+                std::cerr << Fill(Tr("%1: clearing the state does not mend the data set"), {DataStatusName(rec.Status)})
+                          << "\n";
             else
-                std::cerr << DataStatusName(rec.Status) << ": only an operator with full rights or the operator holding "
-                          << "the state may clear it\n";
+                std::cerr << Fill(Tr("%1: only an operator with full rights or the operator holding the state may clear it"),
+                                  {DataStatusName(rec.Status)})
+                          << "\n";
             return 2;
         case TStateClear::Kept:
-            std::cerr << DataStatusName(rec.Status) << ": the database server keeps this state; nothing to clear\n";
+            std::cerr << Fill(Tr("%1: the database server keeps this state; nothing to clear"), {DataStatusName(rec.Status)})
+                      << "\n";
             return 2;
         case TStateClear::HeldOpen:
-            std::cerr << DataStatusName(rec.Status) << ": another program still has the data set open; the state "
-                      << "is left as it is (clear it once that program has ended)\n";
+            std::cerr << Fill(Tr("%1: another program still has the data set open; the state is left as it is (clear it "
+                                 "once that program has ended)"),
+                              {DataStatusName(rec.Status)})
+                      << "\n";
             return 2;
     }
     return 2;
@@ -97,9 +102,11 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
     const TExportCandidate* set = FindCandidate(sets, o);
     if (set == nullptr) {
         std::cerr << "rendo-export: "
-                  << (o.target == TExportOptions::Target::Row ? "row " + std::to_string(o.row) + " is not"
-                                                               : AbsolutePath(o.dataPath) + " is not the folder of")
-                  << " a data set of the data list (see --list)\n";
+                  << (o.target == TExportOptions::Target::Row
+                          ? Fill(Tr("row %1 is not a data set of the data list (see --list)"), {std::to_string(o.row)})
+                          : Fill(Tr("%1 is not the folder of a data set of the data list (see --list)"),
+                                 {AbsolutePath(o.dataPath)}))
+                  << "\n";
         return 2;
     }
     if (o.mode == TExportOptions::Mode::ClearState) return ClearState(session.Context(), *set);
@@ -114,18 +121,20 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
         // The table and the JSON say it themselves; a CSV line of its own would be a row to a reader.
         const bool noPriorYear = !inspection->prior.onRecord;
         if (o.mode == TExportOptions::Mode::Check) {
-            if (noPriorYear) std::cerr << "rendo-export: " << kNoPriorYearNote << ": nothing to compare with\n";
-            std::cout << BooksCheckReport(inspection->check);
+            if (noPriorYear)
+                std::cerr << "rendo-export: " << Tr("the books hold no previous fiscal year: nothing to compare with")
+                          << "\n";
+            std::cout << CheckReport(inspection->check);
             return inspection->check.ExitNumber();
         }
         if (noPriorYear && o.format == TFiguresFormat::Csv)
-            std::cerr << "rendo-export: " << kNoPriorYearNote << ": its columns are empty\n";
+            std::cerr << "rendo-export: " << Tr("the books hold no previous fiscal year: its columns are empty") << "\n";
         std::cout << FormatFigures(inspection->figures, o.format, &inspection->prior);
         return 0;
     }
     std::string out = o.out.empty() ? session.RememberedExportFile() : o.out;
     if (out.empty()) {
-        std::cerr << "rendo-export: no intermediate file was used before: give --out FILE\n";
+        std::cerr << "rendo-export: " << Tr("no intermediate file was used before: give --out FILE") << "\n";
         return 2;
     }
     out = AbsolutePath(out);
@@ -143,7 +152,8 @@ bool UsePlace(TExportSession& session, int32_t place) {
         session.UseDataPlace(place);
         return true;
     }
-    std::cerr << "rendo-export: " << place << " is not the number of a named data place (see --list --place all)\n";
+    std::cerr << "rendo-export: "
+              << Fill(Tr("%1 is not the number of a named data place (see --list --place all)"), {std::to_string(place)}) << "\n";
     return false;
 }
 
@@ -166,6 +176,7 @@ int ListAllPlaces(TExportSession& session) {
 
 //! The whole run; the session is gone (data sets freed, logon removed) when it returns.
 int Run(int argc, char** argv) {
+    UseUserLanguage(std::filesystem::path(ProgramFilePath(argv[0])).parent_path().string());
     TExportOptions o;
     try {
         o = ParseExportOptions(std::vector<std::string>(argv + 1, argv + argc));

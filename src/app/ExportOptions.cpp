@@ -3,6 +3,8 @@
 #include <charconv>
 #include <filesystem>
 
+#include "Translation.h"
+
 namespace rendo {
 namespace {
 
@@ -13,7 +15,7 @@ bool AllDigits(const std::string& text) {
     return true;
 }
 
-const char* const kOneMode = "--check, --preview, --clear-state and --verify each do one thing: give only one of them";
+const char* const kOneMode = TrNoop("--check, --preview, --clear-state and --verify each do one thing: give only one of them");
 
 //! A number of 1 or more written in digits alone.
 bool PositiveNumber(const std::string& text, int& number) {
@@ -32,16 +34,16 @@ std::string AbsolutePath(const std::string& path) {
     return ec ? path : text;
 }
 
-const char* ExportUsage() {
-    return "usage: rendo-export --operator CODE [--password-file FILE] [--server HOST]\n"
+std::string ExportUsage() {
+    const std::string synopsis = Tr("usage: rendo-export --operator CODE [--password-file FILE] [--server HOST]\n"
            "                    (--list | --row N | --data PATH | --all)\n"
            "                    [--from PERIOD] [--to PERIOD] [--tax incl|excl] [--out FILE|FOLDER]\n"
            "                    [--jobs N] [--place N|all]\n"
            "                    [--check [--change-factor N] | --preview [--format text|csv|json]\n"
            "                     | --clear-state]\n"
-           "       rendo-export --verify FILE [--format text|csv|json]\n"
-           "\n"
-           "Writes the intermediate file of the itemisation statements (UG13) for company data sets of\n"
+           "       rendo-export --verify FILE [--format text|csv|json]\n");
+    // The details' own command keeps the wizard's name in every language.
+    const std::string options = Fill(Tr("Writes the intermediate file of the itemisation statements (UG13) for company data sets of\n"
            "the data list, as the wizard does, without a window.\n"
            "\n"
            "  --operator CODE       operator code to log on with\n"
@@ -83,16 +85,15 @@ const char* ExportUsage() {
            "  --format FORMAT       text (a table, the default), csv (UTF-8 with a byte order mark)\n"
            "                        or json, for --preview and --verify\n"
            "  --clear-state         write no file: mark the chosen data set free again, as the\n"
-           "                        details' \"データの状態をクリアする\" does, when a program that\n"
+           "                        details' \"%1\" does, when a program that\n"
            "                        ended abnormally left it in use or otherwise held; for an operator\n"
            "                        with full rights or the operator holding the state\n"
            "  --verify FILE         read an intermediate file back (declaration, Shift_JIS, element\n"
            "                        layout, counters, codes, whole-yen balances) and print its figures;\n"
            "                        exit 2 with the place of the first fault; needs no logon\n"
            "  --help                this text\n"
-           "  --version             the program's version\n"
-           "\n"
-           "Exit status: 0 file written, 1 stopped with a notice, 2 failure (with --all the worst).\n";
+           "  --version             the program's version\n"), {"データの状態をクリアする"});
+    return synopsis + "\n" + options + "\n" + Tr("Exit status: 0 file written, 1 stopped with a notice, 2 failure (with --all the worst).\n");
 }
 
 TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
@@ -100,13 +101,13 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
     bool changeFactorGiven = false;
     auto setTarget = [&o](TExportOptions::Target t) {
         if (o.target != TExportOptions::Target::None && o.target != t)
-            throw EUsageError("--row, --data and --all choose the data set: give only one of them");
+            throw EUsageError(Tr("--row, --data and --all choose the data set: give only one of them"));
         o.target = t;
     };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         auto value = [&]() -> std::string {
-            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) throw EUsageError(arg + " needs a value");
+            if (i + 1 >= args.size() || args[i + 1].starts_with("--")) throw EUsageError(Fill(Tr("%1 needs a value"), {arg}));
             return args[++i];
         };
         if (arg == "--help" || arg == "-h") {
@@ -117,23 +118,23 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
             o.list = true;
         } else if (arg == "--operator") {
             o.operatorCode = value();
-            if (!AllDigits(o.operatorCode)) throw EUsageError("--operator takes the operator's code in digits, not \"" + o.operatorCode + "\"");
+            if (!AllDigits(o.operatorCode)) throw EUsageError(Fill(Tr("--operator takes the operator's code in digits, not \"%1\""), {o.operatorCode}));
         } else if (arg == "--password-file") {
             o.passwordFile = value();
         } else if (arg == "--password" || arg.starts_with("--password=")) {
-            throw EUsageError("the password is never an argument: use --password-file FILE, RENDO_PASSWORD or the prompt");
+            throw EUsageError(Tr("the password is never an argument: use --password-file FILE, RENDO_PASSWORD or the prompt"));
         } else if (arg == "--server") {
             o.server = value();
         } else if (arg == "--row") {
             const std::string text = value();
             int row = 0;
             if (!PositiveNumber(text, row))
-                throw EUsageError("--row takes a row number of the data list (1 or more), not \"" + text + "\"");
+                throw EUsageError(Fill(Tr("--row takes a row number of the data list (1 or more), not \"%1\""), {text}));
             setTarget(TExportOptions::Target::Row);
             o.row = row;
         } else if (arg == "--data") {
             o.dataPath = value();
-            if (o.dataPath.empty()) throw EUsageError("--data takes the folder of a data set, not an empty text");
+            if (o.dataPath.empty()) throw EUsageError(Tr("--data takes the folder of a data set, not an empty text"));
             setTarget(TExportOptions::Target::Data);
         } else if (arg == "--place") {
             const std::string text = value();
@@ -142,7 +143,7 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
             } else {
                 const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.place);
                 if (!AllDigits(text) || ec != std::errc() || end != text.data() + text.size())
-                    throw EUsageError("--place takes the number of a data place (0 the standard place) or all, not \"" + text + "\"");
+                    throw EUsageError(Fill(Tr("--place takes the number of a data place (0 the standard place) or all, not \"%1\""), {text}));
                 o.allPlaces = false;
             }
         } else if (arg == "--all") {
@@ -158,31 +159,31 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
             else if (text == "excl")
                 o.taxMode = TTaxMode::Excluding;
             else
-                throw EUsageError("--tax is incl or excl, not \"" + text + "\"");
+                throw EUsageError(Fill(Tr("--tax is incl or excl, not \"%1\""), {text}));
         } else if (arg == "--out") {
             o.out = value();
         } else if (arg == "--jobs") {
             const std::string text = value();
             int jobs = 0;
             if (!PositiveNumber(text, jobs))
-                throw EUsageError("--jobs takes how many data sets to export at a time (1 or more), not \"" + text + "\"");
+                throw EUsageError(Fill(Tr("--jobs takes how many data sets to export at a time (1 or more), not \"%1\""), {text}));
             o.jobs = jobs;
         } else if (arg == "--check" || arg == "--preview" || arg == "--clear-state") {
             const auto mode = arg == "--check"     ? TExportOptions::Mode::Check
                               : arg == "--preview" ? TExportOptions::Mode::Preview
                                                    : TExportOptions::Mode::ClearState;
             if (o.mode != TExportOptions::Mode::Export && o.mode != mode)
-                throw EUsageError(kOneMode);
+                throw EUsageError(Tr(kOneMode));
             o.mode = mode;
         } else if (arg == "--verify") {
-            if (o.mode != TExportOptions::Mode::Export) throw EUsageError(kOneMode);
+            if (o.mode != TExportOptions::Mode::Export) throw EUsageError(Tr(kOneMode));
             o.mode = TExportOptions::Mode::Verify;
             o.verifyFile = value();
         } else if (arg == "--change-factor") {
             const std::string text = value();
             int factor = 0;
             if (!PositiveNumber(text, factor) || factor < 2)
-                throw EUsageError("--change-factor takes a whole number of 2 or more, not \"" + text + "\"");
+                throw EUsageError(Fill(Tr("--change-factor takes a whole number of 2 or more, not \"%1\""), {text}));
             o.changeFactor = factor;
             changeFactorGiven = true;
         } else if (arg == "--format") {
@@ -194,35 +195,36 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
             else if (text == "json")
                 o.format = TFiguresFormat::Json;
             else
-                throw EUsageError("--format is text, csv or json, not \"" + text + "\"");
+                throw EUsageError(Fill(Tr("--format is text, csv or json, not \"%1\""), {text}));
         } else {
-            throw EUsageError("unknown argument \"" + arg + "\"");
+            throw EUsageError(Fill(Tr("unknown argument \"%1\""), {arg}));
         }
     }
     if (o.help || o.version) return o;
     if (o.mode == TExportOptions::Mode::Verify) {
         if (o.target != TExportOptions::Target::None || o.list || !o.out.empty())
-            throw EUsageError("--verify reads a file: it takes no data set, --list or --out");
+            throw EUsageError(Tr("--verify reads a file: it takes no data set, --list or --out"));
         return o;
     }
-    if (o.operatorCode.empty()) throw EUsageError("--operator CODE is required");
+    if (o.operatorCode.empty()) throw EUsageError(Tr("--operator CODE is required"));
     if (changeFactorGiven && o.mode != TExportOptions::Mode::Check)
-        throw EUsageError("--change-factor is for --check: it says when a change against last year is worth a look");
+        throw EUsageError(Tr("--change-factor is for --check: it says when a change against last year is worth a look"));
     if (o.mode != TExportOptions::Mode::Export && (o.target == TExportOptions::Target::All || !o.out.empty()))
-        throw EUsageError(std::string(o.mode == TExportOptions::Mode::Check     ? "--check"
-                                      : o.mode == TExportOptions::Mode::Preview ? "--preview"
-                                                                                : "--clear-state") +
-                          " writes no file: it takes one data set (--row or --data) and no --out");
+        throw EUsageError(Fill(Tr("%1 writes no file: it takes one data set (--row or --data) and no --out"),
+                               {o.mode == TExportOptions::Mode::Check     ? "--check"
+                                : o.mode == TExportOptions::Mode::Preview ? "--preview"
+                                                                          : "--clear-state"}));
     if (!o.list && o.target == TExportOptions::Target::None)
-        throw EUsageError("choose the data set with --row N, --data PATH or --all (--list shows the data list)");
+        throw EUsageError(Tr("choose the data set with --row N, --data PATH or --all (--list shows the data list)"));
     if (o.target == TExportOptions::Target::All && o.out.empty())
-        throw EUsageError("--all needs --out FOLDER for its files");
+        throw EUsageError(Tr("--all needs --out FOLDER for its files"));
     if ((o.allPlaces || o.place != 0) && o.server.empty())
-        throw EUsageError("--place is for data on a database server (--server): on this computer there is only the standard data place");
+        throw EUsageError(
+            Tr("--place is for data on a database server (--server): on this computer there is only the standard data place"));
     if (o.allPlaces && (!o.list || o.target != TExportOptions::Target::None))
-        throw EUsageError("--place all is for --list: a data set is chosen in one data place (--place N)");
+        throw EUsageError(Tr("--place all is for --list: a data set is chosen in one data place (--place N)"));
     if (o.jobs != 0 && o.target != TExportOptions::Target::All)
-        throw EUsageError("--jobs is for --all: one data set is exported by one job");
+        throw EUsageError(Tr("--jobs is for --all: one data set is exported by one job"));
     return o;
 }
 

@@ -52,6 +52,6 @@ TExportChoice ChoiceOf(const TExportOptions& o);
 std::string AbsolutePath(const std::string& path);
 
 //! The text of --help.
-const char* ExportUsage();
+std::string ExportUsage();
 
 }  // namespace rendo

@@ -3,10 +3,13 @@
 #include <atomic>
 #include <csignal>
 #include <iostream>
+#include <string>
 #include <thread>
 
 #include <pthread.h>
 #include <unistd.h>
+
+#include "Translation.h"
 
 namespace rendo {
 namespace {
@@ -29,7 +32,11 @@ sigset_t Interrupts(bool withIgnored) {
     return set;
 }
 
-void Note(const char* text, size_t size) { [[maybe_unused]] const auto written = ::write(2, text, size); }
+// The waiting thread is an ordinary thread, not a signal handler: it may look up a translation.
+void Note(const char* text) {
+    const std::string line = std::string("\nrendo-export: ") + Tr(text) + "\n";
+    [[maybe_unused]] const auto written = ::write(2, line.data(), line.size());
+}
 
 void WaitForInterrupts(sigset_t set) {
     for (;;) {
@@ -37,15 +44,13 @@ void WaitForInterrupts(sigset_t set) {
         if (::sigwait(&set, &sig) != 0) continue;
         int none = 0;
         if (g_signal.compare_exchange_strong(none, sig)) {
-            static const char note[] = "\nrendo-export: stopping after the data sets in hand (again to stop at once)\n";
-            Note(note, sizeof note - 1);
+            Note(TrNoop("stopping after the data sets in hand (again to stop at once)"));
             continue;
         }
         // A closed terminal sends its hangup more than once (the kernel to the foreground group,
         // the shell to each of its jobs): only a person's second Ctrl-C or SIGTERM means "now".
         if (sig == SIGHUP) continue;
-        static const char note[] = "\nrendo-export: stopped at once\n";
-        Note(note, sizeof note - 1);
+        Note(TrNoop("stopped at once"));
         ::_exit(128 + sig);
     }
 }
@@ -66,7 +71,7 @@ int InterruptSignal() { return g_signal.load(); }
 int ExitStatusAfterInterrupt(int code) {
     const int sig = InterruptSignal();
     if (sig == 0) return code;
-    std::cerr << "rendo-export: interrupted\n";
+    std::cerr << "rendo-export: " << Tr("interrupted") << "\n";
     return 128 + sig;
 }
 

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "Translation.h"
 #include "Wipe.h"
 
 namespace rendo {
@@ -21,14 +22,14 @@ std::string FirstLineOfFile(const std::string& path) {
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         if (fd >= 0) ::close(fd);
-        throw std::runtime_error("cannot read the password file " + path);
+        throw std::runtime_error(Fill(Tr("cannot read the password file %1"), {path}));
     }
     char buffer[1024];
     ssize_t n;
     do n = ::read(fd, buffer, sizeof buffer);
     while (n < 0 && errno == EINTR);
     ::close(fd);
-    if (n < 0) throw std::runtime_error("cannot read the password file " + path);
+    if (n < 0) throw std::runtime_error(Fill(Tr("cannot read the password file %1"), {path}));
     size_t end = 0;
     while (end < static_cast<size_t>(n) && buffer[end] != '\n') ++end;
     if (end > 0 && buffer[end - 1] == '\r') --end;
@@ -54,7 +55,7 @@ void RestoreTerminalAndDie(int sig) {
 std::string PromptNoEcho() {
     const int fd = ::open("/dev/tty", O_RDWR | O_CLOEXEC);
     if (fd < 0)
-        throw std::runtime_error("no password: give --password-file FILE or RENDO_PASSWORD (no terminal to ask on)");
+        throw std::runtime_error(Tr("no password: give --password-file FILE or RENDO_PASSWORD (no terminal to ask on)"));
     struct termios saved {};
     struct sigaction before[std::size(kPromptSignals)] {};
     const bool isTty = ::tcgetattr(fd, &saved) == 0;
@@ -86,7 +87,7 @@ std::string PromptNoEcho() {
         for (size_t i = 0; i < std::size(kPromptSignals); ++i) ::sigaction(kPromptSignals[i], &before[i], nullptr);
     }
     ::close(fd);
-    if (n < 0) throw std::runtime_error(std::string("cannot read the password: ") + std::strerror(readErrno));
+    if (n < 0) throw std::runtime_error(Fill(Tr("cannot read the password: %1"), {std::strerror(readErrno)}));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     return line;
 }

@@ -14,10 +14,14 @@
 #include "FbError.h"
 #include "RendoVersion.h"
 #include "SampleInstallation.h"
+#include "Translation.h"
 
 namespace {
 
-const char kUsage[] =
+using rendo::Fill;
+using rendo::Tr;
+
+const char* const kUsage = rendo::TrNoop(
     "usage: rendo-sampledata --root DIR [--seed N] [--size small|large | --batch COUNT]\n"
     "                        [--password-file FILE] [--restricted-password-file FILE]\n"
     "       rendo-sampledata --help | --version\n"
@@ -25,7 +29,7 @@ const char kUsage[] =
     "to point the programs at it; the full-rights operator's code is in RENDO_OPERATOR and the\n"
     "password in DIR/operator-password. Passwords not given by a file are generated.\n"
     "--batch COUNT makes COUNT small corporations instead of the usual data sets, for timing a run\n"
-    "over many data sets (bench/batch-bench uses 100).\n";
+    "over many data sets (bench/batch-bench uses 100).\n");
 
 std::string ProgramDir()
 {
@@ -50,11 +54,12 @@ int main(int argc, char** argv)
 {
     rendo::TSampleInstallationOptions options;
     options.programDir = ProgramDir();
+    rendo::UseUserLanguage(options.programDir);
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {
             if (i + 1 >= argc) {
-                std::cerr << "rendo-sampledata: " << arg << " needs a value\n" << kUsage;
+                std::cerr << "rendo-sampledata: " << Fill(Tr("%1 needs a value"), {arg}) << "\n" << Tr(kUsage);
                 std::exit(2);
             }
             out = argv[++i];
@@ -67,13 +72,13 @@ int main(int argc, char** argv)
             char* end = nullptr;
             options.seed = std::strtoull(text.c_str(), &end, 10);
             if (text.empty() || *end != '\0' || text[0] == '-') {
-                std::cerr << "rendo-sampledata: --seed takes a whole number, not \"" << text << "\"\n";
+                std::cerr << "rendo-sampledata: " << Fill(Tr("--seed takes a whole number, not \"%1\""), {text}) << "\n";
                 return 2;
             }
         } else if (arg == "--size") {
             value(text);
             if (text != "small" && text != "large") {
-                std::cerr << "rendo-sampledata: --size is small or large, not \"" << text << "\"\n";
+                std::cerr << "rendo-sampledata: " << Fill(Tr("--size is small or large, not \"%1\""), {text}) << "\n";
                 return 2;
             }
             options.large = text == "large";
@@ -82,7 +87,8 @@ int main(int argc, char** argv)
             char* end = nullptr;
             const unsigned long count = std::strtoul(text.c_str(), &end, 10);
             if (text.empty() || *end != '\0' || text[0] == '-' || count < 1 || count > 9999) {
-                std::cerr << "rendo-sampledata: --batch takes how many data sets to make (1 to 9999), not \"" << text << "\"\n";
+                std::cerr << "rendo-sampledata: "
+                          << Fill(Tr("--batch takes how many data sets to make (1 to 9999), not \"%1\""), {text}) << "\n";
                 return 2;
             }
             options.batch = static_cast<int>(count);
@@ -90,26 +96,26 @@ int main(int argc, char** argv)
             value(text);
             std::string& password = arg == "--password-file" ? options.operatorPassword : options.restrictedPassword;
             if (!ReadPasswordFile(text, password)) {
-                std::cerr << "rendo-sampledata: no password in the first line of " << text << "\n";
+                std::cerr << "rendo-sampledata: " << Fill(Tr("no password in the first line of %1"), {text}) << "\n";
                 return 2;
             }
         } else if (arg == "--help" || arg == "-h") {
-            std::cout << kUsage;
+            std::cout << Tr(kUsage);
             return 0;
         } else if (arg == "--version") {
             std::cout << "rendo-sampledata " << rendo::kRendoVersion << '\n';
             return 0;
         } else {
-            std::cerr << "rendo-sampledata: unknown option \"" << arg << "\"\n" << kUsage;
+            std::cerr << "rendo-sampledata: " << Fill(Tr("unknown option \"%1\""), {arg}) << "\n" << Tr(kUsage);
             return 2;
         }
     }
     if (options.root.empty()) {
-        std::cerr << kUsage;
+        std::cerr << Tr(kUsage);
         return 2;
     }
     if (options.batch > 0 && options.large) {
-        std::cerr << "rendo-sampledata: --batch makes its own data sets: give it without --size large\n";
+        std::cerr << "rendo-sampledata: " << Tr("--batch makes its own data sets: give it without --size large") << "\n";
         return 2;
     }
     options.progress = [](const std::string& line) { std::cerr << line << '\n'; };
@@ -119,12 +125,17 @@ int main(int argc, char** argv)
         const rendo::TSampleInstallationResult result = rendo::CreateSampleInstallation(options);
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-        std::fprintf(stderr, "%d data sets, %lld journal lines in %.1f s\n", result.dataSets,
-                     static_cast<long long>(result.journalLines), seconds);
+        char secondsText[32];
+        std::snprintf(secondsText, sizeof secondsText, "%.1f", seconds);
+        std::cerr << Fill(Tr("%1 data sets, %2 journal lines in %3 s"),
+                          {std::to_string(result.dataSets), std::to_string(result.journalLines), secondsText})
+                  << '\n';
         std::cout << result.envFile << '\n';
     } catch (const rendo::EFbError& e) {
-        std::cerr << "rendo-sampledata: database error " << e.ErrorCode() << " (SQLCODE " << e.SQLCode()
-                  << "): " << e.what() << '\n';
+        std::cerr << "rendo-sampledata: "
+                  << Fill(Tr("database error %1 (SQLCODE %2): %3"),
+                          {std::to_string(e.ErrorCode()), std::to_string(e.SQLCode()), e.what()})
+                  << '\n';
         return 1;
     } catch (const std::exception& e) {
         std::cerr << e.what() << '\n';

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "IntermediateFileCheck.h"
+#include "Translation.h"
 
 namespace rendo {
 
@@ -14,18 +15,18 @@ int VerifyFile(const std::string& path, TFiguresFormat format, std::ostream& out
     struct stat status {};
     if (fd < 0 || fstat(fd, &status) != 0 || S_ISDIR(status.st_mode)) {
         if (fd >= 0) close(fd);
-        err << "rendo-export: cannot read " << path << "\n";
+        err << "rendo-export: " << Fill(Tr("cannot read %1"), {path}) << "\n";
         return 2;
     }
     if (!S_ISREG(status.st_mode)) {
         close(fd);
-        err << "rendo-export: cannot read " << path << ": not a regular file\n";
+        err << "rendo-export: " << Fill(Tr("cannot read %1: not a regular file"), {path}) << "\n";
         return 2;
     }
     const TFileVerdict verdict = VerifyIntermediateFile(fd);
     close(fd);
     if (!verdict.readError.empty()) {
-        err << "rendo-export: cannot read " << path << ": " << verdict.readError << "\n";
+        err << "rendo-export: " << Fill(Tr("cannot read %1: %2"), {path, verdict.readError}) << "\n";
         return 2;
     }
     if (!verdict.ok) {
@@ -33,8 +34,10 @@ int VerifyFile(const std::string& path, TFiguresFormat format, std::ostream& out
         return 2;
     }
     out << FormatFigures(verdict.figures, format);
-    err << "rendo-export: " << path << ": " << verdict.figures.size() << " accounts of "
-        << ShownInTerminal(verdict.clientName) << ", the file holds\n";
+    err << "rendo-export: " << path << ": "
+        << Fill(Tr("%1 accounts of %2, the file holds"),
+                {std::to_string(verdict.figures.size()), ShownInTerminal(verdict.clientName)})
+        << "\n";
     return 0;
 }
 

@@ -21,6 +21,7 @@
 #include "FbMessageTable.h"
 #include "Folders.h"
 #include "TextRoutines.h"
+#include "Translation.h"
 
 namespace rendo {
 
@@ -77,7 +78,7 @@ void AppendFile(const std::string& path, const std::string& bytes) {
     std::ofstream f(path, std::ios::binary | std::ios::app);
     f << bytes;
     f.flush();
-    if (!f) throw std::runtime_error("cannot write " + path);
+    if (!f) throw std::runtime_error(Fill(Tr("cannot write %1"), {path}));
 }
 
 // A log write that fails must not hide the error being reported: it goes to standard error.
@@ -91,7 +92,7 @@ void WriteLogs(const std::string& folder, const std::string& stem, const std::st
         AppendFile(base + appendExt, bytes);
         WriteFileAtomically(base + replaceExt, bytes);
     } catch (const std::exception& e) {
-        std::cerr << "error log: " << e.what() << "\n";
+        std::cerr << Fill(Tr("error log: %1"), {e.what()}) << "\n";
     }
 }
 

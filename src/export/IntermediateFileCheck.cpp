@@ -19,6 +19,7 @@
 
 #include "Cp932.h"
 #include "FiguresText.h"
+#include "Translation.h"
 
 namespace rendo {
 namespace {
@@ -38,7 +39,7 @@ struct TReadFailure {
     std::string text;
 };
 
-std::string Place(long line) { return line > 0 ? "line " + std::to_string(line) + ": " : ""; }
+std::string Place(long line) { return line > 0 ? Fill(Tr("line %1: "), {std::to_string(line)}) : ""; }
 
 // A place the parser cannot give (a document type has no line of its own) is left out, never made up.
 [[noreturn]] void Fail(long line, const std::string& text) { throw TFault{Place(line) + ShownInTerminal(text)}; }
@@ -97,7 +98,8 @@ private:
 };
 
 std::string TooLarge() {
-    return "larger than " + std::to_string(kIntermediateFileLimit >> 20) + " MB, which no intermediate file comes near";
+    return Fill(Tr("larger than %1 MB, which no intermediate file comes near"),
+                {std::to_string(kIntermediateFileLimit >> 20)});
 }
 
 //! The bytes of a source from the start, a chunk at a time, never beyond the limit.
@@ -213,7 +215,7 @@ TScan Scan(TSource& source) {
         const std::string_view chunk = chunks.Next();
         const uint64_t start = chunks.Start(chunk);
         if (first && !chunk.starts_with(kDeclaration))
-            throw TFault{"line 1: the file does not start with " + std::string(kDeclaration)};
+            throw TFault{Place(1) + Fill(Tr("the file does not start with %1"), {kDeclaration})};
         first = false;
         utf8.clear();
         if (const std::optional<uint64_t> bad = decoder.Decode(chunk, chunk.empty(), utf8)) {
@@ -224,8 +226,8 @@ TScan Scan(TSource& source) {
             source.ReadAt(*bad, reinterpret_cast<char*>(&byte), 1);
             char hex[8];
             std::snprintf(hex, sizeof hex, "0x%02X", byte);
-            throw TFault{"line " + std::to_string(line) + ", byte " + std::to_string(*bad) + ": " + hex +
-                         " is not Shift_JIS (CP932)"};
+            throw TFault{Fill(Tr("line %1, byte %2: %3 is not Shift_JIS (CP932)"),
+                              {std::to_string(line), std::to_string(*bad), hex})};
         }
         if (chunk.empty()) break;
         rootEnd.Look(chunk, start, lines);
@@ -259,9 +261,9 @@ int Feed(void* context, char* buffer, int len) {
             feed.ready.clear();
             feed.readyAt = 0;
             if (feed.decoder.Decode(chunk, feed.ended, feed.ready))
-                throw TReadFailure{"the file changed while it was read"};
+                throw TReadFailure{Tr("the file changed while it was read")};
             if (!feed.started) {
-                if (!feed.ready.starts_with(kDeclaration)) throw TReadFailure{"the file changed while it was read"};
+                if (!feed.ready.starts_with(kDeclaration)) throw TReadFailure{Tr("the file changed while it was read")};
                 feed.ready.replace(0, kDeclaration.size(), kUtf8Declaration);
                 feed.started = true;
             }
@@ -298,11 +300,11 @@ void KeepFirstError(void* context, xmlErrorPtr error) {
 
 //! The file has one attribute, Count, on the counted entries; and no namespaces.
 void CheckAttributes(xmlNodePtr node, bool counted) {
-    if (node->nsDef != nullptr || node->ns != nullptr) Fail(node, "a namespace has no place in " + Name(node));
+    if (node->nsDef != nullptr || node->ns != nullptr) Fail(node, Fill(Tr("a namespace has no place in %1"), {Name(node)}));
     for (xmlAttrPtr a = node->properties; a; a = a->next) {
         const std::string name = reinterpret_cast<const char*>(a->name);
         if (!counted || name != "Count" || a->ns != nullptr)
-            Fail(node, "the attribute " + name + " has no place in " + Name(node));
+            Fail(node, Fill(Tr("the attribute %1 has no place in %2"), {name, Name(node)}));
     }
 }
 
@@ -314,11 +316,11 @@ std::vector<xmlNodePtr> Elements(xmlNodePtr parent) {
             case XML_ELEMENT_NODE: out.push_back(n); break;
             case XML_TEXT_NODE:
             case XML_CDATA_SECTION_NODE:
-                if (!Blank(Text(n))) Fail(n, "text where only elements belong, in " + Name(parent));
+                if (!Blank(Text(n))) Fail(n, Fill(Tr("text where only elements belong, in %1"), {Name(parent)}));
                 break;
-            case XML_COMMENT_NODE: Fail(n, "a comment has no place in the file");
-            case XML_PI_NODE: Fail(n, "a processing instruction has no place in the file");
-            default: Fail(n, "something other than elements in " + Name(parent));
+            case XML_COMMENT_NODE: Fail(n, Tr("a comment has no place in the file"));
+            case XML_PI_NODE: Fail(n, Tr("a processing instruction has no place in the file"));
+            default: Fail(n, Fill(Tr("something other than elements in %1"), {Name(parent)}));
         }
     }
     return out;
@@ -329,7 +331,7 @@ std::string Value(xmlNodePtr node) {
     CheckAttributes(node, false);
     for (xmlNodePtr n = node->children; n; n = n->next)
         if (n->type != XML_TEXT_NODE && n->type != XML_CDATA_SECTION_NODE)
-            Fail(n->type == XML_ELEMENT_NODE ? n : node, Name(node) + " holds more than text");
+            Fail(n->type == XML_ELEMENT_NODE ? n : node, Fill(Tr("%1 holds more than text"), {Name(node)}));
     const std::string text = Text(node);
     // The bytes were CP932 throughout: a character without a CP932 form came in as a character
     // reference, which the importing product does not read.
@@ -339,8 +341,8 @@ std::string Value(xmlNodePtr node) {
             const size_t width = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
             const std::string_view character = std::string_view(text).substr(i, width);
             if (!IsCp932Text(character))
-                Fail(node, Name(node) + " holds \"" + std::string(character) +
-                               "\" as a character reference: the character has no Shift_JIS (CP932) form");
+                Fail(node, Fill(Tr("%1 holds \"%2\" as a character reference: the character has no Shift_JIS (CP932) form"),
+                                {Name(node), character}));
             i += width;
         }
     return text;
@@ -372,15 +374,15 @@ Money Balance(xmlNodePtr node) {
     const size_t digits = text[0] == '-' ? 1 : 0;
     if (text.size() == digits || text.size() - digits > 15 ||
         text.find_first_not_of("0123456789", digits) != std::string::npos)
-        Fail(node, Name(node) + " \"" + text + "\" is not a whole number of yen");
+        Fail(node, Fill(Tr("%1 \"%2\" is not a whole number of yen"), {Name(node), text}));
     const long long units = std::stoll(text);
     // The writer rounds the largest balances Money holds to a yen more than it holds in whole yen:
     // a file with them reads back as those balances, which are shown with the same digits.
     if (units == kLargestYen + 1) return Money::FromRaw(std::numeric_limits<int64_t>::max());
     if (units == -kLargestYen - 1) return Money::FromRaw(std::numeric_limits<int64_t>::min());
     if (units > kLargestYen || units < -kLargestYen)
-        Fail(node, Name(node) + " \"" + text + "\" is beyond the largest balance, " + std::to_string(kLargestYen + 1) +
-                       " yen either way");
+        Fail(node, Fill(Tr("%1 \"%2\" is beyond the largest balance, %3 yen either way"),
+                        {Name(node), text, std::to_string(kLargestYen + 1)}));
     return Money::FromUnits(units);
 }
 
@@ -391,10 +393,12 @@ std::vector<xmlNodePtr> Exactly(xmlNodePtr parent, std::initializer_list<const c
     for (const char* name : names) {
         if (children.size() <= i || Name(children[i]) != name)
             Fail(children.size() > i ? children[i] : parent,
-                 Name(parent) + " lacks " + name + (i > 0 ? " after " + Name(children[i - 1]) : ""));
+                 i > 0 ? Fill(Tr("%1 lacks %2 after %3"), {Name(parent), name, Name(children[i - 1])})
+                       : Fill(Tr("%1 lacks %2"), {Name(parent), name}));
         ++i;
     }
-    if (children.size() > i) Fail(children[i], Name(children[i]) + " after " + Name(children[i - 1]) + " in " + Name(parent));
+    if (children.size() > i)
+        Fail(children[i], Fill(Tr("%1 after %2 in %3"), {Name(children[i]), Name(children[i - 1]), Name(parent)}));
     return children;
 }
 
@@ -405,7 +409,7 @@ void ReadSystem(xmlNodePtr system) {
     for (xmlNodePtr value : values) Value(value);
     // The DATA read here is the itemisation statements' layout; another prefix is another layout.
     if (const std::string prefix = Value(values[0]); prefix != "UG13")
-        Fail(values[0], "GYOUMUPREFIX \"" + prefix + "\" is not UG13, the itemisation statements");
+        Fail(values[0], Fill(Tr("GYOUMUPREFIX \"%1\" is not UG13, the itemisation statements"), {prefix}));
 }
 
 void ReadBasic(xmlNodePtr basic, TFileVerdict& verdict) {
@@ -418,7 +422,7 @@ void ReadBasic(xmlNodePtr basic, TFileVerdict& verdict) {
         const std::chrono::year_month_day date{std::chrono::year(digits ? std::stoi(text.substr(0, 4)) : 0),
                                                std::chrono::month(digits ? std::stoi(text.substr(4, 2)) : 0),
                                                std::chrono::day(digits ? std::stoi(text.substr(6, 2)) : 0)};
-        if (!digits || !date.ok()) Fail(values[i], Name(values[i]) + " \"" + text + "\" is not a date written yyyymmdd");
+        if (!digits || !date.ok()) Fail(values[i], Fill(Tr("%1 \"%2\" is not a date written yyyymmdd"), {Name(values[i]), text}));
     }
 }
 
@@ -430,17 +434,18 @@ void ReadEntry(xmlNodePtr node, const std::string& prefix, int expected, std::st
     const std::string countText = count ? reinterpret_cast<const char*>(count) : "";
     xmlFree(count);
     if (countText != std::to_string(expected))
-        Fail(node, prefix + " Count=\"" + countText + "\" where " + std::to_string(expected) + " follows");
+        Fail(node, Fill(Tr("%1 Count=\"%2\" where %3 follows"), {prefix, countText, std::to_string(expected)}));
     rest = Elements(node);
     const char* parts[] = {"_CODE", "_NAME", "_ZANDAKA"};
     for (size_t i = 0; i < 3; ++i)
         if (rest.size() <= i || Name(rest[i]) != prefix + parts[i])
-            Fail(rest.size() > i ? rest[i] : node, prefix + " " + std::to_string(expected) + " lacks " + prefix + parts[i]);
+            Fail(rest.size() > i ? rest[i] : node,
+                 Fill(Tr("%1 %2 lacks %3"), {prefix, std::to_string(expected), std::string(prefix) + parts[i]}));
     code = Value(rest[0]);
-    if (code.empty()) Fail(rest[0], prefix + "_CODE is empty");
+    if (code.empty()) Fail(rest[0], Fill(Tr("%1 is empty"), {std::string(prefix) + "_CODE"}));
     name = Unescaped(Value(rest[1]));
     // The export refuses a nameless account or sub-account: the importing product needs a name.
-    if (name.empty()) Fail(rest[1], prefix + "_NAME is empty");
+    if (name.empty()) Fail(rest[1], Fill(Tr("%1 is empty"), {std::string(prefix) + "_NAME"}));
     balance = Balance(rest[2]);
     rest.erase(rest.begin(), rest.begin() + 3);
 }
@@ -451,11 +456,11 @@ TAccountFigure ReadAccount(xmlNodePtr accountNode, int number) {
     ReadEntry(accountNode, "KANJYOKAMOKU", number, account.code, account.name, account.balance, subs);
     int subCount = 0;
     for (xmlNodePtr subNode : subs) {
-        if (Name(subNode) != "HOJYOKAMOKU") Fail(subNode, Name(subNode) + " in KANJYOKAMOKU");
+        if (Name(subNode) != "HOJYOKAMOKU") Fail(subNode, Fill(Tr("%1 in %2"), {Name(subNode), "KANJYOKAMOKU"}));
         TSubFigure sub;
         std::vector<xmlNodePtr> rest;
         ReadEntry(subNode, "HOJYOKAMOKU", ++subCount, sub.code, sub.name, sub.balance, rest);
-        if (!rest.empty()) Fail(rest.front(), Name(rest.front()) + " in HOJYOKAMOKU");
+        if (!rest.empty()) Fail(rest.front(), Fill(Tr("%1 in %2"), {Name(rest.front()), "HOJYOKAMOKU"}));
         account.subs.push_back(std::move(sub));
     }
     return account;
@@ -463,7 +468,7 @@ TAccountFigure ReadAccount(xmlNodePtr accountNode, int number) {
 
 //! After the end of REPORT only the line break that ends the file.
 void CheckEnd(TSource& source, const TScan& scan) {
-    if (!scan.rootEnd) Fail(0L, "the file does not end with </REPORT>");
+    if (!scan.rootEnd) Fail(0L, Tr("the file does not end with </REPORT>"));
     const uint64_t after = scan.rootEnd->offset + std::string_view("</REPORT").size();
     char tail[4] = {};
     const size_t n = source.ReadAt(after, tail, sizeof tail);
@@ -472,7 +477,7 @@ void CheckEnd(TSource& source, const TScan& scan) {
         if (rest == end && after + n == scan.size) return;
     const size_t kept = rest.starts_with(">\r\n") ? 3 : rest.starts_with(">\n") ? 2 : rest.starts_with(">") ? 1 : 0;
     const uint64_t line = scan.rootEnd->line + (kept >= 2 ? 1 : 0);
-    Fail(static_cast<long>(line), "bytes after the end of REPORT");
+    Fail(static_cast<long>(line), Tr("bytes after the end of REPORT"));
 }
 
 //! The element tree, read as it streams in: each account is built, read and let go in turn, so the
@@ -496,29 +501,30 @@ void ReadTree(TSource& source, const TScan& scan, TFileVerdict& verdict) {
     auto visit = [&](int type, int depth, xmlNodePtr node) -> bool {
         switch (type) {
             case XML_READER_TYPE_DOCUMENT_TYPE:
-                Fail(scan.doctype ? static_cast<long>(scan.doctype->line) : 0L, "a document type has no place in the file");
-            case XML_READER_TYPE_PROCESSING_INSTRUCTION: Fail(node, "a processing instruction has no place in the file");
-            case XML_READER_TYPE_COMMENT: Fail(node, "a comment has no place in the file");
+                Fail(scan.doctype ? static_cast<long>(scan.doctype->line) : 0L, Tr("a document type has no place in the file"));
+            case XML_READER_TYPE_PROCESSING_INSTRUCTION: Fail(node, Tr("a processing instruction has no place in the file"));
+            case XML_READER_TYPE_COMMENT: Fail(node, Tr("a comment has no place in the file"));
             case XML_READER_TYPE_WHITESPACE:
             case XML_READER_TYPE_SIGNIFICANT_WHITESPACE: return false;
             case XML_READER_TYPE_TEXT:
             case XML_READER_TYPE_CDATA:
                 if (!Blank(Text(node)))
-                    Fail(node, std::string("text where only elements belong, in ") + (depth == 1 ? "REPORT" : "DATA"));
+                    Fail(node, Fill(Tr("text where only elements belong, in %1"), {depth == 1 ? "REPORT" : "DATA"}));
                 return false;
             case XML_READER_TYPE_END_ELEMENT:
                 if (depth == 0) {
                     if (sectionsSeen < 3)
-                        Fail(node, std::string("REPORT lacks ") + sections[sectionsSeen] +
-                                       (sectionsSeen > 0 ? std::string(" after ") + sections[sectionsSeen - 1] : ""));
+                        Fail(node, sectionsSeen > 0 ? Fill(Tr("%1 lacks %2 after %3"),
+                                                           {"REPORT", sections[sectionsSeen], sections[sectionsSeen - 1]})
+                                                    : Fill(Tr("%1 lacks %2"), {"REPORT", sections[sectionsSeen]}));
                     rootEnded = true;
                 }
                 return false;
             case XML_READER_TYPE_ELEMENT: break;
-            default: Fail(node, "something other than elements in the file");
+            default: Fail(node, Tr("something other than elements in the file"));
         }
         if (depth == 0) {
-            if (Name(node) != "REPORT") Fail(node, "the document element is not REPORT");
+            if (Name(node) != "REPORT") Fail(node, Tr("the document element is not REPORT"));
             CheckAttributes(node, false);
             if (xmlTextReaderIsEmptyElement(reader.get())) Fail(node, "REPORT lacks SYSTEM");
             return false;
@@ -563,9 +569,10 @@ void ReadTree(TSource& source, const TScan& scan, TFileVerdict& verdict) {
     }
     if (feed.failure) throw TReadFailure{*feed.failure};
     if (status < 0 || error.set)
-        Fail(error.line, "not well-formed XML" + (error.message.empty() ? std::string() : ": " + error.message));
+        Fail(error.line, error.message.empty() ? std::string(Tr("not well-formed XML"))
+                                               : Fill(Tr("not well-formed XML: %1"), {error.message}));
     if (fault) throw *fault;
-    if (!rootEnded) Fail(0L, "the file ends before REPORT does");
+    if (!rootEnded) Fail(0L, Tr("the file ends before REPORT does"));
     CheckEnd(source, scan);
 }
 

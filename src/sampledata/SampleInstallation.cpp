@@ -27,6 +27,7 @@
 #include "SampleDataSets.h"
 #include "SharedSettings.h"
 #include "TextRoutines.h"
+#include "Translation.h"
 #include "WorkFolders.h"
 
 namespace rendo {
@@ -63,12 +64,12 @@ void WriteSecretFile(const fs::path& path, const std::string& secret)
         ::umask(old);
     }
     if (f == nullptr)
-        throw std::runtime_error("rendo-sampledata: cannot create " + temp);
+        throw std::runtime_error("rendo-sampledata: " + Fill(Tr("cannot create %1"), {temp}));
     const std::string text = secret + "\n";
     const bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
     if (std::fclose(f) != 0 || !ok || ::chmod(temp.c_str(), 0600) != 0) {
         fs::remove(temp);
-        throw std::runtime_error("rendo-sampledata: cannot write " + temp);
+        throw std::runtime_error("rendo-sampledata: " + Fill(Tr("cannot write %1"), {temp}));
     }
     fs::rename(temp, path);
 }
@@ -183,7 +184,8 @@ void WriteDataInformation(const fs::path& folder, const TSampleCompany& c, const
     rec.VerMinor2 = c.verMinor2;
     rec.VerText = VersionName(c);
     if (!WriteDataInfoFile(folder.string(), TDataInfoSection::Both, rec))
-        throw std::runtime_error("rendo-sampledata: cannot write the data information file in " + folder.string());
+        throw std::runtime_error("rendo-sampledata: " +
+                                 Fill(Tr("cannot write the data information file in %1"), {folder.string()}));
 }
 
 //! The office's data places: the standard one and a second named place (number
@@ -244,17 +246,18 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
             options.progress(line);
     };
     if (options.root.empty())
-        throw std::runtime_error("rendo-sampledata: no root folder given (--root DIR)");
+        throw std::runtime_error(std::string("rendo-sampledata: ") + Tr("no root folder given (--root DIR)"));
     const fs::path root = fs::absolute(options.root).lexically_normal();
     if (fs::exists(root) && !(fs::is_directory(root) && fs::is_empty(root)))
-        throw std::runtime_error("rendo-sampledata: " + root.string() +
-                                 " already exists and is not an empty folder; nothing was changed");
+        throw std::runtime_error("rendo-sampledata: " +
+                                 Fill(Tr("%1 already exists and is not an empty folder; nothing was changed"),
+                                      {root.string()}));
 
     TAppInfoRec info;
     SetAppInfoDefaults(info);
     if (!options.programDir.empty() && fs::exists(fs::path(options.programDir) / "AppInfo.ini"))
         if (ReadAppInfo((fs::path(options.programDir) / "rendo-sampledata").string(), info) != 1)
-            throw std::runtime_error("rendo-sampledata: cannot read AppInfo.ini in " + options.programDir);
+            throw std::runtime_error("rendo-sampledata: " + Fill(Tr("cannot read AppInfo.ini in %1"), {options.programDir}));
     const std::string homeDir = NormalisePath(info.Zaimu.HomeDir);
 
     const fs::path appData = root / "appdata";
@@ -268,7 +271,7 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
         fs::create_directories(p);
     fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
 
-    say("registry file and settings files");
+    say(Tr("registry file and settings files"));
     WriteRegistry(root / "hklm.reg", info);
 
     TSharedSettings shared;
@@ -288,7 +291,7 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
     cs.DbPassword = login.password;
     WorkFolders().ClientSettingsFile = (dataDir / (info.Zaimu.AppName + ".ini")).string();
     if (!WriteDefaultClientSettings(cs))
-        throw std::runtime_error("rendo-sampledata: cannot write " + WorkFolders().ClientSettingsFile);
+        throw std::runtime_error("rendo-sampledata: " + Fill(Tr("cannot write %1"), {WorkFolders().ClientSettingsFile}));
 
     {
         IniFile romeda((dataDir / "ini" / "Romeda.ini").string(), IniFile::Mode::Buffered);
@@ -312,7 +315,7 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
     std::vector<TSampleDataSet> sets = options.batch > 0 ? BatchDataSets(options.seed, options.batch, operators)
                                                          : SampleDataSets(options.seed, options.large, operators);
 
-    say("system database");
+    say(Tr("system database"));
     result.systemDatabase = (sysDir / info.Zaimu.DataDefFile).string();
     TFbDatabase sys("rendo-sampledata");
     CreateSystemDatabase(sys, result.systemDatabase, login);
@@ -340,7 +343,7 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
         ++rec;
         const fs::path folder = folders.at(rec);
         const auto started = steady_clock::now();
-        say("data set " + folder.filename().string() + " " + set.company.shougou);
+        say(Fill(Tr("data set %1 %2"), {folder.filename().string(), set.company.shougou}));
         fs::create_directories(folder);
         const fs::path database = folder / info.Zaimu.DataFile;
         TFbDatabase company("rendo-sampledata");
@@ -370,10 +373,10 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
         result.journalLines += journal.lines;
         ++result.dataSets;
         const auto seconds = duration_cast<milliseconds>(steady_clock::now() - started).count() / 1000.0;
-        char summary[128];
-        std::snprintf(summary, sizeof summary, "  %lld entries, %lld lines, %.1f s", static_cast<long long>(journal.entries),
-                      static_cast<long long>(journal.lines), seconds);
-        say(summary);
+        char secondsText[32];
+        std::snprintf(secondsText, sizeof secondsText, "%.1f", seconds);
+        say("  " + Fill(Tr("%1 entries, %2 lines, %3 s"),
+                        {std::to_string(journal.entries), std::to_string(journal.lines), secondsText}));
     }
 
     {
@@ -388,7 +391,7 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
         tr.Commit();
     }
     if (options.batch == 0) {
-        say("data places");
+        say(Tr("data places"));
         AddDataPlaces(sys, sysDir, info, sets, folders);
     }
     FinishDatabase(sys);

@@ -10,6 +10,7 @@
 #include "TextRoutines.h"
 #include "DataListConditions.h"
 #include "TDataInfomation.h"
+#include "Translation.h"
 
 namespace rendo {
 namespace {
@@ -24,14 +25,15 @@ TDataListConditions OfferedDataSets() {
 
 std::string NotOffered(const TDataListRec& row) {
     if (MatchesConditions(row, OfferedDataSets())) return {};
-    return "only the data sets of corporations and medical corporations have itemisation statements";
+    return Tr("only the data sets of corporations and medical corporations have itemisation statements");
 }
 
 std::string NotListed(const TDataListRec& row, const std::string& dataVerMajor) {
     if (std::string why = NotOffered(row); !why.empty()) return why;
     if (dataVerMajor.empty() || dataVerMajor == std::to_string(row.VerMajor)) return {};
-    return "the data selection lists only data of data version " + dataVerMajor + ", this is " +
-           std::to_string(row.VerMajor) + "." + std::to_string(row.VerMinor1) + "." + std::to_string(row.VerMinor2);
+    return Fill(Tr("the data selection lists only data of data version %1, this is %2"),
+                {dataVerMajor, std::to_string(row.VerMajor) + "." + std::to_string(row.VerMinor1) + "." +
+                                   std::to_string(row.VerMinor2)});
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "PeriodChoice.h"
 
 #include "DateFormat.h"
+#include "Translation.h"
 
 namespace rendo {
 namespace {
@@ -17,7 +18,7 @@ std::string Ymd(const std::chrono::year_month_day& d) { return FormatDateTime("y
 int CellOf(const std::string& text, const TACCINF& info) {
     if ((text.size() == 1 || text.size() == 2) && Digits(text, 0, text.size())) {
         const int cell = std::stoi(text);
-        if (cell > 15) throw EPeriodError("a period cell is 0 to 15, not " + text);
+        if (cell > 15) throw EPeriodError(Fill(Tr("a period cell is 0 to 15, not %1"), {text}));
         return cell;
     }
     if (text.size() == 7 && Digits(text, 0, 4) && text[4] == '-' && Digits(text, 5, 2)) {
@@ -27,31 +28,36 @@ int CellOf(const std::string& text, const TACCINF& info) {
         if (m >= 1 && m <= 12) {
             const int months = MonthsBetween(info.KISHU, year_month_day{year{y}, month{m}, day{1}}, info.SIME);
             if (months < 0 || months > info.YearMonths || months > 11)
-                throw EPeriodError(text + " is not a month of the fiscal year " + Ymd(info.KISHU) + "-" + Ymd(info.KIMATU));
+                throw EPeriodError(
+                    Fill(Tr("%1 is not a month of the fiscal year %2-%3"), {text, Ymd(info.KISHU), Ymd(info.KIMATU)}));
             return CellOfFiscalMonth0(months);
         }
     }
-    throw EPeriodError("a period is a panel cell 0-15 or a month YYYY-MM, not \"" + text + "\"");
+    throw EPeriodError(Fill(Tr("a period is a panel cell 0-15 or a month YYYY-MM, not \"%1\""), {text}));
 }
 
 }  // namespace
 
 TPeriodRange ResolvePeriodRange(const std::string& from, const std::string& to, const TACCINF& info) {
     const int lastCell = info.EndCell;
-    if (lastCell < 0) throw EPeriodError("the fiscal year is longer than twelve months");
+    if (lastCell < 0) throw EPeriodError(Tr("the fiscal year is longer than twelve months"));
     const int startCell = from.empty() ? info.StartCell : CellOf(from, info);
     const int endCell = to.empty() ? lastCell : CellOf(to, info);
     auto name = [](const std::string& text, int cell) {
-        return (text.empty() ? "cell " : text + ", cell ") + std::to_string(cell);
+        return text.empty() ? Fill(Tr("cell %1"), {std::to_string(cell)})
+                            : Fill(Tr("%1, cell %2"), {text, std::to_string(cell)});
     };
     const std::string start = name(from, startCell);
     const std::string end = name(to, endCell);
-    const std::string closing = " the closing period (cell " + std::to_string(lastCell) + ")";
     if (startCell < info.StartCell)
-        throw EPeriodError("--from (" + start + ") lies before bookkeeping starts (cell " + std::to_string(info.StartCell) + ")");
-    if (endCell > lastCell) throw EPeriodError("--to (" + end + ") lies after" + closing);
-    if (startCell > lastCell) throw EPeriodError("--from (" + start + ") lies after" + closing);
-    if (startCell > endCell) throw EPeriodError("--from (" + start + ") lies after --to (" + end + ")");
+        throw EPeriodError(Fill(Tr("--from (%1) lies before bookkeeping starts (cell %2)"),
+                                {start, std::to_string(info.StartCell)}));
+    const std::string last = std::to_string(lastCell);
+    if (endCell > lastCell)
+        throw EPeriodError(Fill(Tr("--to (%1) lies after the closing period (cell %2)"), {end, last}));
+    if (startCell > lastCell)
+        throw EPeriodError(Fill(Tr("--from (%1) lies after the closing period (cell %2)"), {start, last}));
+    if (startCell > endCell) throw EPeriodError(Fill(Tr("--from (%1) lies after --to (%2)"), {start, end}));
     return TPeriodRange(startCell, endCell, lastCell);
 }
 

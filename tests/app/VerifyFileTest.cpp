@@ -40,11 +40,20 @@ std::string Read(const std::string& path) {
 
 class VerifyFileTest : public ::testing::Test {
 protected:
-    TRun Verify(const std::string& file, const std::string& format = "text") {
+    //! rendo-export --verify under the locale `lang` alone (English by default, whatever the tests run under).
+    TRun Verify(const std::string& file, const std::string& format = "text", const std::string& lang = "C.UTF-8") {
         std::vector<std::string> args = {RENDO_EXPORT_PROGRAM, "--verify", file, "--format", format};
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        std::vector<std::string> env = {"LANG=" + lang};
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string kv = *e;
+            if (!kv.starts_with("LANG") && !kv.starts_with("LC_")) env.push_back(kv);
+        }
+        std::vector<char*> envp;
+        for (auto& kv : env) envp.push_back(kv.data());
+        envp.push_back(nullptr);
         const std::string outFile = dir.File("stdout"), errFile = dir.File("stderr");
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -52,7 +61,7 @@ protected:
         posix_spawn_file_actions_addopen(&actions, 2, errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         pid_t pid = 0;
         TRun run;
-        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         if (spawned != 0) return run;
         int wstatus = 0;
@@ -114,6 +123,26 @@ TEST_F(VerifyFileTest, ABalanceBeyondAnyBalanceIsAFault) {
     EXPECT_EQ(run.err, "rendo-export: " + dir.File("f.xml") +
                            ": line 2: KANJYOKAMOKU_ZANDAKA \"922337203685479\" is beyond the largest balance, "
                            "922337203685478 yen either way\n");
+}
+
+// Under a Japanese locale the faults and the summary are Japanese; the figures are the same bytes.
+TEST_F(VerifyFileTest, FaultsAndSummaryInTheLanguageOfTheLocale) {
+    std::string file = Read(std::string(RENDO_GOLDEN_DIR) + "/ug13-0001-q1.xml");
+    WriteFileAtomically(dir.File("sound.xml"), file);
+    file.replace(file.find(">2291245<"), 9, ">12x<");
+    WriteFileAtomically(dir.File("fault.xml"), file);
+    const TRun fault = Verify(dir.File("fault.xml"), "text", "ja_JP.UTF-8");
+    EXPECT_EQ(fault.status, 2);
+    EXPECT_EQ(fault.err, "rendo-export: " + dir.File("fault.xml") +
+                             ": 2 行目: KANJYOKAMOKU_ZANDAKA \"12x\" は円単位の整数ではありません\n");
+    const TRun sound = Verify(dir.File("sound.xml"), "csv", "ja_JP.UTF-8");
+    const TRun english = Verify(dir.File("sound.xml"), "csv");
+    EXPECT_EQ(sound.status, 0) << sound.err;
+    const std::string prefix = "rendo-export: " + dir.File("sound.xml") + ": ";
+    ASSERT_TRUE(english.err.starts_with(prefix)) << english.err;
+    const std::string accounts = english.err.substr(prefix.size(), english.err.find(" accounts of ") - prefix.size());
+    EXPECT_EQ(sound.err, prefix + "ファイルの内容は サンプル商事株式会社 の科目 " + accounts + " 件です\n");
+    EXPECT_EQ(sound.out, english.out);
 }
 
 // The summary on the terminal shows the client's name escaped like the table.

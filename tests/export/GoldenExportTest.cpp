@@ -61,20 +61,23 @@ class GoldenExportTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ASSERT_TRUE(fs::exists(kInstall + "/env.sh")) << "the fixture makes " << kInstall; }
 
-    //! Runs rendo-export with the installation's environment and the full-rights operator.
+    //! Runs rendo-export with the installation's environment, in English whatever the locale the
+    //! tests run under.
     TRun Export(std::vector<std::string> args, const std::string& password = {}) {
         std::map<std::string, std::string> env = InstallationEnvironment();
         if (!password.empty()) env["RENDO_PASSWORD"] = password;
+        env["LANG"] = "C.UTF-8";
         args.insert(args.begin(), RENDO_EXPORT_PROGRAM);
         return Run(args, env);
     }
     //! Runs the program `args` names first with `env` over this process's environment (less its
-    //! RENDO_PASSWORD).
+    //! RENDO_PASSWORD and its locale's variables: the locale is the one `env` gives).
     TRun Run(std::vector<std::string> args, std::map<std::string, std::string> env) {
         for (char** e = environ; *e != nullptr; ++e) {
             const std::string kv = *e;
             const std::string key = kv.substr(0, kv.find('='));
-            if (!env.count(key) && key != "RENDO_PASSWORD") env[key] = kv.substr(kv.find('=') + 1);
+            const bool language = key == "LANG" || key == "LANGUAGE" || key.starts_with("LC_");
+            if (!env.count(key) && key != "RENDO_PASSWORD" && !language) env[key] = kv.substr(kv.find('=') + 1);
         }
         std::vector<std::string> envText;
         for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
@@ -773,6 +776,72 @@ TEST_F(GoldenExportTest, ListShowsTheDataList) {
         << run.out;
     EXPECT_NE(run.out.find("/0009\t－ (対象外)\n"), std::string::npos) << run.out;  // another data version
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12);
+}
+
+// The programs' own texts follow the locale: Japanese under a Japanese one, English under any
+// other, whatever the order of the variables says; the figures a script reads stay the same bytes.
+TEST_F(GoldenExportTest, SpeaksTheLanguageOfTheLocale) {
+    const std::vector<std::string> ja = {"LANG=ja_JP.UTF-8"}, en = {"LANG=C.UTF-8"};
+    // `program` with the installation's environment and the locale's variables `locale` alone.
+    auto runIn = [this](const std::string& program, std::vector<std::string> args, const std::vector<std::string>& locale) {
+        std::map<std::string, std::string> env = InstallationEnvironment();
+        for (const std::string& kv : locale) env[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
+        args.insert(args.begin(), program);
+        return Run(args, env);
+    };
+    const std::string sampledata = RENDO_SAMPLEDATA_PROGRAM;
+    const struct {
+        std::string program;
+        std::vector<std::string> args;
+        std::vector<std::string> locale;
+        int status;
+        std::string out, err;  // each text must stand in its stream
+    } cases[] = {
+        {RENDO_EXPORT_PROGRAM, {"--help"}, ja, 0, "使い方: rendo-export --operator CODE", ""},
+        {RENDO_EXPORT_PROGRAM, {"--help"}, ja, 0, "  --check               ファイルを作成せず、", ""},
+        {RENDO_EXPORT_PROGRAM, {"--help"}, ja, 0, "詳細画面の「データの状態をクリアする」と", ""},
+        {RENDO_EXPORT_PROGRAM, {"--help"}, en, 0, "usage: rendo-export --operator CODE", ""},
+        {RENDO_EXPORT_PROGRAM, {"--help"}, {"LANG=ja_JP.UTF-8", "LC_ALL=C.UTF-8"}, 0, "usage: rendo-export", ""},
+        {RENDO_EXPORT_PROGRAM, {"--help"}, {"LANG=C.UTF-8", "LC_MESSAGES=ja_JP.UTF-8"}, 0, "使い方: rendo-export", ""},
+        {RENDO_EXPORT_PROGRAM, {"--help"}, {"LANG=ja_JP.UTF-8", "LANGUAGE=en"}, 0, "usage: rendo-export", ""},
+        {RENDO_EXPORT_PROGRAM, {"--operator", "11", "--row", "x"}, ja, 2, "",
+         "rendo-export: --row にはデータ一覧の行番号（1 以上）を指定してください（\"x\" は使えません）\n"
+         "使い方は rendo-export --help で表示されます。\n"},
+        {RENDO_EXPORT_PROGRAM, {"--operator", "11", "--row", "x"}, en, 2, "",
+         "rendo-export: --row takes a row number of the data list (1 or more), not \"x\"\nTry rendo-export --help.\n"},
+        {RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--check"}), ja, 1, "\nエラー 0 件、警告 ", ""},
+        {RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--check"}), en, 1, "\n0 errors, ", ""},
+        // The findings as the review window says them; with the summary, in one language.
+        {RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--check"}), ja, 1, "警告: 勘定科目 ", ""},
+        {RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--check"}), {"LANG=ja_JP.UTF-8", "LANGUAGE=en"}, 1,
+         "warning: account ", ""},
+        {RENDO_EXPORT_PROGRAM, Full({"--row", "2", "--check"}), ja, 0, "エラー 0 件、警告 0 件\n",
+         "rendo-export: 前期のデータがありません。前期と比較できません\n"},
+        {RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--from", "2030-01", "--check"}), ja, 2, "",
+         "2030-01 は会計年度 2024/04/01～2025/03/31 の月ではありません"},
+        {RENDO_EXPORT_PROGRAM, Full({"--row", "99", "--check"}), ja, 2, "",
+         "rendo-export: 99 行目はデータ一覧のデータではありません（--list で確認できます）\n"},
+        {sampledata, {"--help"}, ja, 0, "使い方: rendo-sampledata --root DIR", ""},
+        {sampledata, {"--help"}, en, 0, "usage: rendo-sampledata --root DIR", ""},
+        {sampledata, {"--root", dir.File("x"), "--size", "huge"}, ja, 2, "",
+         "rendo-sampledata: --size は small か large です（\"huge\" は使えません）\n"},
+    };
+    for (const auto& c : cases) {
+        const TRun run = runIn(c.program, c.args, c.locale);
+        const std::string what = c.locale.front() + " " + c.args.back();
+        EXPECT_EQ(run.status, c.status) << what << "\n" << run.out << run.err;
+        EXPECT_NE(run.out.find(c.out), std::string::npos) << what << "\n" << run.out;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << what << "\n" << run.err;
+    }
+    EXPECT_EQ(LogonRows(), 0);
+    EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
+
+    for (const std::string format : {"text", "csv", "json"}) {
+        const TRun japanese = runIn(RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--preview", "--format", format}), ja);
+        const TRun english = runIn(RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--preview", "--format", format}), en);
+        EXPECT_EQ(japanese.status, 0) << japanese.err;
+        EXPECT_TRUE(japanese.out == english.out) << format;
+    }
 }
 
 }  // namespace

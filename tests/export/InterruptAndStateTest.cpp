@@ -58,6 +58,9 @@ public:
             env[kv.substr(0, kv.find('='))] = kv.substr(kv.find('=') + 1);
         }
         env.erase("RENDO_PASSWORD");
+        // Its messages are compared in English, whatever the locale the tests run under.
+        std::erase_if(env, [](const auto& kv) { return kv.first == "LANGUAGE" || kv.first.starts_with("LC_"); });
+        env["LANG"] = "C.UTF-8";
         for (const auto& [name, value] : ReadSampleEnvironment(kInstall + "/env.sh")) env[name] = value;
         std::vector<std::string> envText;
         for (const auto& [k, v] : env) envText.push_back(k + "=" + v);
