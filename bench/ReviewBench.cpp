@@ -1,6 +1,7 @@
 // How long the wizard's review window ("内容確認") takes to open on a data set, in its two parts:
 // the inspection (the same engine run as the export's, on the data set opened and closed around
-// it), and the window made from the inspection until it is shown and painted.
+// it), the window made from the inspection until it is shown and painted, and the click on
+// "内容確認" as the wizard takes it: after the inspection made ahead while the summary shows.
 //   rendo-bench-review PROGRAM OPERATOR ROW [RUNS]     (the operator's password in RENDO_PASSWORD)
 // PROGRAM: a program of the installation (its AppInfo.ini beside it), such as rendo-export.
 #include <algorithm>
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QTreeView>
 
+#include "InspectionPrefetch.h"
 #include "TExportSession.h"
 #include "TReviewWindow.h"
 
@@ -44,7 +46,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rendo-bench-review: no row %s in the data list\n", row.c_str());
         return 2;
     }
-    std::vector<double> inspections, windows;
+    std::vector<double> inspections, windows, clicks;
     size_t rows = 0;
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
@@ -62,9 +64,30 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         windows.push_back(clock.nsecsElapsed() / 1e9);
     }
+    // As the wizard does it: the data set open while the summary shows, its inspection made ahead
+    // when the summary is entered, and the click on "内容確認" after it, taking the kept one.
+    if (!session.OpenDataSet(set->Row.LocalPath)) return 2;
+    const TACCINF& a = session.OpenInfo();
+    const TExportConditions conditions = session.ConditionsFor(TPeriodRange(a.StartCell, a.EndCell, a.EndCell), {}, {});
+    for (int run = 0; run < runs; ++run) {
+        TInspectionPrefetch prefetch(session);
+        prefetch.Start(conditions);
+        prefetch.Wait();
+        QElapsedTimer clock;
+        clock.start();
+        std::optional<TInspection> kept = prefetch.Kept(conditions);
+        if (!kept) return 2;
+        TReviewWindow review(std::move(*kept), {});
+        review.show();
+        review.Figures()->viewport()->repaint();
+        QApplication::processEvents();
+        clicks.push_back(clock.nsecsElapsed() / 1e9);
+    }
+    session.CloseDataSet();
     std::printf("data set %s: %zu rows (accounts and sub-accounts), %d runs\n", row.c_str(), rows, runs);
     std::printf("inspection (open, load, calculate, last year, check, close): median %.3f s\n", Median(inspections));
     std::printf("review window (models, views, shown and painted):           median %.3f s\n", Median(windows));
+    std::printf("click to window after the inspection made ahead (kept, window):  median %.3f s\n", Median(clicks));
     session.Release();
     return 0;
 }

@@ -45,4 +45,8 @@ void TBalanceEngine::LoadPastAndBudget(TBalanceTable& balances, TSortTable& sort
     LoadPastAndBudgetTables(balances, sortKeys, env, args, withBudget);
 }
 
+bool TBalanceEngine::HoldsPastYears() const {
+    return PastYearsHeld(TLoadEnv{db_, accInf_, settings_.tegataSousai});
+}
+
 }  // namespace rendo

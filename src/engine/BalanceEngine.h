@@ -48,6 +48,9 @@ public:
     //! The trial balance with the two previous years, the budgets and the per-period totals.
     //! args.statementKind and args.priorTaxSign are the comparison's own and not read.
     void LoadPastAndBudget(TBalanceTable& balances, TSortTable& sortKeys, TLoadArgs args, int withBudget) const;
+    //! False when the books hold no amount for either previous year: LoadPastAndBudget would then
+    //! put zeros in every past period. True when it cannot tell (after a reported error).
+    bool HoldsPastYears() const;
 
 private:
     TEngineDatabase db_;

@@ -220,6 +220,22 @@ void ForEachStatement(TFbQuery& q, const TPastStatements& set, const TLoadArgs& 
 
 }  // namespace
 
+bool PastYearsHeld(const TLoadEnv& env) {
+    // The two years the past-year statements read, any amount in any branch or department: a
+    // year without one gives every account zeros, which is what a year never kept gives.
+    std::string moved = "P.KISHU <> 0";
+    for (int p = 1; p <= 16; ++p) moved += " OR P." + Column("ZAN", p) + " <> 0";
+    bool held = true;
+    RunInSnapshot(env.db, "試算表読込", [&](TFbQuery& q) {
+        q.SetSQL("SELECT FIRST 1 1 AS HELD FROM KANENDO P JOIN ACCDEF1 A ON A.REC = 1 "
+                 "WHERE P.NENDO >= A.NENDO - 2 AND P.NENDO < A.NENDO AND (" + moved + ")");
+        q.Open();
+        held = !q.Eof();
+        q.Close();
+    });
+    return held;
+}
+
 void LoadPastAndBudgetTables(TBalanceTable& b, TSortTable& sk, const TLoadEnv& env, TLoadArgs args, int withBudget) {
     args.statementKind = withBudget == 1 ? 3 : 2;
     args.priorTaxSign = -1;

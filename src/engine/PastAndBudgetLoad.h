@@ -3,6 +3,10 @@
 
 namespace rendo {
 
+//! Whether the past-year statements have any amount to give: false when the books hold no amount
+//! for either of the two previous years, whose statements then give every account zeros.
+bool PastYearsHeld(const TLoadEnv& env);
+
 //! Comparative and budget statements: the trial balance (statement kind 3 with budgets, else 2),
 //! the two previous years' balances into period indices -32..0 of NET and CUM, the current year's
 //! budgets, each profit-and-loss account's expense class, and then the totals of every period index

@@ -31,6 +31,8 @@ struct TExportConditions {
     const int32_t RoundingKind = 0;  // selects HASUU_SYOUKYAKU of the income-tax variant
     const std::string SelectedDataKey{};  // the data set's working folder
     const std::string ExportFile{};
+
+    bool operator==(const TExportConditions&) const = default;
 };
 
 //! For an individual's income tax return: whether the wizard offered the choice between business

@@ -68,6 +68,9 @@ TLoadArgs TUtiwakesyoDataMake::LoadArgs() const {
 }
 
 TPriorYear TUtiwakesyoDataMake::PriorYear() const {
+    // Without a past-year amount the load below costs as much as this year's and finds what a
+    // first fiscal year gives: nothing on record.
+    if (!engine_.HoldsPastYears()) return {};
     const auto capacity = static_cast<size_t>(engine_.GetBalanceCapacity());
     TBalanceTable balances(capacity);
     TSortTable sortKeys(capacity);

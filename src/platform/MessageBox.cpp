@@ -12,6 +12,7 @@ ConsoleMessageBoxes& Console() {
 }
 
 IMessageBoxes* current = nullptr;
+thread_local IMessageBoxes* ownOfThread = nullptr;
 
 const char* KindWord(MsgKind kind) {
     switch (kind) {
@@ -26,12 +27,19 @@ const char* KindWord(MsgKind kind) {
 }  // namespace
 
 IMessageBoxes& MessageBoxes() {
+    if (ownOfThread) return *ownOfThread;
     return current ? *current : Console();
 }
 
 IMessageBoxes* SetMessageBoxes(IMessageBoxes* boxes) {
     IMessageBoxes* previous = current;
     current = boxes;
+    return previous;
+}
+
+IMessageBoxes* SetThreadMessageBoxes(IMessageBoxes* boxes) {
+    IMessageBoxes* previous = ownOfThread;
+    ownOfThread = boxes;
     return previous;
 }
 

@@ -38,6 +38,9 @@ public:
 IMessageBoxes& MessageBoxes();
 //! Installs `boxes` (nullptr restores the console implementation). Returns the previous one.
 IMessageBoxes* SetMessageBoxes(IMessageBoxes* boxes);
+//! Installs `boxes` for the calling thread alone, before the process's (nullptr: the process's
+//! again). Returns the thread's previous one.
+IMessageBoxes* SetThreadMessageBoxes(IMessageBoxes* boxes);
 
 //! Shorthand: one box with the given kind and buttons (OK when none are given).
 MsgButton ShowMessage(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons = {MsgButton::Ok});
@@ -87,6 +90,19 @@ public:
     ~ScopedMessageBoxes() { SetMessageBoxes(previous_); }
     ScopedMessageBoxes(const ScopedMessageBoxes&) = delete;
     ScopedMessageBoxes& operator=(const ScopedMessageBoxes&) = delete;
+
+private:
+    IMessageBoxes* previous_;
+};
+
+//! Installs a box implementation for the calling thread for a scope: work in the background says
+//! nothing on the windows of the thread that shows them.
+class ScopedThreadMessageBoxes {
+public:
+    explicit ScopedThreadMessageBoxes(IMessageBoxes& boxes) : previous_(SetThreadMessageBoxes(&boxes)) {}
+    ~ScopedThreadMessageBoxes() { SetThreadMessageBoxes(previous_); }
+    ScopedThreadMessageBoxes(const ScopedThreadMessageBoxes&) = delete;
+    ScopedThreadMessageBoxes& operator=(const ScopedThreadMessageBoxes&) = delete;
 
 private:
     IMessageBoxes* previous_;

@@ -70,6 +70,8 @@ TForm1::~TForm1() {
     // The pages go with the window; none of them is entered on the way.
     disconnect(wizard_, nullptr, this, nullptr);
     ReleaseDatabases();
+    // The session outlives any inspection of the summary still under way on its own thread.
+    if (summaryPage_) summaryPage_->WaitForInspection();
     // Freeing the export object writes the target settings back.
     session_.reset();
     NotifyCaller(params_, outcome_);
@@ -130,7 +132,10 @@ void TForm1::BuildWindow() {
     wizard_->OnNextClicking = [this](QObject*, bool, bool& allow) { OnNextClicking(allow); };
     wizard_->OnNextClick = [this](QObject*, bool finalState) { OnNextClick(finalState); };
     connect(wizard_, &QStackedWidget::currentChanged, this, [this] {
-        if (TWizardPage* page = CurrentPage()) page->Enter();
+        TWizardPage* page = CurrentPage();
+        // The pages left for may use the session, which the summary's inspection may still hold.
+        if (summaryPage_ && page != summaryPage_) summaryPage_->SettleInspection();
+        if (page) page->Enter();
     });
     connect(cancel_, &QPushButton::clicked, this, &TForm1::CancelClick);
     FitWindow();
@@ -255,7 +260,10 @@ void TForm1::ReleaseDatabases() {
     released_ = true;
     if (!created_) return;
     const TProgressView view = isVisible() ? ProgressViewOf(*progress_, this) : TProgressView{};
-    RunBusy(nullptr, [&] { session_->Release(view); });
+    RunBusy(nullptr, [&] {
+        if (summaryPage_) summaryPage_->WaitForInspection();
+        session_->Release(view);
+    });
 }
 
 void TForm1::CancelClick() {

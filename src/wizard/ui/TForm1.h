@@ -79,6 +79,7 @@ public:
     QPushButton* BrowseButton() const;
     QPlainTextEdit* Summary() const;
     QPushButton* InspectButton() const;
+    TSummaryPage* SummaryPage() const { return summaryPage_; }
     QLabel* PageText(const char* name) const;
     TxAnimeProgressDialog* Progress() const { return progress_; }
     //! The conditions the summary fixed, once it was built.

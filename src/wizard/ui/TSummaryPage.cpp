@@ -22,7 +22,7 @@
 namespace rendo {
 
 TSummaryPage::TSummaryPage(TWizardContext& context, TSummarySources sources)
-    : TWizardPage(context), sources_(std::move(sources)) {
+    : TWizardPage(context), sources_(std::move(sources)), prefetch_(context.Session) {
     QVBoxLayout* layout = PageLayout(this);
     AddLabel(layout, "Label5a", QStringLiteral("以上で設定が完了しました。"));
     AddLabel(layout, "Label5b", QStringLiteral("内容を確認し、よろしければ[完了]をクリックしてください。"));
@@ -98,11 +98,33 @@ void TSummaryPage::CloseProgress() {
     QApplication::restoreOverrideCursor();
 }
 
+void TSummaryPage::Enter() {
+    if (!conditions_) return;
+    // The data set is held in use while the summary shows, so its books stay as they are inspected.
+    SettleInspection();
+    prefetch_.Start(*conditions_);
+}
+
+void TSummaryPage::TakeDataSet() {
+    SettleInspection();
+    prefetch_.Drop();
+}
+
+void TSummaryPage::SettleInspection() {
+    if (!prefetch_.Running()) return;
+    OpenProgress(QStringLiteral("内容確認"), QStringLiteral("内容を確認しています…"));
+    RunBusy(nullptr, [this] { prefetch_.Wait(); });
+    CloseProgress();
+}
+
 std::optional<TInspection> TSummaryPage::Inspect() {
     if (!conditions_) return std::nullopt;
     const TExportConditions c = *conditions_;
+    SettleInspection();
+    if (std::optional<TInspection> kept = prefetch_.Kept(c)) return kept;
     // A large data set takes seconds, two years of it: the wizard says it is at work meanwhile.
     OpenProgress(QStringLiteral("内容確認"), QStringLiteral("内容を確認しています…"));
+    ++inspectedInOpen_;
     std::optional<TInspection> inspection;
     try {
         inspection = RunBusyFor<std::optional<TInspection>>(nullptr, [&] { return context_.Session.Inspect(c); });
@@ -112,6 +134,7 @@ std::optional<TInspection> TSummaryPage::Inspect() {
         return std::nullopt;
     }
     CloseProgress();
+    if (inspection) prefetch_.Keep(c, *inspection);
     return inspection;
 }
 
@@ -131,6 +154,7 @@ std::optional<TOutcomeCode> TSummaryPage::Finish() {
     try {
         const TExportConditions c = *conditions_;
         outcome = RunBusyFor<TOutcomeCode>(nullptr, [&] {
+            prefetch_.Wait();
             return context_.Session.Build(c, [&progress] { OnWindowThread([&progress] { progress.SetAnimeActive(false); }); });
         });
     } catch (const std::exception& e) {

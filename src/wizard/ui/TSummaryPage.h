@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "ExportConditions.h"
+#include "InspectionPrefetch.h"
 #include "OutcomeCode.h"
 #include "TConditionsPage.h"
 #include "TExportSession.h"
@@ -31,6 +32,10 @@ public:
 
     //! Fixes the conditions of the chosen data set and the pages' choices, and shows them.
     void Build();
+    //! Starts the inspection of the conditions ahead, so that "内容確認" need not wait for it.
+    void Enter() override;
+    //! A data set chosen anew may have changed since it was inspected.
+    void TakeDataSet() override;
     //! The conditions the summary fixed, once it was built.
     const std::optional<TExportConditions>& Conditions() const { return conditions_; }
     //! Builds the file of the conditions under the progress window and reports the result. The
@@ -38,8 +43,17 @@ public:
     std::optional<TOutcomeCode> Finish();
     //! What the file of the conditions would hold, looked at before it is written: the check of the
     //! books, the figures and last year's (the same as rendo-export --check and --preview). None
-    //! after a failure, which has been shown.
+    //! after a failure, which has been shown. The one made ahead when it is for these conditions
+    //! (waited for under the progress window while under way), else one made now and kept.
     std::optional<TInspection> Inspect();
+    //! Waits for the inspection made ahead under the progress window, painting meanwhile: before
+    //! anything else uses the session.
+    void SettleInspection();
+    //! Blocks until no inspection made ahead is under way: for work already off the window thread.
+    void WaitForInspection() { prefetch_.Wait(); }
+    bool InspectionsRunning() const { return prefetch_.Running(); }
+    //! How many inspections the page has started, ahead and in the open.
+    int InspectionsStarted() const { return prefetch_.Started() + inspectedInOpen_; }
 
     QPlainTextEdit* Summary() const { return summary_; }
     QPushButton* InspectButton() const { return inspect_; }
@@ -52,6 +66,8 @@ private:
 
     TSummarySources sources_;
     std::optional<TExportConditions> conditions_;
+    TInspectionPrefetch prefetch_;
+    int inspectedInOpen_ = 0;
     QPlainTextEdit* summary_ = nullptr;
     QPushButton* inspect_ = nullptr;
 };

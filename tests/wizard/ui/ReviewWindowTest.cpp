@@ -18,6 +18,8 @@
 #include "ScopedEnv.h"
 #include "TFiguresModel.h"
 #include "TReviewWindow.h"
+#include "TSummaryPage.h"
+#include "TxKikanPanel16.h"
 #include "WidgetDriver.h"
 #include "WizardWalk.h"
 #include "WizardWalkFixture.h"
@@ -232,6 +234,68 @@ TEST_F(ReviewWindowTest, AFirstYearSaysOnceThatLastYearIsNotOnRecord) {
             EXPECT_EQ((std::vector<QString>{row[TFiguresModel::Prior], row[TFiguresModel::Change], row[TFiguresModel::Rate]}),
                       (std::vector<QString>{"", "", ""}));
     });
+}
+
+// The inspection starts when the summary is entered and is kept for its conditions: opening the
+// window after it, twice, and coming back to the same conditions make no second one; other
+// conditions drop it, and the window then shows theirs.
+TEST_F(ReviewWindowTest, TheInspectionMadeAheadServesItsConditionsOnly) {
+    auto form = ToSummary(1);
+    TSummaryPage& summary = *form->SummaryPage();
+    EXPECT_EQ(summary.InspectionsStarted(), 1);
+    ASSERT_TRUE(test::WaitFor([&] { return !summary.InspectionsRunning(); }));
+    QString wholeYear;
+    Review(*form, [&](TReviewWindow& review) { wholeYear = review.Figures()->model()->index(0, TFiguresModel::Balance).data().toString(); });
+    Review(*form, [](TReviewWindow&) {});
+    EXPECT_EQ(summary.InspectionsStarted(), 1);
+
+    form->BackButton()->click();
+    ASSERT_EQ(form->Wizard()->CurrentPageName(), "page4");
+    test::Next(*form);
+    EXPECT_EQ(summary.InspectionsStarted(), 1) << "the same conditions again";
+
+    form->BackButton()->click();
+    form->BackButton()->click();
+    ASSERT_EQ(form->Wizard()->CurrentPageName(), "page3");
+    TxKikanPanel16* panel = form->Panel();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, panel->CellRect(panel->Stno() + 2).center());
+    test::Next(*form);
+    test::Next(*form);
+    ASSERT_EQ(form->Wizard()->CurrentPageName(), "page5");
+    EXPECT_EQ(summary.InspectionsStarted(), 2);
+    // Opened at once after entering: the window waits for the inspection under way, not a third one.
+    QString shortRange;
+    Review(*form, [&](TReviewWindow& review) { shortRange = review.Figures()->model()->index(0, TFiguresModel::Balance).data().toString(); });
+    EXPECT_EQ(summary.InspectionsStarted(), 2);
+    EXPECT_NE(shortRange, wholeYear);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// "完了" while the inspection made ahead is still under way waits for it and then writes the file
+// rendo-export writes for the same conditions; closing while one is under way neither crashes nor hangs.
+TEST_F(ReviewWindowTest, ExportingOrClosingWhileTheInspectionRunsIsSafe) {
+    const std::string file = dir.File("review.xml");
+    {
+        auto form = ToSummary(1);
+        EXPECT_TRUE(form->SummaryPage()->InspectionsRunning());
+        test::Next(*form);
+        EXPECT_TRUE(test::WaitFor([&] { return !form->isVisible(); }));
+        EXPECT_EQ(form->Outcome(), TOutcomeCode::Created);
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(boxes.Boxes()[0].text, "中間ファイルが作成されました。\r");
+    }
+    const std::string exported = dir.File("export.xml");
+    const TRun run = Export(1, {"--out", exported});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(test::Bytes(file) == test::Bytes(exported)) << "the wizard's file differs from rendo-export's";
+
+    boxes.Clear();
+    auto form = ToSummary(1);
+    EXPECT_TRUE(form->SummaryPage()->InspectionsRunning());
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->SummaryPage()->InspectionsRunning());
+    form.reset();
 }
 
 }  // namespace rendo
