@@ -3,6 +3,7 @@
 #include <exception>
 #include <set>
 
+#include "AppInfo.h"
 #include "ConnectionSettings.h"
 #include "DataListPlace.h"
 #include "DataModule.h"
@@ -66,7 +67,7 @@ std::vector<std::string> CandidateStateTexts(TSessionContext& ctx, const std::ve
     const std::set<std::string> attached = ctx.DM().AttachedDatabaseFiles(ctx.Connection.ServerName);
     for (const TExportCandidate& set : sets) {
         const TDataListRec& row = set.Row;
-        const std::string file = LowerAscii(IncludeTrailingBackslash(row.LocalPath) + ctx.DM().CompanyDatabaseFile());
+        const std::string file = LowerAscii(IncludeTrailingBackslash(row.LocalPath) + CompanyDatabaseFileName());
         const TDataStatus status = row.DataLock != 0 ? dsDataLock : attached.count(file) ? dsInUse : dsFree;
         texts.push_back(ShownState(DataStatusName(status), set));
     }
