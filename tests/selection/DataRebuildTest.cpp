@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -46,12 +47,19 @@ TEST_F(DataRebuildTest, RebuildsKeepsACopyAsideAndFreesTheState) {
     Exec(CompanyFile(), "CREATE TABLE T_KEPT (N INTEGER); COMMIT; INSERT INTO T_KEPT VALUES (7)");
     const int64_t accounts = Count(CompanyFile(), "RDB$RELATIONS");
     TDataInfomation(ctx).SetStatus(path, dsDamaged);
+    const auto inode = [&] {
+        struct stat st {};
+        ::stat(CompanyFile().c_str(), &st);
+        return st.st_ino;
+    };
+    const ino_t before = inode();
     ASSERT_TRUE(dm->fnAccDefConnected());
     ASSERT_TRUE(dm->fnAccDatConnected());
 
     const TRebuildResult result = RebuildDataSet(ctx, path);
     ASSERT_TRUE(result.Done) << result.Message;
     EXPECT_TRUE(dm->IBDatabaseDAT.Connected());
+    EXPECT_NE(inode(), before) << "the restored file has taken the old one's place";
     ASSERT_FALSE(result.CopyAside.empty());
     EXPECT_EQ(Count(result.CopyAside, "T_KEPT WHERE N=7"), 1) << "the copy aside is the database as it was";
     EXPECT_NE(result.Message.find(result.CopyAside), std::string::npos) << "the operator is told where it is";
