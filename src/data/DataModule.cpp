@@ -404,18 +404,33 @@ bool TDM::fnExistence_Field(TFbDatabase& database, const std::string& table, con
 
 // --- checks and lookups --------------------------------------------------------------------------
 
+namespace {
+
+void FillTarget(TValidationTarget& target, const TConnectionSettings& cs, int protocol, const std::string& host,
+                const std::string& databaseFile) {
+    target.protocol = protocol == 0 ? TFbService::Protocol::TCP : TFbService::Protocol::Local;
+    target.host = protocol == 0 ? host : std::string();
+    target.databaseFile = databaseFile;
+    target.user = cs.DbUser;
+    target.password = cs.DbPassword;
+}
+
+}  // namespace
+
+void TDM::RebuildDatabase(int protocol, const std::string& host, const std::string& databaseFile,
+                          const std::string& backupFile, const std::string& newFile) {
+    TValidationTarget target;
+    FillTarget(target, ctx_.Connection, protocol, host, databaseFile);
+    RebuildDatabaseApart(ValidationHelperPath(), target, backupFile, newFile);
+}
+
 bool TDM::ValidateDatabase(int protocol, const std::string& host, const std::string& databaseFile) {
     const bool wasConnected = IBDatabaseDAT.Connected();
     if (wasConnected) DisconnectQuietly(IBDatabaseDAT);
     bool sound = false;
     try {
-        const TConnectionSettings& cs = ctx_.Connection;
         TValidationTarget target;
-        target.protocol = protocol == 0 ? TFbService::Protocol::TCP : TFbService::Protocol::Local;
-        target.host = protocol == 0 ? host : std::string();
-        target.databaseFile = databaseFile;
-        target.user = cs.DbUser;
-        target.password = cs.DbPassword;
+        FillTarget(target, ctx_.Connection, protocol, host, databaseFile);
         // The engine's validation can crash on the very files it is asked about; in a process of
         // its own that crash is one more sign of damage instead of the end of this program.
         std::vector<std::string> lines = ValidateDatabaseApart(ValidationHelperPath(), target);

@@ -149,6 +149,10 @@ public:
     //! protocol 0: TCP with `host` as server; 3: local. Runs in the helper program beside this one;
     //! a crash there counts as damage, a helper that cannot run is reported and counts as sound.
     bool ValidateDatabase(int protocol, const std::string& host, const std::string& databaseFile);
+    //! Backs `databaseFile` up into `backupFile` and restores it into `newFile` in the validation's
+    //! helper program (protocol 0: on the server `host`, with its paths). Throws on any failure.
+    void RebuildDatabase(int protocol, const std::string& host, const std::string& databaseFile,
+                         const std::string& backupFile, const std::string& newFile);
     void FindDataListRec(const std::string& dataPath, int& listRec, int& childRec);
     //! The row numbers a stand-alone data path carries after its "DATA" (or "CB_DATA") element.
     static void SplitDataPath(const std::string& dataPath, std::string& recText, std::string& childRecText);

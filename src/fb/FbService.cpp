@@ -110,15 +110,13 @@ void TFbService::Detach() noexcept {
     fb::EndOrRelease(service_, [](auto* s, auto* st) { s->detach(st); });
 }
 
-std::vector<std::string> TFbService::ValidateDatabase(const std::string& databaseFile) {
+std::vector<std::string> TFbService::RunAction(const std::vector<unsigned char>& start) {
     Attach();
-    std::vector<unsigned char> start{isc_action_svc_repair};
-    AddString2(start, isc_spb_dbname, databaseFile);
-    AddInt(start, isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_full | isc_spb_rpr_ignore_checksum);
     std::vector<std::string> lines;
     fb::Status st;
     try {
         service_->start(&st, static_cast<unsigned>(start.size()), start.data());
+        // The service's failure comes back from the query that would have read past its last line.
         const unsigned char items[] = {isc_info_svc_line};
         unsigned char buffer[8192];
         for (;;) {
@@ -133,6 +131,32 @@ std::vector<std::string> TFbService::ValidateDatabase(const std::string& databas
         throw fb::MakeError(e);
     }
     return lines;
+}
+
+std::vector<std::string> TFbService::ValidateDatabase(const std::string& databaseFile) {
+    std::vector<unsigned char> start{isc_action_svc_repair};
+    AddString2(start, isc_spb_dbname, databaseFile);
+    AddInt(start, isc_spb_options, isc_spb_rpr_validate_db | isc_spb_rpr_full | isc_spb_rpr_ignore_checksum);
+    return RunAction(start);
+}
+
+void TFbService::BackupDatabase(const std::string& databaseFile, const std::string& backupFile) {
+    std::vector<unsigned char> start{isc_action_svc_backup};
+    AddString2(start, isc_spb_dbname, databaseFile);
+    AddString2(start, isc_spb_bkp_file, backupFile);
+    // Verbose, so that the lines are read until the end: without them the first query would
+    // return before the backup is complete.
+    start.push_back(isc_spb_verbose);
+    RunAction(start);
+}
+
+void TFbService::RestoreDatabase(const std::string& backupFile, const std::string& databaseFile) {
+    std::vector<unsigned char> start{isc_action_svc_restore};
+    AddString2(start, isc_spb_bkp_file, backupFile);
+    AddString2(start, isc_spb_dbname, databaseFile);
+    AddInt(start, isc_spb_options, isc_spb_res_create);
+    start.push_back(isc_spb_verbose);
+    RunAction(start);
 }
 
 namespace {

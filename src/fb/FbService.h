@@ -36,10 +36,16 @@ public:
     //! Runs the validation of a database file (full, ignoring checksums, as the repair tool does)
     //! and returns the lines it printed; none for a sound database.
     std::vector<std::string> ValidateDatabase(const std::string& databaseFile);
+    //! Writes a backup of the database into `backupFile` (overwritten). Throws EFbError.
+    void BackupDatabase(const std::string& databaseFile, const std::string& backupFile);
+    //! Creates `databaseFile` from the backup; an existing file is never replaced. Throws EFbError.
+    void RestoreDatabase(const std::string& backupFile, const std::string& databaseFile);
     //! Names of the database files that have attachments on the server, as the server names them.
     std::vector<std::string> AttachedDatabases();
 
 private:
+    //! Starts a service action and returns the lines it printed once it has finished.
+    std::vector<std::string> RunAction(const std::vector<unsigned char>& start);
     std::vector<unsigned char> BuildSpb() const;
     int ParamSeconds(const std::string& name) const;
     std::string ManagerName() const;

@@ -82,7 +82,11 @@ std::string ReadAll(int fd) {
 
 }  // namespace
 
-std::vector<std::string> ValidateDatabaseApart(const std::string& helper, const TValidationTarget& target) {
+namespace {
+
+//! Runs the helper with `work` (the words before the target's) and returns the lines of its report.
+std::vector<std::string> RunHelper(const std::string& helper, const std::vector<std::string>& work,
+                                   const TValidationTarget& target, const std::vector<std::string>& files) {
     Pipe input, output;
     // The login goes in before the helper starts: it fits in the pipe, and a helper that ends
     // early cannot make this write fail.
@@ -93,8 +97,10 @@ std::vector<std::string> ValidateDatabaseApart(const std::string& helper, const 
     if (!passed) throw EValidationNotRun("cannot pass the login to " + helper);
     input.CloseWrite();
 
-    std::vector<std::string> args{helper, target.protocol == TFbService::Protocol::TCP ? "tcp" : "local", target.host,
-                                  target.databaseFile};
+    std::vector<std::string> args{helper};
+    args.insert(args.end(), work.begin(), work.end());
+    args.insert(args.end(), {target.protocol == TFbService::Protocol::TCP ? "tcp" : "local", target.host, target.databaseFile});
+    args.insert(args.end(), files.begin(), files.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -160,8 +166,8 @@ std::vector<std::string> ValidateDatabaseApart(const std::string& helper, const 
     }
     if (WIFSIGNALED(status)) {
         const int sig = WTERMSIG(status);
-        if (IsCrash(sig)) throw std::runtime_error("the validation of " + target.databaseFile + " crashed with signal " + std::to_string(sig));
-        throw EValidationNotRun("the validation of " + target.databaseFile + " was stopped by signal " + std::to_string(sig));
+        if (IsCrash(sig)) throw std::runtime_error("the work on " + target.databaseFile + " crashed with signal " + std::to_string(sig));
+        throw EValidationNotRun("the work on " + target.databaseFile + " was stopped by signal " + std::to_string(sig));
     }
     // Without a crash, a helper that ended before its verdict did not look at the file (127: the
     // loader could not even start it, a library is missing).
@@ -169,9 +175,26 @@ std::vector<std::string> ValidateDatabaseApart(const std::string& helper, const 
     throw EValidationNotRun(helper + " ended with status " + std::to_string(exitCode) + " before its report was complete");
 }
 
+}  // namespace
+
+std::vector<std::string> ValidateDatabaseApart(const std::string& helper, const TValidationTarget& target) {
+    return RunHelper(helper, {}, target, {});
+}
+
+void RebuildDatabaseApart(const std::string& helper, const TValidationTarget& target, const std::string& backupFile,
+                          const std::string& newFile) {
+    RunHelper(helper, {kRebuildMode}, target, {backupFile, newFile});
+}
+
 int RunValidationHelper(int argc, char** argv) {
-    if (argc != 4 || (std::strcmp(argv[1], "tcp") != 0 && std::strcmp(argv[1], "local") != 0)) {
-        std::cerr << "usage: " << kValidationHelperName << " tcp|local HOST DATABASE-FILE  (user and password on standard input)\n";
+    const bool rebuild = argc > 1 && std::strcmp(argv[1], kRebuildMode) == 0;
+    if (rebuild) {
+        --argc;
+        ++argv;
+    }
+    if (argc != (rebuild ? 6 : 4) || (std::strcmp(argv[1], "tcp") != 0 && std::strcmp(argv[1], "local") != 0)) {
+        std::cerr << "usage: " << kValidationHelperName << " [" << kRebuildMode
+                  << "] tcp|local HOST DATABASE-FILE [BACKUP-FILE NEW-DATABASE-FILE]  (user and password on standard input)\n";
         return 64;
     }
     std::string user, password;
@@ -183,7 +206,12 @@ int RunValidationHelper(int argc, char** argv) {
         service.SetProtocol(tcp ? TFbService::Protocol::TCP : TFbService::Protocol::Local);
         service.SetServerName(tcp ? argv[2] : "");
         service.Params() = {"user_name=" + user, "password=" + password};
-        for (const std::string& line : service.ValidateDatabase(argv[3])) std::cout << 'L' << OneLine(line) << '\n';
+        if (rebuild) {
+            service.BackupDatabase(argv[3], argv[4]);
+            service.RestoreDatabase(argv[4], argv[5]);
+        } else {
+            for (const std::string& line : service.ValidateDatabase(argv[3])) std::cout << 'L' << OneLine(line) << '\n';
+        }
         service.Detach();
     } catch (const EFbError& e) {
         std::cout << 'E' << e.ErrorCode() << ' ' << e.SQLCode() << ' ' << OneLine(e.what()) << '\n';

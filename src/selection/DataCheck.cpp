@@ -10,13 +10,15 @@
 
 namespace rendo {
 
+bool DataReachedThroughServer(const TSessionContext& ctx, const std::string& host) {
+    // Stand-alone data is opened by the engine inside this program, whatever the host setting says.
+    return ctx.Connection.DataPlaceMode != 0 && !host.empty() && host != "127.0.0.1";
+}
+
 int CheckDataSet(TSessionContext& ctx, const std::string& host, const std::string& dataPath, int messageOff) {
     TDM& dm = ctx.DM();
-    const TConnectionSettings& cs = ctx.Connection;
     ctx.Selected.DataDamagedMark = 0;
-    // The server validates when the data is reached through one; stand-alone data is opened by the
-    // engine inside this program, so it is validated locally whatever the host setting says.
-    const bool viaServer = cs.DataPlaceMode != 0 && !host.empty() && host != "127.0.0.1";
+    const bool viaServer = DataReachedThroughServer(ctx, host);
     const std::string file = IncludeTrailingBackslash(NormalisePath(dataPath)) + CompanyDatabaseFileName();
     if (dm.ValidateDatabase(viaServer ? 0 : 3, host, file)) return 1;
 

@@ -5,6 +5,10 @@
 
 namespace rendo {
 
+//! Whether the company databases are worked on by the server `host` (with its paths) rather than by
+//! the engine inside this program.
+bool DataReachedThroughServer(const TSessionContext& ctx, const std::string& host);
+
 //! The data check: validates the company
 //! database of `dataPath` and, when it is damaged, sets the damaged mark, shows the damage message
 //! (unless `messageOff`), marks the data list row of the path and sets the status of its data

@@ -31,7 +31,7 @@ TStateClear ClearDataState(TSessionContext& ctx, const std::string& workingPath,
     TDataInfomation info(ctx);
     info.ReadIniFile(host, workingPath, rec);
     if (rec.Status == dsFree) return TStateClear::AlreadyFree;
-    if (!SyosaiRules(SyosaiFactsOf(ctx, rec, false)).ClearOffered) return TStateClear::NotAllowed;
+    if (!SyosaiRules(SyosaiFactsOf(ctx, rec, false, false)).ClearOffered) return TStateClear::NotAllowed;
     // A state is cleared when it was left behind, never under a program that still works on the
     // data set: "free" would let a second one in beside it.
     const bool held = ctx.Connection.DataPlaceMode == 0

@@ -20,17 +20,20 @@ TSyosaiRules SyosaiRules(const TSyosaiFacts& f) {
     const bool holder = f.HolderOpCode != 0 &&
                         OperatorNumber(f.HolderOpCode, f.GroupId) == OperatorNumber(f.OperatorCode, f.GroupId);
     r.ClearOffered = f.Status != dsFree && f.Status != dsDamaged && (f.FullRights || holder);
+    // This platform has no input method state to ask, so the key is never taken by Japanese input.
+    r.RebuildOffered = f.Named && !f.SharedNotTaken;
     r.OkShown = !(r.NameReadOnly && !r.ClearOffered) && f.Status != dsNoInfo && f.Status != dsDamaged;
     return r;
 }
 
-TSyosaiFacts SyosaiFactsOf(TSessionContext& ctx, const TDataInfomationRec& info, bool sharedNotTaken) {
+TSyosaiFacts SyosaiFactsOf(TSessionContext& ctx, const TDataInfomationRec& info, bool sharedNotTaken, bool named) {
     const TConnectionSettings& cs = ctx.Connection;
     const TDM* dm = ctx.HasDM() ? &ctx.DM() : nullptr;
     TSyosaiFacts facts;
     facts.Status = info.Status;
     facts.HasCompanyName = !info.Shougou.empty();
     facts.SharedNotTaken = sharedNotTaken;
+    facts.Named = named;
     facts.FullRights = dm && (dm->StandAloneSwitch == 1 || dm->JobLevel == 9);
     facts.HolderOpCode = info.OpCode;
     facts.OperatorCode = cs.OperatorCode;

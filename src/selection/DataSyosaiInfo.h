@@ -13,6 +13,7 @@ struct TSyosaiRules {
     bool NameReadOnly = true;
     bool ClearOffered = false;  // "データの状態をクリアする"
     bool OkShown = false;
+    bool RebuildOffered = false;  // "F7:再構築"
 };
 
 //! The facts the rules depend on.
@@ -20,6 +21,7 @@ struct TSyosaiFacts {
     int Status = 0;
     bool HasCompanyName = false;
     bool SharedNotTaken = false;  // a shared line whose data has not been taken to this computer
+    bool Named = false;           // the line of the data list has a name (it is no free row)
     bool FullRights = false;      // every operator may use every data set, or job level 9
     int32_t HolderOpCode = 0;     // operator holding the state
     int32_t OperatorCode = 0;     // the logged-on operator
@@ -30,7 +32,7 @@ TSyosaiRules SyosaiRules(const TSyosaiFacts& facts);
 
 //! The facts of the data set described by `info` for the logged-on operator (the data module must
 //! exist for the operator's rights to count).
-TSyosaiFacts SyosaiFactsOf(TSessionContext& ctx, const TDataInfomationRec& info, bool sharedNotTaken);
+TSyosaiFacts SyosaiFactsOf(TSessionContext& ctx, const TDataInfomationRec& info, bool sharedNotTaken, bool named);
 
 //! The basic information of the details as shown, "設定なし" where nothing is set.
 struct TSyosaiTexts {

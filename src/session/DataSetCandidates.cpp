@@ -3,6 +3,7 @@
 #include <exception>
 #include <set>
 
+#include "AppInfo.h"
 #include "ConnectionSettings.h"
 #include "DataListPlace.h"
 #include "DataModule.h"

@@ -24,6 +24,9 @@
 #include "AtomicFile.h"
 #include "ClientSettings.h"
 #include "Cp932.h"
+#include "DataModule.h"
+#include "DataRebuild.h"
+#include "MessageBox.h"
 #include "FbDatabase.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"
@@ -138,6 +141,40 @@ protected:
 
     TempDir dir;
 };
+
+// A data set rebuilt by the data selection's details holds the same books: its export is the golden
+// file. The installation is left as it was found.
+TEST_F(GoldenExportTest, ARebuiltDataSetExportsTheGoldenFile) {
+    const std::string folder = DataFolder() + "/0003";
+    const std::string original = dir.File("rwacc.fdb");
+    fs::copy_file(folder + "/rwacc.fdb", original);
+    const std::string info = Read(folder + "/rwacc.ini");
+    ScriptedMessageBoxes boxes;
+    TSessionContext ctx(&boxes);
+    TSharedSettings shared;
+    ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string(), shared);
+    ctx.Connection.ServerName = "testpc";
+    ctx.Connection.DbUser = shared.DefaultDbUser;
+    ctx.Connection.DbPassword = shared.DefaultDbPassword;
+    ctx.Connection.LogDir = dir.File("log");
+    fs::create_directories(ctx.Connection.LogDir);
+    TRebuildResult result;
+    {
+        TDM dm(ctx);
+        result = RebuildDataSet(ctx, folder);
+    }
+    EXPECT_TRUE(result.Done) << result.Message;
+    EXPECT_TRUE(fs::exists(result.CopyAside));
+    if (result.Done) {
+        const std::string file = dir.File("ug13-0003-year.xml");
+        const TRun run = Export(Full({"--row", "3", "--out", file}));
+        EXPECT_EQ(run.status, 0) << run.err;
+        ExpectGolden(file, "ug13-0003-year.xml");
+    }
+    fs::copy_file(original, folder + "/rwacc.fdb", fs::copy_options::overwrite_existing);
+    if (!result.CopyAside.empty()) fs::remove(result.CopyAside);
+    WriteFileAtomically(folder + "/rwacc.ini", info);
+}
 
 // Every small data set with a chart of corporations (the wizard lists no other), over the ranges
 // the wizard offers and beyond: the whole year with its closing period, one month, the first

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "ClientSettings.h"
+#include "DataRebuild.h"
 #include "DatabaseBuilder.h"
 #include "IniFile.h"
 #include "SampleInstallationFixture.h"
@@ -172,4 +173,22 @@ TEST_F(DataPlacesTest, APlaceOnADatabaseServerIsListedOpenedAndFreed) {
     EXPECT_EQ(Text("SELECT ENTTEXT FROM DATALIST_EX WHERE DATAPLACEREC=1 AND REC=1"), "サンプル商事;");
     EXPECT_EQ(Text("SELECT ENTTEXT FROM DATALIST WHERE REC=1"), "サンプル商事;");
     EXPECT_TRUE(boxes.Boxes().empty()) << boxes.Boxes()[0].text;
+
+    // The server rebuilds the data set on its own paths, but not while another desk has it open.
+    {
+        TFbDatabase other("other desk");
+        other.SetDatabaseName(host + ":" + path + "/rwacc.fdb");
+        other.Params() = {"user_name=" + ctx.Connection.DbUser, "password=" + ctx.Connection.DbPassword};
+        other.Connect();
+        const TRebuildResult refused = RebuildDataSet(ctx, path);
+        EXPECT_FALSE(refused.Done);
+        EXPECT_EQ(refused.Message.rfind("このデータは他で使用されているため、再構築できません。", 0), 0u) << refused.Message;
+    }
+    const TRebuildResult rebuilt = RebuildDataSet(ctx, path);
+    ASSERT_TRUE(rebuilt.Done) << rebuilt.Message;
+    EXPECT_TRUE(std::filesystem::exists(rebuilt.CopyAside));
+    std::filesystem::remove(rebuilt.CopyAside);
+    EXPECT_EQ(status(), dsFree);
+    for (const auto& e : std::filesystem::directory_iterator(path))
+        EXPECT_EQ(e.path().filename().string().find(".rebuild"), std::string::npos) << e.path();
 }

@@ -49,6 +49,25 @@ TEST(DataSyosaiInfoTest, WhatTheDetailsLetTheOperatorChange) {
     }
 }
 
+// The rebuild is offered for a named line whose data is here: local, or shared and taken; the
+// state of the data set does not matter, a damaged one is what it is most wanted for.
+TEST(DataSyosaiInfoTest, RebuildIsOfferedForANamedLineWhoseDataIsHere) {
+    struct Case {
+        bool named, sharedNotTaken;
+        int status;
+        bool offered;
+    } cases[] = {{true, false, 1, true}, {true, false, 10, true}, {true, false, 3, true},
+                 {false, false, 1, false}, {true, true, 1, false}};
+    for (const auto& c : cases) {
+        TSyosaiFacts f;
+        f.Status = c.status;
+        f.HasCompanyName = true;
+        f.Named = c.named;
+        f.SharedNotTaken = c.sharedNotTaken;
+        EXPECT_EQ(SyosaiRules(f).RebuildOffered, c.offered) << c.named << c.sharedNotTaken << c.status;
+    }
+}
+
 TEST(DataSyosaiInfoTest, BasicInformationAsShown) {
     TDataInfomationRec rec;
     EXPECT_EQ(SyosaiTexts(rec).Shougou, "設定なし");

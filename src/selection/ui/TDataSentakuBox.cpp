@@ -413,7 +413,12 @@ void TDataSentakuBox::ShowInformation() {
         }
     }
     TDataSyosaiInfoBox details(this, ctx_, {row.LocalPath, row.EntText, row.UpdateLock, SharedNotTaken(row)});
-    if (details.exec() != QDialog::Accepted) return;
+    const int answer = details.exec();
+    if (details.Rebuilt()) {
+        row.DataStatus = 0;
+        PaintLine(i);
+    }
+    if (answer != QDialog::Accepted) return;
 
     TDataInfomation info(ctx_);
     TDataInfomationRec rec = details.Info();

@@ -17,6 +17,9 @@
 #include "ConnectionSettings.h"
 #include "DataGridLine.h"
 #include "DataModule.h"
+#include "DataRebuild.h"
+#include "BusyWork.h"
+#include "TxAnimeProgressDialog.h"
 #include "MessageBox.h"
 #include "TDataInfomation.h"
 #include "WorkFolders.h"
@@ -34,18 +37,11 @@ QLabel* Value(const std::string& text, const char* name) {
 }  // namespace
 
 TDataSyosaiInfoBox::TDataSyosaiInfoBox(QWidget* parent, TSessionContext& ctx, const TSyosaiLine& line)
-    : QDialog(parent), ctx_(ctx) {
+    : QDialog(parent), ctx_(ctx), line_(line) {
     setObjectName("TDataSyosaiInfoBox");
     setWindowTitle("データの詳細情報");
-    const TConnectionSettings& cs = ctx_.Connection;
-    TDataInfomation reader(ctx_);
-    if (HasCompanyDatabase(ctx_, line.WorkingPath))
-        reader.ReadIniFile(cs.ServerName, line.WorkingPath, info_);
-    else
-        info_.Status = dsNoInfo;
+    ReadInfo();
     const TDM* dm = ctx_.HasDM() ? &ctx_.DM() : nullptr;
-    rules_ = SyosaiRules(SyosaiFactsOf(ctx_, info_, line.SharedNotTaken));
-    const TSyosaiTexts texts = SyosaiTexts(info_);
 
     auto* layout = new QVBoxLayout(this);
     auto* boxes = new QHBoxLayout;
@@ -56,7 +52,7 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(QWidget* parent, TSessionContext& ctx, co
     manageForm->addRow("データフォルダ:", Value(ReplaceFolder(line.WorkingPath, WorkFolders().DataDir,
                                                               "[" + title + "のデータ]"),
                                                 "Folder"));
-    manageForm->addRow("データの状態:", Value(DataStatusName(info_.Status), "State"));
+    manageForm->addRow("データの状態:", Value({}, "State"));
     clear_ = new QCheckBox("データの状態をクリアする");
     clear_->setObjectName("ClearState");
     clear_->setStyleSheet("color: red;");
@@ -83,33 +79,38 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(QWidget* parent, TSessionContext& ctx, co
 
     auto* basic = new QGroupBox("基本情報");
     auto* basicForm = new QFormLayout(basic);
-    basicForm->addRow("コード:", Value(texts.Code, "Code"));
-    basicForm->addRow("データ区分:", Value(texts.DataKind, "DataKind"));
-    basicForm->addRow("会社名:", Value(texts.Shougou, "Shougou"));
-    basicForm->addRow("フリガナ:", Value(texts.Kana, "Kana"));
+    basicForm->addRow("コード:", Value({}, "Code"));
+    basicForm->addRow("データ区分:", Value({}, "DataKind"));
+    basicForm->addRow("会社名:", Value({}, "Shougou"));
+    basicForm->addRow("フリガナ:", Value({}, "Kana"));
     name_ = new QLineEdit;
     name_->setObjectName("ListName");
     name_->setMaxLength(40);
     name_->setText(QString::fromStdString(line.ListName.empty() ? info_.Shougou : line.ListName));
     name_->setReadOnly(rules_.NameReadOnly);
     basicForm->addRow("データリスト名:", name_);
-    basicForm->addRow("会計年度:", Value(texts.Nendo, "Nendo"));
-    basicForm->addRow("会計期間:", Value(texts.Period, "Period"));
-    basicForm->addRow("担当者コード:", Value(texts.Tanto, "Tanto"));
-    basicForm->addRow("部門管理:", Value(texts.Bumon, "Bumon"));
-    basicForm->addRow("本支店管理:", Value(texts.Siten, "Siten"));
-    basicForm->addRow("仕訳件数:", Value(texts.Siwake, "Siwake"));
+    basicForm->addRow("会計年度:", Value({}, "Nendo"));
+    basicForm->addRow("会計期間:", Value({}, "Period"));
+    basicForm->addRow("担当者コード:", Value({}, "Tanto"));
+    basicForm->addRow("部門管理:", Value({}, "Bumon"));
+    basicForm->addRow("本支店管理:", Value({}, "Siten"));
+    basicForm->addRow("仕訳件数:", Value({}, "Siwake"));
     boxes->addWidget(basic, 1);
     layout->addLayout(boxes, 1);
 
     auto* keys = new QHBoxLayout;
-    for (int f = 1; f <= 7; ++f) {
-        // Only F7 could do something here (rebuilding the database), and that is not offered.
+    for (int f = 1; f <= 6; ++f) {
         auto* key = new QPushButton(QString("F%1:").arg(f));
         key->setEnabled(false);
         key->setAutoDefault(false);
         keys->addWidget(key);
     }
+    rebuild_ = new QPushButton(rules_.RebuildOffered ? "F7:再構築" : "F7:");
+    rebuild_->setObjectName("Rebuild");
+    rebuild_->setEnabled(rules_.RebuildOffered);
+    rebuild_->setAutoDefault(false);
+    keys->addWidget(rebuild_);
+    connect(rebuild_, &QPushButton::clicked, this, &TDataSyosaiInfoBox::Rebuild);
     keys->addStretch();
     ok_ = new QPushButton("OK");
     ok_->setObjectName("OK");
@@ -121,7 +122,45 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(QWidget* parent, TSessionContext& ctx, co
     layout->addLayout(keys);
     connect(ok_, &QPushButton::clicked, this, &TDataSyosaiInfoBox::Confirm);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    ShowInfo();
     resize(932, 457);
+}
+
+void TDataSyosaiInfoBox::ReadInfo() {
+    info_ = TDataInfomationRec{};
+    if (HasCompanyDatabase(ctx_, line_.WorkingPath))
+        TDataInfomation(ctx_).ReadIniFile(ctx_.Connection.ServerName, line_.WorkingPath, info_);
+    else
+        info_.Status = dsNoInfo;
+    rules_ = SyosaiRules(SyosaiFactsOf(ctx_, info_, line_.SharedNotTaken, !line_.ListName.empty() && info_.Status != dsNoInfo));
+}
+
+void TDataSyosaiInfoBox::ShowInfo() {
+    const TSyosaiTexts texts = SyosaiTexts(info_);
+    const std::pair<const char*, std::string> values[] = {
+        {"State", DataStatusName(info_.Status)}, {"Code", texts.Code},   {"DataKind", texts.DataKind},
+        {"Shougou", texts.Shougou},               {"Kana", texts.Kana},   {"Nendo", texts.Nendo},
+        {"Period", texts.Period},                 {"Tanto", texts.Tanto}, {"Bumon", texts.Bumon},
+        {"Siten", texts.Siten},                   {"Siwake", texts.Siwake}};
+    for (const auto& [name, text] : values)
+        if (auto* label = findChild<QLabel*>(name)) label->setText(QString::fromStdString(text));
+}
+
+void TDataSyosaiInfoBox::Rebuild() {
+    if (!rules_.RebuildOffered) return;
+    if (ctx_.Show(MsgKind::Confirmation, "データの再構築を行います。よろしいですか？", {MsgButton::Yes, MsgButton::No}) !=
+        MsgButton::Yes)
+        return;
+    TRebuildResult result;
+    TxAnimeProgressDialog progress("再構築中", "データの再構築中…", false);
+    RunBusy(this, [&] { result = RebuildDataSet(ctx_, line_.WorkingPath); }, &progress);
+    rebuilt_ = rebuilt_ || result.Done;
+    ctx_.Show(result.Done ? MsgKind::Information : MsgKind::Error, result.Message);
+    // The state shown and the clear box follow the data set as it is now; what the operator typed stays.
+    ReadInfo();
+    ShowInfo();
+    clear_->setVisible(rules_.ClearOffered);
+    ok_->setVisible(rules_.OkShown);
 }
 
 void TDataSyosaiInfoBox::showEvent(QShowEvent* event) {
@@ -135,6 +174,10 @@ void TDataSyosaiInfoBox::showEvent(QShowEvent* event) {
 }
 
 void TDataSyosaiInfoBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F7) {
+        Rebuild();
+        return;
+    }
     // Enter in the name field must not close the box behind the operator's back.
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && name_->hasFocus()) {
         (ok_->isVisible() ? ok_ : cancel_)->setFocus();

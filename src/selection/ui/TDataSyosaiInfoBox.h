@@ -40,6 +40,9 @@ public:
     QCheckBox* LockBox() const { return lock_; }
     QPushButton* OkButton() const { return ok_; }
     QPushButton* CancelButton() const { return cancel_; }
+    QPushButton* RebuildButton() const { return rebuild_; }
+    //! Whether the company database was rebuilt while the box was open.
+    bool Rebuilt() const { return rebuilt_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -48,6 +51,13 @@ protected:
 private:
     TSessionContext& ctx_;
     void Confirm();
+    void Rebuild();
+    void ReadInfo();
+    void ShowInfo();
+
+    TSyosaiLine line_;
+    bool rebuilt_ = false;
+    QPushButton* rebuild_;
 
     TDataInfomationRec info_;
     TSyosaiRules rules_;

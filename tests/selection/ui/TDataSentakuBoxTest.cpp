@@ -187,6 +187,44 @@ TEST_F(TDataSentakuBoxTest, EscapeSaysWhenThePreviousDataSetHasBeenDeleted) {
     EXPECT_EQ(ctx.Connection.SelectedDataPath, gone.Path().string());
 }
 
+// F7 rebuilds a damaged data set after a confirmation: the details then show it free, the line
+// loses its damaged mark, and the old database is kept aside in the folder.
+TEST_F(TDataSentakuBoxTest, F7RebuildsTheDataSetOfTheDetails) {
+    FileRestorer keep(DataInfoFile(Folder(3)));
+    IniFile(DataInfoFile(Folder(3))).WriteString("DATASTS", "STATUS", "10");
+    auto box = Open(3);
+    bool rebuilt = false;
+    WhenModalOpens([&](QWidget* w) {
+        auto* details = qobject_cast<TDataSyosaiInfoBox*>(w);
+        ASSERT_TRUE(details);
+        EXPECT_EQ(details->RebuildButton()->text(), "F7:再構築");
+        EXPECT_TRUE(details->RebuildButton()->isEnabled());
+        EXPECT_EQ(details->findChild<QLabel*>("State")->text(), "破損");
+        boxes.Answer(MsgButton::No);
+        QTest::keyClick(details, Qt::Key_F7);
+        EXPECT_EQ(details->findChild<QLabel*>("State")->text(), "破損") << "No leaves the data set alone";
+        boxes.Answer(MsgButton::Yes);
+        boxes.Answer(MsgButton::Ok);
+        details->RebuildButton()->click();
+        rebuilt = details->Rebuilt();
+        EXPECT_EQ(details->findChild<QLabel*>("State")->text(), "－");
+        details->CancelButton()->click();
+    });
+    box->InfoButton()->click();
+    ASSERT_TRUE(rebuilt);
+    ASSERT_GE(boxes.Boxes().size(), 3u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "データの再構築を行います。よろしいですか？");
+    EXPECT_EQ(boxes.Boxes().back().text.rfind("データの再構築が完了しました。", 0), 0u) << boxes.Boxes().back().text;
+    EXPECT_EQ(box->Line(LineOf(*box, 3)).DataStatus, 0);
+    int kept = 0;
+    for (const auto& e : std::filesystem::directory_iterator(Folder(3)))
+        if (e.path().filename().string().rfind("rwacc_before_rebuild_", 0) == 0) {
+            ++kept;
+            std::filesystem::remove(e.path());
+        }
+    EXPECT_EQ(kept, 1);
+}
+
 TEST_F(TDataSentakuBoxTest, DetailsOfAFreeDataSetRenameItAndAClearedStateIsWrittenBack) {
     FileRestorer keep(DataInfoFile(Folder(3)));
     auto box = Open(3);
