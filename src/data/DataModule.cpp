@@ -425,28 +425,34 @@ void TDM::RebuildDatabase(int protocol, const std::string& host, const std::stri
 }
 
 bool TDM::ValidateDatabase(int protocol, const std::string& host, const std::string& databaseFile) {
+    return Validate(protocol, host, databaseFile) != TValidation::Damaged;
+}
+
+TDM::TValidation TDM::Validate(int protocol, const std::string& host, const std::string& databaseFile) {
     const bool wasConnected = IBDatabaseDAT.Connected();
     if (wasConnected) DisconnectQuietly(IBDatabaseDAT);
-    bool sound = false;
+    TValidation seen = TValidation::Damaged;
     try {
         TValidationTarget target;
         FillTarget(target, ctx_.Connection, protocol, host, databaseFile);
         // The engine's validation can crash on the very files it is asked about; in a process of
         // its own that crash is one more sign of damage instead of the end of this program.
         std::vector<std::string> lines = ValidateDatabaseApart(ValidationHelperPath(), target);
-        sound = std::all_of(lines.begin(), lines.end(),
-                            [](const std::string& l) { return l.find_first_not_of(" \t\r\n") == std::string::npos; });
+        const bool sound = std::all_of(lines.begin(), lines.end(),
+                                       [](const std::string& l) { return l.find_first_not_of(" \t\r\n") == std::string::npos; });
+        seen = sound ? TValidation::Sound : TValidation::Damaged;
     } catch (const EFbError& e) {
         // The validation never read a file it was not allowed to open, nor one that another
         // process's engine holds (this program's own, through another attachment): the helper's
         // engine is refused that with an I/O error on its lock.
-        sound = e.ErrorCode() == kFbErrBadParameters || e.ErrorCode() == kFbErrIo || e.ErrorCode() == kFbErrNoPermission;
+        const bool notSeen = e.ErrorCode() == kFbErrBadParameters || e.ErrorCode() == kFbErrIo || e.ErrorCode() == kFbErrNoPermission;
+        seen = notSeen ? TValidation::NotSeen : TValidation::Damaged;
     } catch (const EValidationNotRun& e) {
         // Not looked at is not damaged: a data set must never be marked for what was not seen.
         ShowErrorDetail(ctx_, kMsgValidationNotRun, e.what(), MsgKind::Error);
-        sound = true;
+        seen = TValidation::NotSeen;
     } catch (const std::exception&) {
-        sound = false;
+        seen = TValidation::Damaged;
     }
     if (wasConnected) {
         try {
@@ -455,7 +461,7 @@ bool TDM::ValidateDatabase(int protocol, const std::string& host, const std::str
             ReportDbError(ctx_, e, "TDM.ValidateDatabase", {}, true);
         }
     }
-    return sound;
+    return seen;
 }
 
 void TDM::SplitDataPath(const std::string& dataPath, std::string& recText, std::string& childRecText) {

@@ -149,6 +149,10 @@ public:
     //! protocol 0: TCP with `host` as server; 3: local. Runs in the helper program beside this one;
     //! a crash there counts as damage, a helper that cannot run is reported and counts as sound.
     bool ValidateDatabase(int protocol, const std::string& host, const std::string& databaseFile);
+    enum class TValidation { Sound, Damaged, NotSeen };
+    //! The validation with what it saw: a file not looked at (no helper, no access, held by
+    //! another engine) is `NotSeen`, which marks nothing damaged but proves nothing sound either.
+    TValidation Validate(int protocol, const std::string& host, const std::string& databaseFile);
     //! Backs `databaseFile` up into `backupFile` and restores it into `newFile` in the validation's
     //! helper program (protocol 0: on the server `host`, with its paths). Throws on any failure.
     void RebuildDatabase(int protocol, const std::string& host, const std::string& databaseFile,

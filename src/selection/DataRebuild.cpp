@@ -145,10 +145,11 @@ TRebuildResult RebuildDataSet(TSessionContext& ctx, const std::string& dataPath)
     bool rebuilt = false;
     try {
         dm.RebuildDatabase(viaServer ? 0 : 3, host, files.database, files.backup, files.fresh);
-        // A restore that went wrong may have left no file, which the validation would take for
-        // sound; and someone who attached meanwhile would keep writing into the replaced file.
-        rebuilt = ops.Exists(files.fresh) && dm.ValidateDatabase(viaServer ? 0 : 3, host, files.fresh) && !inUse() &&
-                  ops.Replace(files.fresh, files.database);
+        // The new file takes the books' place only when the validation looked at it and found it
+        // sound: a restore that went wrong may have left no file, a validation that could not run
+        // proves nothing, and someone who attached meanwhile would keep writing into the replaced file.
+        rebuilt = ops.Exists(files.fresh) && dm.Validate(viaServer ? 0 : 3, host, files.fresh) == TDM::TValidation::Sound &&
+                  !inUse() && ops.Replace(files.fresh, files.database);
     } catch (const std::exception& e) {
         detail = e.what();
     }

@@ -94,6 +94,10 @@ TEST_F(DataRebuildTest, AFailureLeavesTheDatabaseUntouched) {
         const TRebuildResult result = RebuildDataSet(ctx, path);
         EXPECT_FALSE(result.Done);
         EXPECT_EQ(result.Message.rfind("データの再構築に失敗しました。\r元のデータは変更されていません。", 0), 0u) << result.Message;
+        // A file the validation could not look at is not marked damaged, and not taken for sound
+        // either: the rebuild replaces the books only with a file seen sound.
+        EXPECT_EQ(dm->Validate(3, "", CompanyFile()), TDM::TValidation::NotSeen);
+        EXPECT_TRUE(dm->ValidateDatabase(3, "", CompanyFile()));
     }
     EXPECT_EQ(Count(CompanyFile(), "T_KEPT WHERE N=7"), 1);
     for (const fs::path& name : FolderFiles(path))
