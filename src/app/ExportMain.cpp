@@ -14,7 +14,6 @@
 #include "ExportLogon.h"
 #include "ExportOptions.h"
 #include "AtomicFile.h"
-#include "CheckReport.h"
 #include "DataListText.h"
 #include "DataModule.h"
 #include "CommandLineHints.h"
@@ -124,7 +123,7 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
             if (noPriorYear)
                 std::cerr << "rendo-export: " << Tr("the books hold no previous fiscal year: nothing to compare with")
                           << "\n";
-            std::cout << CheckReport(inspection->check);
+            std::cout << BooksCheckReport(inspection->check);
             return inspection->check.ExitNumber();
         }
         if (noPriorYear && o.format == TFiguresFormat::Csv)

@@ -6,6 +6,7 @@
 #include "FiguresText.h"
 #include "TUtiwakesyoDataMake.h"
 #include "TotalGroupRanges.h"
+#include "Translation.h"
 
 namespace rendo {
 namespace {
@@ -208,14 +209,18 @@ std::string FindingTextJa(const TBooksFinding& f) {
 std::string BooksCheckReport(const TBooksCheck& check) {
     std::string out;
     size_t errors = 0;
+    // The findings have one Japanese rendering of their own; the catalogue does not repeat it.
+    const bool japanese = UserLanguage() == "ja";
     for (const TBooksFinding& f : check.findings) {
         const bool error = f.level == TBooksFinding::Level::Error;
         errors += error ? 1 : 0;
-        // Names come from the books as they are: nothing of them may drive the terminal.
-        out += (error ? "error: " : "warning: ") + ShownInTerminal(FindingText(f)) + "\n";
+        // Names come from the books as they are: nothing of them may drive the terminal (the
+        // Japanese rendering shows them safely itself).
+        const std::string text = japanese ? FindingTextJa(f) : ShownInTerminal(FindingText(f));
+        out += Fill(error ? Tr("error: %1") : Tr("warning: %1"), {text}) + "\n";
     }
-    out += std::to_string(errors) + " errors, " + std::to_string(check.findings.size() - errors) + " warnings\n";
-    return out;
+    return out + Fill(Tr("%1 errors, %2 warnings"),
+                      {std::to_string(errors), std::to_string(check.findings.size() - errors)}) + "\n";
 }
 
 }  // namespace rendo

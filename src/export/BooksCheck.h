@@ -66,7 +66,8 @@ inline constexpr int kDefaultChangeFactor = 10;
 void CompareWithPriorYear(TBooksCheck& check, const std::vector<TAccountFigure>& figures, const TPriorYear& prior,
                           int factor);
 
-//! The readable report: one line a finding, then a summary line.
+//! The readable report in the user's language: one line a finding (in Japanese as the review window
+//! shows it, or in English), then how many errors and warnings.
 std::string BooksCheckReport(const TBooksCheck& check);
 
 }  // namespace rendo
