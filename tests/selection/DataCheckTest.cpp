@@ -23,17 +23,8 @@ void DamagePages(const std::string& file, int fromPage, int count) {
     f.write(garbage.data(), static_cast<std::streamsize>(garbage.size()));
 }
 
-int32_t DataStatus(const std::string& systemFile, const std::string& where) {
-    TFbDatabase db("check");
-    db.SetDatabaseName(systemFile);
-    test::SetTestParams(db);
-    db.Connect();
-    TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
-    tr.StartTransaction();
-    TFbQuery q(tr);
-    q.SetSQL("SELECT DATA_STATUS FROM " + where);
-    q.Open();
-    return q.Eof() ? -1 : q.Field(0).AsInteger();
+int64_t DataStatus(const std::string& systemFile, const std::string& where) {
+    return test::QueryInteger(systemFile, "SELECT DATA_STATUS FROM " + where);
 }
 
 using DataCheckTest = test::DataModuleFixture;

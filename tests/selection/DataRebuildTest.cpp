@@ -18,16 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 int64_t Count(const std::string& file, const std::string& table) {
-    TFbDatabase db("count");
-    db.SetDatabaseName(file);
-    test::SetTestParams(db);
-    db.Connect();
-    TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
-    tr.StartTransaction();
-    TFbQuery q(tr);
-    q.SetSQL("SELECT COUNT(*) FROM " + table);
-    q.Open();
-    return q.Field(0).AsInteger();
+    return test::QueryInteger(file, "SELECT COUNT(*) FROM " + table);
 }
 
 std::vector<fs::path> FolderFiles(const std::string& folder) {

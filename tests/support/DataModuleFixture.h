@@ -6,12 +6,29 @@
 #include "DataModule.h"
 #include "DbErrorReport.h"
 #include "FbDatabase.h"
+#include "FbQuery.h"
+#include "FbTransaction.h"
 #include "MessageBox.h"
 #include "SessionContext.h"
 #include "SqlScript.h"
 #include "TempDatabase.h"
 
 namespace rendo::test {
+
+//! The first column of the first row of `sql` on `file`, through an attachment of its own; -1
+//! when there is no row.
+inline int64_t QueryInteger(const std::string& file, const std::string& sql) {
+    TFbDatabase db("query");
+    db.SetDatabaseName(file);
+    SetTestParams(db);
+    db.Connect();
+    TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
+    tr.StartTransaction();
+    TFbQuery q(tr);
+    q.SetSQL(sql);
+    q.Open();
+    return q.Eof() ? -1 : q.Field(0).AsInteger();
+}
 
 //! Creates a system or company database from the SQL files of db/ and detaches.
 inline void CreateSystemFile(const std::string& path) {
