@@ -188,11 +188,14 @@ TEST_F(TDataSentakuBoxTest, EscapeSaysWhenThePreviousDataSetHasBeenDeleted) {
 }
 
 // F7 rebuilds a damaged data set after a confirmation: the details then show it free, the line
-// loses its damaged mark, and the old database is kept aside in the folder.
+// loses its damaged mark in the window and in the data list, so that it can be chosen at once and
+// after the list is read again, and the old database is kept aside in the folder.
 TEST_F(TDataSentakuBoxTest, F7RebuildsTheDataSetOfTheDetails) {
     FileRestorer keep(DataInfoFile(Folder(3)));
     IniFile(DataInfoFile(Folder(3))).WriteString("DATASTS", "STATUS", "10");
+    ExecSystem("UPDATE DATALIST SET DATA_STATUS=1 WHERE REC=3");
     auto box = Open(3);
+    EXPECT_EQ(box->ChooseButton()->text(), "F12:");
     bool rebuilt = false;
     WhenModalOpens([&](QWidget* w) {
         auto* details = qobject_cast<TDataSyosaiInfoBox*>(w);
@@ -216,6 +219,10 @@ TEST_F(TDataSentakuBoxTest, F7RebuildsTheDataSetOfTheDetails) {
     EXPECT_EQ(boxes.Boxes()[0].text, "データの再構築を行います。よろしいですか？");
     EXPECT_EQ(boxes.Boxes().back().text.rfind("データの再構築が完了しました。", 0), 0u) << boxes.Boxes().back().text;
     EXPECT_EQ(box->Line(LineOf(*box, 3)).DataStatus, 0);
+    EXPECT_EQ(box->ChooseButton()->text(), "F12:選択") << "chosen at once, without moving the focus";
+    auto reread = Open(3);
+    EXPECT_EQ(reread->Line(LineOf(*reread, 3)).DataStatus, 0) << "the data list keeps no damaged mark";
+    EXPECT_EQ(reread->ChooseButton()->text(), "F12:選択");
     int kept = 0;
     for (const auto& e : std::filesystem::directory_iterator(Folder(3)))
         if (e.path().filename().string().rfind("rwacc_before_rebuild_", 0) == 0) {
