@@ -100,15 +100,17 @@ bool TExportSession::Initialise() {
     return true;
 }
 
-bool TExportSession::LogOn(const std::string& operatorCode, const std::string& password, const std::string& server) {
+bool TExportSession::LogOn(const std::string& operatorCode, const std::string& password, const std::string& server,
+                           const std::string& serverFolder) {
     PhaseBegins("logon");
     const int kind = server.empty() ? 0 : 1;
     TLogonEntry entry;
     entry.ConnectionKind = kind;
-    // As if the operator had entered the server in the logon's server settings; the client settings
-    // file keeps it once the logon through it succeeded, and a server that failed leaves the one
-    // that worked before in place.
+    // As if the operator had entered the server and its folder in the logon's server settings; the
+    // client settings file keeps them once the logon through them succeeded, and a server that
+    // failed leaves the ones that worked before in place.
     entry.ServerName = server;
+    entry.SysDir = serverFolder;
     entry.OperatorCodeText = operatorCode;
     entry.Password = password;
     entry.ApplicationName = kApplicationName;
