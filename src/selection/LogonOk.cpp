@@ -136,6 +136,7 @@ TLogonOutcome LogonOk(TSessionContext& ctx, const TLogonEntry& entry) {
     const bool read = ReadClientSettings(entry.ConnectionKind, ctx.Connection, ctx.Shared);
     cs.UseGroup = useGroup;
     if (read && !entry.ServerName.empty()) cs.ServerName = entry.ServerName;
+    if (read && !entry.SysDir.empty()) cs.SysDir = ExcludeTrailingBackslash(NormalisePath(entry.SysDir));
     if (!read) {
         ctx.Show(MsgKind::Error, "iniファイルよりデータベース情報の取得に失敗しました。");
         return {};

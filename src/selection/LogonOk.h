@@ -19,6 +19,8 @@ struct TLogonEntry {
     //! When not empty, the server to log on to instead of the one of the client settings file; the
     //! file learns it only from a logon that succeeded.
     std::string ServerName;
+    //! Likewise the folder of the system database on that server (the settings dialog's data place).
+    std::string SysDir;
 };
 
 //! How the logon ended, and where the dialog puts the focus when it stays open.

@@ -11,11 +11,12 @@ using Target = TExportOptions::Target;
 
 TEST(ExportOptionsTest, EveryOption) {
     const TExportOptions o = ParseExportOptions({"--operator", "11", "--password-file", "/run/pw", "--server", "fbhost",
-                                                 "--row", "3", "--from", "2024-06", "--to", "7", "--tax", "excl", "--out",
-                                                 "/tmp/a.xml"});
+                                                 "--server-folder", "/srv/data", "--row", "3", "--from", "2024-06", "--to",
+                                                 "7", "--tax", "excl", "--out", "/tmp/a.xml"});
     EXPECT_EQ(o.operatorCode, "11");
     EXPECT_EQ(o.passwordFile, "/run/pw");
     EXPECT_EQ(o.server, "fbhost");
+    EXPECT_EQ(o.serverFolder, "/srv/data");
     EXPECT_EQ(o.target, Target::Row);
     EXPECT_EQ(o.row, 3);
     EXPECT_EQ(o.from, "2024-06");
@@ -126,6 +127,10 @@ TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
          "--place all is for --list: a data set is chosen in one data place (--place N)"},
         {{"--operator", "11", "--server", "h", "--place", "all", "--list", "--all", "--out", "/x"},
          "--place all is for --list: a data set is chosen in one data place (--place N)"},
+        {{"--operator", "11", "--server-folder", "/srv/data", "--list"},
+         "--server-folder is the folder on the database server of --server HOST: give both"},
+        {{"--operator", "11", "--server", "h", "--server-folder", "", "--list"},
+         "--server-folder takes a folder on the server, not an empty text"},
     };
     for (const auto& c : cases) {
         EXPECT_THROW_MESSAGE(ParseExportOptions(c.args), EUsageError, c.message);
