@@ -488,8 +488,16 @@ TJournalSource MakeJournal(const TSampleCompany& company, const TSampleChart& ch
 {
     TSampleBooks books(company.accounts);
     books.Open(company.openings);
-    auto year = std::make_shared<TSampleYear>(company, chart, seed, journalLines, std::move(books));
-    return [year](TSampleEntry& e) { return year->Next(e); };
+    // A year longer than twelve months (a moved year end) has no periods for its months 13 on:
+    // its books hold the first twelve months and their closing period.
+    std::shared_ptr<TSampleCompany> twelve;
+    if (MonthsInYear(company) > 12) {
+        twelve = std::make_shared<TSampleCompany>(company);
+        const std::chrono::year_month last = std::chrono::year_month{company.kishu.year(), company.kishu.month()} + std::chrono::months(11);
+        twelve->kimatu = std::chrono::year_month_day{last / std::chrono::last};
+    }
+    auto year = std::make_shared<TSampleYear>(twelve ? *twelve : company, chart, seed, journalLines, std::move(books));
+    return [twelve, year](TSampleEntry& e) { return year->Next(e); };
 }
 
 }  // namespace rendo

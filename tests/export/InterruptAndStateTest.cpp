@@ -404,7 +404,7 @@ TEST_F(InterruptAndStateTest, AServerThatStopsAnsweringEndsTheRunWithinItsTimeLi
 
     TProcess again(all("again"), dir.Path());
     EXPECT_EQ(again.Wait(), 2) << again.Err();  // as every run over the installation: one data set fails
-    EXPECT_NE(again.Err().find("5 written, 0 stopped, 1 failed, 0 not opened"), std::string::npos) << again.Err();
+    EXPECT_NE(again.Err().find("5 written, 0 stopped, 1 failed, 1 not opened"), std::string::npos) << again.Err();
     TProcess list(Export("11", {"--server", server.Host(), "--list"}), dir.Path());
     EXPECT_EQ(list.Wait(), 0) << list.Err();
     EXPECT_EQ(Read(dir.File("stdout")).find("使用中"), std::string::npos) << Read(dir.File("stdout"));

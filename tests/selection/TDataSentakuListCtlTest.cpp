@@ -74,7 +74,7 @@ TEST_F(TDataSentakuListCtlTest, TheExportsConditionsKeepCorporationsOfThisGenera
     std::set<std::string> names;
     for (const auto& r : FilterDataList(list.Rows, params.Conditions)) names.insert(r.Row.EntText);
     EXPECT_EQ(names, (std::set<std::string>{"サンプル商事", "みらい設立", "途中開始産業", "医療法人青葉会",
-                                            "　㈱記号&<>\"'①～　", "空白科目"}));
+                                            "　㈱記号&<>\"'①～　", "空白科目", "決算期変更"}));
 }
 
 TEST_F(TDataSentakuListCtlTest, RowsAreFoundByNumberAndByPath) {

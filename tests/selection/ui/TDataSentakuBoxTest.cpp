@@ -91,7 +91,7 @@ TEST_F(TDataSentakuBoxTest, ListsTheDataSetsThatMeetTheConditions) {
         EXPECT_NE(box->Line(i).DataType, 2) << "an individual is listed";
     }
     EXPECT_EQ(names, (std::set<std::string>{"サンプル商事", "みらい設立", "途中開始産業", "医療法人青葉会",
-                                            "　㈱記号&<>\"'①～　", "空白科目"}));
+                                            "　㈱記号&<>\"'①～　", "空白科目", "決算期変更"}));
     const int first = LineOf(*box, 1);
     ASSERT_GE(first, 0);
     EXPECT_EQ(Cell(*box, first, 0), "1");
