@@ -478,6 +478,11 @@ int MonthsInYear(const TSampleCompany& company)
     return years * 12 + monthsDiff + 1;
 }
 
+int BookedMonths(const TSampleCompany& company)
+{
+    return std::min(MonthsInYear(company), 12);
+}
+
 std::string HeadBranch(const TSampleCompany& company)
 {
     return company.siten != 0 && !company.branches.empty() ? company.branches.front().scode : std::string();
@@ -491,7 +496,7 @@ TJournalSource MakeJournal(const TSampleCompany& company, const TSampleChart& ch
     // A year longer than twelve months (a moved year end) has no periods for its months 13 on:
     // its books hold the first twelve months and their closing period.
     std::shared_ptr<TSampleCompany> twelve;
-    if (MonthsInYear(company) > 12) {
+    if (BookedMonths(company) < MonthsInYear(company)) {
         twelve = std::make_shared<TSampleCompany>(company);
         const std::chrono::year_month last = std::chrono::year_month{company.kishu.year(), company.kishu.month()} + std::chrono::months(11);
         twelve->kimatu = std::chrono::year_month_day{last / std::chrono::last};

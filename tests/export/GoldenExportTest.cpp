@@ -705,7 +705,7 @@ TEST_F(GoldenExportTest, AnotherDataPlaceOnTheServerGivesTheSameFiles) {
               std::string::npos)
         << list.out;
     EXPECT_NE(list.out.find("\n1\t第二事務所\t2\t"), std::string::npos) << list.out;
-    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1 + 11 + 2);
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1 + 12 + 2);
 
     // The state of each data set comes from its row's lock and the server's attachments: the second
     // one held open by another desk is in use.
@@ -812,7 +812,7 @@ TEST_F(GoldenExportTest, ListShowsTheDataList) {
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("/0009\t－ (対象外)\n"), std::string::npos) << run.out;  // another data version
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 13);
 }
 
 // The programs' own texts follow the locale: Japanese under a Japanese one, English under any

@@ -319,10 +319,10 @@ TEST_F(InterruptAndStateTest, AnInterruptStopsABatchBetweenDataSets) {
             ++written;
         }
         EXPECT_LE(written, reported + 2 * jobs) << err;
-        // The golden installation has 6 data sets that --all exports.
-        ASSERT_NE(err.find("/6] "), std::string::npos) << err;
-        EXPECT_LT(written, 6u) << err;
-        EXPECT_NE(err.find("interrupted; " + std::to_string(6 - written) + " data sets not exported"),
+        // The golden installation has 7 data sets that --all tries.
+        ASSERT_NE(err.find("/7] "), std::string::npos) << err;
+        EXPECT_LT(written, 5u) << err;
+        EXPECT_NE(err.find("interrupted; " + std::to_string(7 - written) + " data sets not exported"),
                   std::string::npos)
             << err;
         EXPECT_EQ(NotFree(), std::vector<std::string>{});

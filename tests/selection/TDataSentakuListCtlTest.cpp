@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kDataSets = 11;
+constexpr int kDataSets = 12;
 constexpr int kBoundary = 120;
 
 class TDataSentakuListCtlTest : public SampleInstallationTest {

@@ -366,7 +366,7 @@ TEST_F(TDataSentakuBoxTest, ADataPlaceOfTheServerIsChosenAndOfferedAgain) {
     EXPECT_EQ(box->PlaceBox()->itemText(1), QString::fromStdString(kSampleSecondPlaceName));
     EXPECT_EQ(box->PlaceBox()->currentIndex(), 0);
     EXPECT_TRUE(box->PlaceSettingsButton()->isVisible());
-    EXPECT_EQ(box->LineCount(), 6);
+    EXPECT_EQ(box->LineCount(), 7);
 
     QTest::keyClick(box->PlaceBox(), Qt::Key_Down);
     ASSERT_EQ(box->LineCount(), 2);
@@ -387,7 +387,7 @@ TEST_F(TDataSentakuBoxTest, ADataPlaceOfTheServerIsChosenAndOfferedAgain) {
     ASSERT_EQ(again->LineCount(), 2);
     EXPECT_EQ(again->Grid()->currentRow(), 0);
     QTest::keyClick(again->PlaceBox(), Qt::Key_Up);
-    EXPECT_EQ(again->LineCount(), 6);
+    EXPECT_EQ(again->LineCount(), 7);
     again->EscButton()->click();
     EXPECT_EQ(again->result(), 0);
     EXPECT_EQ(ctx.Connection.SelectedDataPath, placeFolder);
