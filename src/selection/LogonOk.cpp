@@ -141,7 +141,9 @@ TLogonOutcome LogonOk(TSessionContext& ctx, const TLogonEntry& entry) {
         ctx.Show(MsgKind::Error, "iniファイルよりデータベース情報の取得に失敗しました。");
         return {};
     }
-    if (cs.UseGroup) {
+    // The group field is shown only on a server-based host; elsewhere the group stays the one the
+    // start-up set, whatever GROUP says, or an operator of that group could never log on.
+    if (cs.UseGroup && entry.ConnectionKind == 2) {
         int64_t group = 0;
         cs.GroupId = DigitsToInt(entry.GroupText, group) && group <= 99999 ? static_cast<int32_t>(group) : 0;
     }

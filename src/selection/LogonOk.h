@@ -9,7 +9,7 @@ namespace rendo {
 //! What the operator typed and chose at logon.
 struct TLogonEntry {
     int ConnectionKind = 0;  // 0 stand-alone, 1 client/server, 2 server-based computing
-    std::string GroupText;   // read only when user groups are in use
+    std::string GroupText;   // read only on a server-based host (kind 2) with user groups in use
     std::string OperatorCodeText;
     std::string Password;  // a secret: never logged, shown or stored
     //! The program's name in the closing message.

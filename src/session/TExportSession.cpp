@@ -77,7 +77,15 @@ bool TExportSession::CreateExportObject(const std::string& exportFile, int32_t c
                           : "アプリケーションの設定ファイル(AppInfo.ini)を参照できませんでした。\rアプリケーションを強制終了します。");
         return false;
     }
-    CopyAppInfoToSharedSettings(AppInfo(), ctx_.Shared);
+    try {
+        CopyAppInfoToSharedSettings(AppInfo(), ctx_.Shared);
+    } catch (const std::exception& e) {
+        // A value the file has but that cannot be used (a DataInitFile pattern that is no pattern)
+        // ends the start like a missing one, naming the value.
+        Fail(std::string("アプリケーションの設定ファイル(AppInfo.ini)の値を参照できませんでした。\rアプリケーションを強制終了します。\r\r") +
+             e.what());
+        return false;
+    }
 
     try {
         exporter_ = std::make_unique<TUtiwakesyoDataExport>(programFile_, exportFile, callerValue, AppInfo());

@@ -548,8 +548,8 @@ TEST_F(GoldenExportTest, AllDataSets) {
     ExpectGolden(folder + "/0001_サンプル商事.xml", "ug13-0001-year.xml");
     ExpectGolden(folder + "/0008_医療法人青葉会.xml", "ug13-0008-year.xml");
     ExpectGolden(folder + "/0010_㈱記号&<>\"'①～.xml", "ug13-0010-year.xml");
-    for (const char* said : {"[1/6] 1 サンプル商事", "[6/6] 11 空白科目", "4 山田商店: skipped", "9 旧版データ: skipped",
-                             "科目ｺｰﾄﾞ:622", "5 written, 0 stopped, 1 failed, 0 not opened"})
+    for (const char* said : {"[1/7] 1 サンプル商事", "[6/7] 11 空白科目", "[7/7] 12 決算期変更", "4 山田商店: skipped", "9 旧版データ: skipped",
+                             "科目ｺｰﾄﾞ:622", "5 written, 0 stopped, 1 failed, 1 not opened"})
         EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
     // The data selection does not list data of another data version, so the run does not try it.
     EXPECT_EQ(run.err.find("このプログラムで処理できるデータバージョンに達していません。"), std::string::npos) << run.err;
@@ -595,7 +595,7 @@ TEST_F(GoldenExportTest, AllDataSetsTwoAtATimeAsOneAtATime) {
     EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
 
     // The data sets the wizard's data selection lists, and no more: the others are named with why.
-    EXPECT_NE(two.err.find("5 written, 0 stopped, 1 failed, 0 not opened"), std::string::npos) << two.err;
+    EXPECT_NE(two.err.find("5 written, 0 stopped, 1 failed, 1 not opened"), std::string::npos) << two.err;
     EXPECT_NE(two.err.find("rendo-export: 9 旧版データ: skipped, the data selection lists only data of data version 9, "
                            "this is 8.9.9\n"),
               std::string::npos)
@@ -706,7 +706,7 @@ TEST_F(GoldenExportTest, AnotherDataPlaceOnTheServerGivesTheSameFiles) {
               std::string::npos)
         << list.out;
     EXPECT_NE(list.out.find("\n1\t第二事務所\t2\t"), std::string::npos) << list.out;
-    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1 + 11 + 2);
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1 + 12 + 2);
 
     // The state of each data set comes from its row's lock and the server's attachments: the second
     // one held open by another desk is in use.
@@ -918,7 +918,7 @@ TEST_F(GoldenExportTest, ListShowsTheDataList) {
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("/0009\t－ (対象外)\n"), std::string::npos) << run.out;  // another data version
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 13);
 }
 
 // The programs' own texts follow the locale: Japanese under a Japanese one, English under any

@@ -320,10 +320,10 @@ TEST_F(InterruptAndStateTest, AnInterruptStopsABatchBetweenDataSets) {
             ++written;
         }
         EXPECT_LE(written, reported + 2 * jobs) << err;
-        // The golden installation has 6 data sets that --all exports.
-        ASSERT_NE(err.find("/6] "), std::string::npos) << err;
-        EXPECT_LT(written, 6u) << err;
-        EXPECT_NE(err.find("interrupted; " + std::to_string(6 - written) + " data sets not exported"),
+        // The golden installation has 7 data sets that --all tries.
+        ASSERT_NE(err.find("/7] "), std::string::npos) << err;
+        EXPECT_LT(written, 5u) << err;
+        EXPECT_NE(err.find("interrupted; " + std::to_string(7 - written) + " data sets not exported"),
                   std::string::npos)
             << err;
         EXPECT_EQ(NotFree(), std::vector<std::string>{});
@@ -405,7 +405,7 @@ TEST_F(InterruptAndStateTest, AServerThatStopsAnsweringEndsTheRunWithinItsTimeLi
 
     TProcess again(all("again"), dir.Path());
     EXPECT_EQ(again.Wait(), 2) << again.Err();  // as every run over the installation: one data set fails
-    EXPECT_NE(again.Err().find("5 written, 0 stopped, 1 failed, 0 not opened"), std::string::npos) << again.Err();
+    EXPECT_NE(again.Err().find("5 written, 0 stopped, 1 failed, 1 not opened"), std::string::npos) << again.Err();
     TProcess list(Export("11", {"--server", server.Host(), "--list"}), dir.Path());
     EXPECT_EQ(list.Wait(), 0) << list.Err();
     EXPECT_EQ(Read(dir.File("stdout")).find("使用中"), std::string::npos) << Read(dir.File("stdout"));

@@ -91,7 +91,7 @@ TEST_F(TDataSentakuBoxTest, ListsTheDataSetsThatMeetTheConditions) {
         EXPECT_NE(box->Line(i).DataType, 2) << "an individual is listed";
     }
     EXPECT_EQ(names, (std::set<std::string>{"サンプル商事", "みらい設立", "途中開始産業", "医療法人青葉会",
-                                            "　㈱記号&<>\"'①～　", "空白科目"}));
+                                            "　㈱記号&<>\"'①～　", "空白科目", "決算期変更"}));
     const int first = LineOf(*box, 1);
     ASSERT_GE(first, 0);
     EXPECT_EQ(Cell(*box, first, 0), "1");
@@ -373,7 +373,7 @@ TEST_F(TDataSentakuBoxTest, ADataPlaceOfTheServerIsChosenAndOfferedAgain) {
     EXPECT_EQ(box->PlaceBox()->itemText(1), QString::fromStdString(kSampleSecondPlaceName));
     EXPECT_EQ(box->PlaceBox()->currentIndex(), 0);
     EXPECT_TRUE(box->PlaceSettingsButton()->isVisible());
-    EXPECT_EQ(box->LineCount(), 6);
+    EXPECT_EQ(box->LineCount(), 7);
 
     QTest::keyClick(box->PlaceBox(), Qt::Key_Down);
     ASSERT_EQ(box->LineCount(), 2);
@@ -394,7 +394,7 @@ TEST_F(TDataSentakuBoxTest, ADataPlaceOfTheServerIsChosenAndOfferedAgain) {
     ASSERT_EQ(again->LineCount(), 2);
     EXPECT_EQ(again->Grid()->currentRow(), 0);
     QTest::keyClick(again->PlaceBox(), Qt::Key_Up);
-    EXPECT_EQ(again->LineCount(), 6);
+    EXPECT_EQ(again->LineCount(), 7);
     again->EscButton()->click();
     EXPECT_EQ(again->result(), 0);
     EXPECT_EQ(ctx.Connection.SelectedDataPath, placeFolder);
