@@ -15,6 +15,7 @@
 #include "MessageBox.h"
 #include "ProcessStarter.h"
 #include "RendoVersion.h"
+#include "QtJapaneseTexts.h"
 #include "QtMessageBoxes.h"
 #include "SingleInstance.h"
 #include "SpecialFolders.h"
@@ -49,6 +50,7 @@ int Run(int argc, char** argv) {
     }
     BlockEndSignals();
     QApplication app(argc, argv);
+    UseQtJapaneseTexts();
     QtMessageBoxes windows;
     ScopedMessageBoxes boxes(windows);
     std::vector<std::string> arguments;
