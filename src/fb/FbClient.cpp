@@ -1,6 +1,7 @@
 #include "FbClient.h"
 
 #include <ibase.h>
+#include <locale.h>
 
 
 #include "Cp932.h"
@@ -27,6 +28,22 @@ Firebird::IProvider* Provider() {
 
 namespace {
 
+locale_t Utf8Characters() {
+    // Made once and kept: the threads that attach use it for as long as the process runs.
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return utf8;
+}
+
+}  // namespace
+
+TUtf8FileNames::TUtf8FileNames() {
+    if (const locale_t utf8 = Utf8Characters()) previous_ = uselocale(utf8);
+}
+
+TUtf8FileNames::~TUtf8FileNames() {
+    if (previous_) uselocale(static_cast<locale_t>(previous_));
+}
+
 bool IsValidUtf8(const std::string& s) {
     size_t i = 0;
     while (i < s.size()) {
@@ -39,8 +56,6 @@ bool IsValidUtf8(const std::string& s) {
     }
     return true;
 }
-
-}  // namespace
 
 std::string DecodeServerText(const std::string& bytes) {
     try {
