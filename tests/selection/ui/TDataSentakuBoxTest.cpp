@@ -194,9 +194,7 @@ TEST_F(TDataSentakuBoxTest, F7RebuildsTheDataSetOfTheDetails) {
     IniFile(DataInfoFile(Folder(3))).WriteString("DATASTS", "STATUS", "10");
     auto box = Open(3);
     bool rebuilt = false;
-    WhenModalOpens([&](QWidget* w) {
-        auto* details = qobject_cast<TDataSyosaiInfoBox*>(w);
-        ASSERT_TRUE(details);
+    WhenModalOfTypeOpens<TDataSyosaiInfoBox>([&](TDataSyosaiInfoBox* details) {
         EXPECT_EQ(details->RebuildButton()->text(), "F7:再構築");
         EXPECT_TRUE(details->RebuildButton()->isEnabled());
         EXPECT_EQ(details->findChild<QLabel*>("State")->text(), "破損");
@@ -231,9 +229,7 @@ TEST_F(TDataSentakuBoxTest, DetailsOfAFreeDataSetRenameItAndAClearedStateIsWritt
     const std::string name = box->Line(LineOf(*box, 3)).EntText;
 
     // A free data set: the name can be changed, there is no state to clear.
-    WhenModalOpens([&](QWidget* w) {
-        auto* details = qobject_cast<TDataSyosaiInfoBox*>(w);
-        ASSERT_TRUE(details);
+    WhenModalOfTypeOpens<TDataSyosaiInfoBox>([&](TDataSyosaiInfoBox* details) {
         EXPECT_EQ(details->windowTitle(), "データの詳細情報");
         EXPECT_FALSE(details->NameEdit()->isReadOnly());
         EXPECT_EQ(details->NameEdit()->text().toStdString(), name);
@@ -263,9 +259,7 @@ TEST_F(TDataSentakuBoxTest, DetailsOfAFreeDataSetRenameItAndAClearedStateIsWritt
         ini.WriteString("DATASTS", "OPCODE", std::to_string(10000 * 10000 + 12));
         ini.WriteString("DATASTS", "OPERATOR", "担当者");
     }
-    WhenModalOpens([&](QWidget* w) {
-        auto* details = qobject_cast<TDataSyosaiInfoBox*>(w);
-        ASSERT_TRUE(details);
+    WhenModalOfTypeOpens<TDataSyosaiInfoBox>([&](TDataSyosaiInfoBox* details) {
         EXPECT_EQ(details->findChild<QLabel*>("State")->text(), "使用中");
         ASSERT_TRUE(details->ClearBox()->isVisible());
         EXPECT_FALSE(details->ClearBox()->isChecked());
@@ -330,9 +324,7 @@ TEST_F(TDataSentakuBoxTest, TheRefreshEmptiesTheRowOfADataSetThatHasGone) {
 
 TEST_F(TDataSentakuBoxTest, StartedByNameTheSelectionGivesItsResultToTheStarter) {
     RegisterDataSelectionScreen(ctx);
-    WhenModalOpens([](QWidget* w) {
-        auto* box = qobject_cast<TDataSentakuBox*>(w);
-        ASSERT_TRUE(box);
+    WhenModalOfTypeOpens<TDataSentakuBox>([](TDataSentakuBox* box) {
         box->Grid()->setCurrentCell(LineOf(*box, 2), 2);
         QTest::keyClick(box->Grid(), Qt::Key_F12);
     });
@@ -484,9 +476,7 @@ TEST_F(TDataSentakuBoxTest, TheSharedDataListFollowsTheDetailsAndTheRefresh) {
     };
 
     auto box = Open(60);
-    WhenModalOpens([&](QWidget* w) {
-        auto* details = qobject_cast<TDataSyosaiInfoBox*>(w);
-        ASSERT_TRUE(details);
+    WhenModalOfTypeOpens<TDataSyosaiInfoBox>([&](TDataSyosaiInfoBox* details) {
         details->NameEdit()->setText("共有の新名");
         details->OkButton()->click();
     });
