@@ -3,6 +3,7 @@
 #include <ibase.h>
 #include <locale.h>
 
+#include <mutex>
 
 #include "Cp932.h"
 #include "FbReplyWatch.h"
@@ -42,6 +43,22 @@ TUtf8FileNames::TUtf8FileNames() {
 
 TUtf8FileNames::~TUtf8FileNames() {
     if (previous_) uselocale(static_cast<locale_t>(previous_));
+}
+
+void SettleEmbeddedFileNames() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Any name will do, and no database need be there: the engine converts the name before it
+        // looks for the file. One that cannot be made by anyone.
+        const unsigned char dpb[] = {isc_dpb_version1, isc_dpb_utf8_filename, 0};
+        TUtf8FileNames utf8Names;
+        Status st;
+        try {
+            Firebird::IAttachment* attachment = Provider()->attachDatabase(&st, "/proc/self/rendo-no-database.fdb", sizeof dpb, dpb);
+            if (attachment) attachment->detach(&st);
+        } catch (const Firebird::FbException&) {
+        }
+    });
 }
 
 bool IsValidUtf8(const std::string& s) {

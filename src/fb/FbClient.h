@@ -79,6 +79,12 @@ private:
     void* previous_ = nullptr;  // the thread's locale before (a locale_t)
 };
 
+//! The engine in this process keeps the converter of the first file name it is given, in whichever
+//! thread: a service action converts its names in a thread of the engine's own, outside any
+//! TUtf8FileNames. Called before a service of the engine in this process is used, it makes sure
+//! that the first conversion was one of ours. Once per process; nothing happens after the first.
+void SettleEmbeddedFileNames();
+
 //! Decodes a text that the server sent in the connection character set (or the file system's).
 std::string DecodeServerText(const std::string& bytes);
 //! True when `s` is well-formed UTF-8 (plain ASCII included).

@@ -99,6 +99,8 @@ void TFbService::Attach() {
     if (protocol_ == Protocol::TCP) {
         if (const std::string silent = fb::RecentlyUnanswered(serverName_); !silent.empty())
             throw EFbError(kFbErrNetwork, -902, silent, serverName_);
+    } else {
+        fb::SettleEmbeddedFileNames();
     }
     fb::Status st;
     try {

@@ -415,7 +415,10 @@ void TDataSentakuBox::ShowInformation() {
     // The keys move the list again afterwards, not the button that opened the details.
     struct BackToList {
         QWidget* grid;
-        ~BackToList() { grid->setFocus(); }
+        ~BackToList() {
+            grid->activateWindow();
+            grid->setFocus();
+        }
     } backToList{grid_};
     TDataSyosaiInfoBox details(this, ctx_, {row.LocalPath, row.EntText, row.UpdateLock, SharedNotTaken(row)});
     const int answer = details.exec();

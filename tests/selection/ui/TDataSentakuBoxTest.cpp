@@ -211,7 +211,8 @@ TEST_F(TDataSentakuBoxTest, F7RebuildsTheDataSetOfTheDetails) {
     box->InfoButton()->click();
     ASSERT_TRUE(rebuilt);
     ASSERT_GE(boxes.Boxes().size(), 3u);
-    EXPECT_EQ(boxes.Boxes()[0].text, "データの再構築を行います。よろしいですか？");
+    const TDataListRec& line = box->Line(LineOf(*box, 3));
+    EXPECT_EQ(boxes.Boxes()[0].text, "データ「" + line.DataCode + " " + line.EntText + "」の再構築を行います。\rよろしいですか？");
     EXPECT_EQ(boxes.Boxes().back().text.rfind("データの再構築が完了しました。", 0), 0u) << boxes.Boxes().back().text;
     EXPECT_EQ(box->Line(LineOf(*box, 3)).DataStatus, 0);
     int kept = 0;
@@ -237,6 +238,12 @@ TEST_F(TDataSentakuBoxTest, DetailsOfAFreeDataSetRenameItAndAClearedStateIsWritt
         EXPECT_FALSE(details->ClearBox()->isVisible());
         EXPECT_TRUE(details->OkButton()->isVisible());
         EXPECT_EQ(details->findChild<QLabel*>("State")->text(), "－");
+        // The folder in capitals, the program's data folder named by the accounting product.
+        const std::string folder = Folder(3).substr(WorkFolders().DataDir.size());
+        std::string upper = folder;
+        for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        ASSERT_NE(upper, folder) << "the folder has no small letters to show";
+        EXPECT_EQ(details->findChild<QLabel*>("Folder")->text().toStdString(), "[テッサー財務のデータ]" + upper);
         // A blank name is refused with the offer of the company name.
         boxes.Answer(MsgButton::Yes);
         details->NameEdit()->setText("  ");
