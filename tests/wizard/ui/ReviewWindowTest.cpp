@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSplitter>
 #include <QTableView>
 #include <QTreeView>
 
@@ -160,6 +161,7 @@ TEST_F(ReviewWindowTest, ShowsTheCheckInJapaneseAndTheFiguresBesideLastYear) {
             << check.out;
         EXPECT_GT(warnings, 0) << check.out;
         EXPECT_EQ(review.CheckSummary()->text(), QStringLiteral("チェック結果: エラー %1 件、警告 %2 件").arg(errors).arg(warnings));
+        EXPECT_NE(review.findChild<QSplitter*>(), nullptr) << "the findings share the height with the figures";
         const QAbstractItemModel& findings = *review.Findings()->model();
         ASSERT_EQ(findings.rowCount(), errors + warnings);
         int accountFinding = -1;
@@ -271,6 +273,18 @@ TEST_F(ReviewWindowTest, ASizeLeftAtAnotherScaleIsNotReused) {
         settings.setValue("ReviewWindow/Scale", here);
     }
     Review(*form, [&](TReviewWindow& review) { EXPECT_EQ(review.size(), QSize(700, 480)); });
+}
+
+// Books without findings: the summary's line stands above the figures, with no grip between them
+// that would move nothing.
+TEST_F(ReviewWindowTest, WithoutFindingsThereIsNoGripToMove) {
+    auto form = ToSummary(3);
+    Review(*form, [](TReviewWindow& review) {
+        EXPECT_EQ(review.CheckSummary()->text(), "チェック結果: 問題は見つかりませんでした");
+        EXPECT_FALSE(review.Findings()->isVisible());
+        EXPECT_EQ(review.findChild<QSplitter*>(), nullptr);
+        EXPECT_GT(review.Figures()->height(), review.height() / 2);
+    });
 }
 
 // A first fiscal year: the comparison columns stay empty and the window says once why.
