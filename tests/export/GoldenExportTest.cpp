@@ -884,6 +884,8 @@ TEST_F(GoldenExportTest, ListsShowNamesAsTextNeverAsTerminalControl) {
         db.Disconnect();
         return before;
     };
+    const TRun plain = Export(Full({"--server", host, "--list", "--place", "all"}));
+    ASSERT_EQ(plain.status, 0) << plain.err;
     const std::string placeBefore = exchange("DATAPLACEMAN", "NAME", 1, "第二\x1B]0;x\x07事務所\n9\t偽");
     const std::string setBefore = exchange("DATALIST", "ENTTEXT", 1, "サンプル\t商事\x1B[2J");
     struct Undo {
@@ -897,7 +899,8 @@ TEST_F(GoldenExportTest, ListsShowNamesAsTextNeverAsTerminalControl) {
     const TRun all = Export(Full({"--server", host, "--list", "--place", "all"}));
     ASSERT_EQ(all.status, 0) << all.err;
     EXPECT_EQ(all.out.find('\x1B'), std::string::npos) << all.out;
-    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 1 + 11 + 2) << all.out;
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), std::count(plain.out.begin(), plain.out.end(), '\n')) << all.out;
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\t'), std::count(plain.out.begin(), plain.out.end(), '\t')) << all.out;
     EXPECT_TRUE(all.out.find("\n1\t第二\\x1B]0;x\\x07事務所\\x0A9\\x09偽\t1\tC0001\t") != std::string::npos) << all.out;
     EXPECT_TRUE(all.out.find("\t1\tC0001\tサンプル\\x09商事\\x1B[2J\t12 期\t") != std::string::npos) << all.out;
     const TRun one = Export(Full({"--server", host, "--list"}));
