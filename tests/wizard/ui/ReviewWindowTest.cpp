@@ -116,7 +116,11 @@ protected:
     //! "CSVに保存" through its file dialog, choosing `file`.
     static void SaveCsvAs(TReviewWindow& review, const std::string& file) {
         test::WhenModalOfTypeOpens<QFileDialog>([&](QFileDialog* files) {
-            files->selectFile(QString::fromStdString(file));
+            // Typed, as a user would: a file selected in the list depends on when the dialog's
+            // folder listing has come in, and the completer of an earlier dialog may stand in for it.
+            const QString path = QString::fromStdString(file);
+            files->selectFile(path);
+            if (auto* name = files->findChild<QLineEdit*>("fileNameEdit")) name->setText(path);
             QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
         });
         review.SaveCsvButton()->click();
