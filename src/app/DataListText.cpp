@@ -1,14 +1,19 @@
 #include "DataListText.h"
 
+#include "FiguresText.h"
+
 namespace rendo {
 namespace {
 
 const char* const kHeading = "No\tコード\tデータ名\t会計年度\t会計期間\tデータフォルダ\t状態\n";
 
+// Names and folders come from the system database, where anyone who may name a data set or a
+// place put them: a tab or a line feed in one would forge lines of the list, an escape sequence
+// would drive the terminal. They are shown as --preview shows names.
 void PrintLine(const TExportCandidate& set, const std::string& state, std::ostream& out) {
     const TDataListRec& r = set.Row;
-    out << set.No << '\t' << r.DataCode << '\t' << r.DispName << '\t' << r.Nendo << " 期\t" << r.PeriodText << '\t'
-        << r.LocalPath << '\t' << state << '\n';
+    out << set.No << '\t' << ShownInTerminal(r.DataCode) << '\t' << ShownInTerminal(r.DispName) << '\t' << r.Nendo << " 期\t"
+        << ShownInTerminal(r.PeriodText) << '\t' << ShownInTerminal(r.LocalPath) << '\t' << state << '\n';
 }
 
 }  // namespace
@@ -26,7 +31,7 @@ void PrintPlacesDataList(TSessionContext& ctx, const std::vector<TPlaceDataList>
         ctx.Selected.DataPlaceRec = place.Place.Rec;
         const std::vector<std::string> states = CandidateStateTexts(ctx, place.Sets);
         for (size_t i = 0; i < place.Sets.size(); ++i) {
-            out << place.Place.Rec << '\t' << place.Place.Name << '\t';
+            out << place.Place.Rec << '\t' << ShownInTerminal(place.Place.Name) << '\t';
             PrintLine(place.Sets[i], states[i], out);
         }
     }

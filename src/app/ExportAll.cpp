@@ -9,6 +9,8 @@
 #include "BatchExport.h"
 #include "BatchFileName.h"
 #include "CommandLineHints.h"
+#include "FiguresText.h"
+#include "Interrupts.h"
 #include "Translation.h"
 
 namespace rendo {
@@ -40,7 +42,7 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
     std::vector<TBatchTarget> targets;
     for (const TExportCandidate& set : sets) {
         if (!set.NotListed.empty()) {
-            std::cerr << "rendo-export: " << set.No << " " << set.Row.EntText << ": " << Fill(Tr("skipped, %1"), {set.NotListed})
+            std::cerr << "rendo-export: " << set.No << " " << ShownInTerminal(set.Row.EntText) << ": " << Fill(Tr("skipped, %1"), {set.NotListed})
                       << "\n";
             continue;
         }
@@ -54,7 +56,7 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
     // One data set, one block of lines: its number in the order they end, its messages, its result.
     auto heading = [&](size_t index) {
         std::cerr << "rendo-export: [" << reported + 1 << "/" << targets.size() << "] " << chosen[index]->No << " "
-                  << chosen[index]->Row.EntText << "\n";
+                  << ShownInTerminal(chosen[index]->Row.EntText) << "\n";
     };
     // A data set started one at a time has its heading before its messages, as they come.
     std::optional<size_t> announced;
@@ -85,7 +87,13 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
 
     const size_t left = ExportBatch(session, targets, ChoiceOf(o), JobsOf(o), events);
     if (left > 0) {
-        std::cerr << "rendo-export: " << Fill(Tr("interrupted; %1 data sets not exported"), {std::to_string(left)}) << "\n";
+        // Only a signal interrupts; otherwise the session itself ended the run (a lost server, a
+        // damaged database), and its message said why.
+        const std::string count = std::to_string(left);
+        std::cerr << "rendo-export: "
+                  << (InterruptSignal() != 0 ? Fill(Tr("interrupted; %1 data sets not exported"), {count})
+                                             : Fill(Tr("stopped after the error above; %1 data sets not exported"), {count}))
+                  << "\n";
         worst = TOutcomeCode::Failed;
     }
     // A run over many data sets is not the wizard's last choice.

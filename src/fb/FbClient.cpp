@@ -1,7 +1,9 @@
 #include "FbClient.h"
 
 #include <ibase.h>
+#include <locale.h>
 
+#include <mutex>
 
 #include "Cp932.h"
 #include "FbReplyWatch.h"
@@ -27,6 +29,38 @@ Firebird::IProvider* Provider() {
 
 namespace {
 
+locale_t Utf8Characters() {
+    // Made once and kept: the threads that attach use it for as long as the process runs.
+    static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return utf8;
+}
+
+}  // namespace
+
+TUtf8FileNames::TUtf8FileNames() {
+    if (const locale_t utf8 = Utf8Characters()) previous_ = uselocale(utf8);
+}
+
+TUtf8FileNames::~TUtf8FileNames() {
+    if (previous_) uselocale(static_cast<locale_t>(previous_));
+}
+
+void SettleEmbeddedFileNames() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        // Any name will do, and no database need be there: the engine converts the name before it
+        // looks for the file. One that cannot be made by anyone.
+        const unsigned char dpb[] = {isc_dpb_version1, isc_dpb_utf8_filename, 0};
+        TUtf8FileNames utf8Names;
+        Status st;
+        try {
+            Firebird::IAttachment* attachment = Provider()->attachDatabase(&st, "/proc/self/rendo-no-database.fdb", sizeof dpb, dpb);
+            if (attachment) attachment->detach(&st);
+        } catch (const Firebird::FbException&) {
+        }
+    });
+}
+
 bool IsValidUtf8(const std::string& s) {
     size_t i = 0;
     while (i < s.size()) {
@@ -39,8 +73,6 @@ bool IsValidUtf8(const std::string& s) {
     }
     return true;
 }
-
-}  // namespace
 
 std::string DecodeServerText(const std::string& bytes) {
     try {

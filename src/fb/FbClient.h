@@ -63,7 +63,31 @@ void EndOrRelease(Ref<T>& ref, EndCall end) noexcept {
     ref.Reset();
 }
 
+//! Held around every call that hands the library a file name (an attachment to a database or a
+//! service, a service action). The library converts file names between UTF-8 and the character set
+//! of the calling thread's locale, which is plain ASCII in a program that never set one and EUC-JP
+//! under such a locale: a folder named in Japanese is then refused, or another file is named. Our
+//! names are UTF-8, as the file system's are; for the call the thread's locale says so too.
+class TUtf8FileNames {
+public:
+    TUtf8FileNames();
+    ~TUtf8FileNames();
+    TUtf8FileNames(const TUtf8FileNames&) = delete;
+    TUtf8FileNames& operator=(const TUtf8FileNames&) = delete;
+
+private:
+    void* previous_ = nullptr;  // the thread's locale before (a locale_t)
+};
+
+//! The engine in this process keeps the converter of the first file name it is given, in whichever
+//! thread: a service action converts its names in a thread of the engine's own, outside any
+//! TUtf8FileNames. Called before a service of the engine in this process is used, it makes sure
+//! that the first conversion was one of ours. Once per process; nothing happens after the first.
+void SettleEmbeddedFileNames();
+
 //! Decodes a text that the server sent in the connection character set (or the file system's).
 std::string DecodeServerText(const std::string& bytes);
+//! True when `s` is well-formed UTF-8 (plain ASCII included).
+bool IsValidUtf8(const std::string& s);
 
 }  // namespace rendo::fb

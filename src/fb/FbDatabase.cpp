@@ -71,7 +71,10 @@ std::string TFbDatabase::ParamValue(const std::string& key) const {
 }
 
 std::vector<unsigned char> TFbDatabase::BuildDpb(bool create, int pageSize, const std::string& defaultCharset) const {
-    std::vector<unsigned char> dpb{isc_dpb_version1};
+    // Our names are UTF-8, as the file system's are. Without saying so, the library reads the file
+    // name in the connection's character set (SJIS_0208) and refuses a folder named in Japanese.
+    // The flag also covers the other strings of the block (login, password, role): UTF-8 too.
+    std::vector<unsigned char> dpb{isc_dpb_version1, isc_dpb_utf8_filename, 0};
     for (const std::string& p : params_) {
         size_t eq = p.find('=');
         std::string key = p.substr(0, eq);
@@ -142,6 +145,7 @@ void TFbDatabase::Connect() {
         } else {
             fb::Status st;
             try {
+                fb::TUtf8FileNames utf8Names;
                 attachment_.Reset(fb::Provider()->attachDatabase(&st, databaseName_.c_str(), static_cast<unsigned>(dpb.size()), dpb.data()));
             } catch (const Firebird::FbException& e) {
                 throw fb::MakeError(e);
@@ -166,6 +170,7 @@ void TFbDatabase::CreateDatabase(int pageSize, const std::string& defaultCharset
     replySeconds_ = server_.empty() ? 0 : ReplyTimeout();
     fb::Status st;
     try {
+        fb::TUtf8FileNames utf8Names;
         attachment_.Reset(fb::Provider()->createDatabase(&st, databaseName_.c_str(), static_cast<unsigned>(dpb.size()), dpb.data()));
     } catch (const Firebird::FbException& e) {
         throw fb::MakeError(e);

@@ -174,6 +174,7 @@ void Attach(const std::shared_ptr<TAttempt>& attempt, const std::string& databas
     try {
         Status st;
         try {
+            TUtf8FileNames utf8Names;
             attachment = Provider()->attachDatabase(&st, databaseName.c_str(), static_cast<unsigned>(dpb.size()), dpb.data());
         } catch (const Firebird::FbException& e) {
             throw MakeError(e);

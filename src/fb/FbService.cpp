@@ -52,7 +52,9 @@ TFbService::TFbService(std::string name) : name_(std::move(name)) {}
 TFbService::~TFbService() { Detach(); }
 
 std::vector<unsigned char> TFbService::BuildSpb() const {
-    std::vector<unsigned char> spb{isc_spb_version, isc_spb_current_version};
+    // File names in the actions (database, backup file) are UTF-8, as the file system's are; the
+    // flag on the attachment says so for every action started on it.
+    std::vector<unsigned char> spb{isc_spb_version, isc_spb_current_version, isc_spb_utf8_filename, 0};
     for (const std::string& p : params_) {
         size_t eq = p.find('=');
         std::string key = p.substr(0, eq);
@@ -97,9 +99,12 @@ void TFbService::Attach() {
     if (protocol_ == Protocol::TCP) {
         if (const std::string silent = fb::RecentlyUnanswered(serverName_); !silent.empty())
             throw EFbError(kFbErrNetwork, -902, silent, serverName_);
+    } else {
+        fb::SettleEmbeddedFileNames();
     }
     fb::Status st;
     try {
+        fb::TUtf8FileNames utf8Names;
         service_.Reset(fb::Provider()->attachServiceManager(&st, ManagerName().c_str(), static_cast<unsigned>(spb.size()), spb.data()));
     } catch (const Firebird::FbException& e) {
         throw fb::MakeError(e);
@@ -115,6 +120,7 @@ std::vector<std::string> TFbService::RunAction(const std::vector<unsigned char>&
     std::vector<std::string> lines;
     fb::Status st;
     try {
+        fb::TUtf8FileNames utf8Names;
         service_->start(&st, static_cast<unsigned>(start.size()), start.data());
         // The service's failure comes back from the query that would have read past its last line.
         const unsigned char items[] = {isc_info_svc_line};
@@ -180,12 +186,20 @@ void TFbService::BringOnline(const std::string& databaseFile) {
 
 namespace {
 
+// Over an attachment that speaks UTF-8 file names the server names its files in UTF-8, which is
+// also what the file system holds; the bytes of a UTF-8 name often read as CP932 too (as other
+// characters), so UTF-8 is tried first here.
+std::string FileNameFromServer(const std::string& bytes) {
+    return fb::IsValidUtf8(bytes) ? bytes : fb::DecodeServerText(bytes);
+}
+
 std::vector<std::string> QueryAttachedDatabases(Firebird::IService* service) {
     std::vector<std::string> names;
     fb::Status st;
     try {
         const unsigned char items[] = {isc_info_svc_svr_db_info};
         std::vector<unsigned char> buffer(32768, 0);  // the length travels as 16 bits
+        fb::TUtf8FileNames utf8Names;
         service->query(&st, 0, nullptr, sizeof items, items, static_cast<unsigned>(buffer.size()), buffer.data());
         const unsigned char* p = buffer.data();
         const unsigned char* end = p + buffer.size();
@@ -197,7 +211,7 @@ std::vector<std::string> QueryAttachedDatabases(Firebird::IService* service) {
             } else if (tag == isc_spb_dbname) {
                 unsigned len = Read2(p);
                 p += 2;
-                names.push_back(fb::DecodeServerText(std::string(reinterpret_cast<const char*>(p), len)));
+                names.push_back(FileNameFromServer(std::string(reinterpret_cast<const char*>(p), len)));
                 p += len;
             } else {
                 break;
@@ -232,6 +246,7 @@ std::vector<std::string> TFbService::AttachedDatabases() {
         fb::Ref<Firebird::IService> service;
         fb::Status st;
         try {
+            fb::TUtf8FileNames utf8Names;
             service.Reset(fb::Provider()->attachServiceManager(&st, manager.c_str(), static_cast<unsigned>(spb.size()), spb.data()));
         } catch (const Firebird::FbException& e) {
             throw fb::MakeError(e);

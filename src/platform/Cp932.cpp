@@ -1,5 +1,6 @@
 #include "Cp932.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <iconv.h>
 
@@ -20,7 +21,8 @@ public:
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
 
-    bool Convert(std::string_view in, std::string& out) {
+    //! On failure `stop`, when given, is where the first byte that could not be converted is.
+    bool Convert(std::string_view in, std::string& out, size_t* stop = nullptr) {
         iconv(cd_, nullptr, nullptr, nullptr, nullptr);
         out.clear();
         out.resize(in.size() * 2 + 16);
@@ -37,6 +39,7 @@ public:
                 out.resize(out.size() * 2);
                 continue;
             }
+            if (stop) *stop = in.size() - srcLeft;
             return false;
         }
         out.resize(used);
@@ -89,16 +92,29 @@ std::string FromCp932(std::string_view cp932, std::string_view what) {
     if (IsAsciiText(cp932) && AsciiStaysInCp932()) return std::string(cp932);
     thread_local Converter conv("UTF-8", "CP932");
     std::string out;
-    if (!conv.Convert(cp932, out)) {
+    size_t stop = 0;
+    if (!conv.Convert(cp932, out, &stop)) {
+        // Where the unreadable bytes are, and they themselves in brackets between a few of their
+        // neighbours: the start of a long file says nothing about a bad byte further down.
+        stop = std::min(stop, cp932.size() - 1);
+        const size_t bad = IsCp932LeadByte(static_cast<unsigned char>(cp932[stop])) && stop + 1 < cp932.size() ? 2 : 1;
+        const size_t from = stop > 8 ? stop - 8 : 0;
+        const size_t to = std::min(cp932.size(), stop + bad + 8);
         std::string hex;
         static const char* digits = "0123456789ABCDEF";
-        for (unsigned char c : cp932.substr(0, 64)) {
+        for (size_t i = from; i < to; ++i) {
+            const unsigned char c = static_cast<unsigned char>(cp932[i]);
+            if (i == stop) hex += '[';
             hex += digits[c >> 4];
             hex += digits[c & 15];
+            if (i + 1 == stop + bad) hex += ']';
+            if (i + 1 < to) hex += ' ';
         }
+        const size_t line = 1 + static_cast<size_t>(std::count(cp932.begin(), cp932.begin() + static_cast<std::ptrdiff_t>(stop), '\n'));
         std::string msg = "Shift_JIS(CP932)として読めないバイト列です: ";
         if (!what.empty()) msg.append(what).append(": ");
-        throw EncodingError(msg + hex);
+        msg += std::to_string(line) + "行目（" + std::to_string(stop + 1) + "バイト目）: " + hex;
+        throw EncodingError(msg);
     }
     return out;
 }

@@ -13,11 +13,21 @@ namespace fs = std::filesystem;
 namespace rendo {
 
 bool HasCompanyDatabase(TSessionContext& ctx, const std::string& folder) {
+    return FindCompanyDatabase(ctx, folder) == TCompanyDatabaseFound::Yes;
+}
+
+TCompanyDatabaseFound FindCompanyDatabase(TSessionContext& ctx, const std::string& folder) {
     const std::string file = CompanyDatabaseFile(folder);
-    if (ctx.Connection.DataPlaceMode == 1 || ctx.Connection.DataPlaceMode == 2)
-        return ctx.HasDM() && ctx.DM().ServerFileOperation("FEXIST", file) == 1;
+    if (ctx.Connection.DataPlaceMode == 1 || ctx.Connection.DataPlaceMode == 2) {
+        if (!ctx.HasDM()) return TCompanyDatabaseFound::Unknown;
+        switch (ctx.DM().ServerFileOperation("FEXIST", file)) {
+            case 1: return TCompanyDatabaseFound::Yes;
+            case 0: return TCompanyDatabaseFound::No;
+            default: return TCompanyDatabaseFound::Unknown;  // the server did not answer the question
+        }
+    }
     std::error_code ec;
-    return fs::is_regular_file(file, ec);
+    return fs::is_regular_file(file, ec) ? TCompanyDatabaseFound::Yes : TCompanyDatabaseFound::No;
 }
 
 bool CopyCompanyDatabaseFiles(const std::string& from, const std::string& to) {

@@ -15,9 +15,13 @@ namespace rendo {
 TSelectState CheckDataSelectable(TSessionContext& ctx, const std::string& workingPath) {
     const TConnectionSettings& cs = ctx.Connection;
     try {
-        if (!HasCompanyDatabase(ctx, workingPath)) {
-            ctx.Show(MsgKind::Warning, "このフォルダには財務データがありません。\r");
-            return TSelectState::NoDatabase;
+        switch (FindCompanyDatabase(ctx, workingPath)) {
+            case TCompanyDatabaseFound::Yes: break;
+            case TCompanyDatabaseFound::No:
+                ctx.Show(MsgKind::Warning, "このフォルダには財務データがありません。\r");
+                return TSelectState::NoDatabase;
+            // The server's error has been shown: the folder is not known to be empty.
+            case TCompanyDatabaseFound::Unknown: return TSelectState::Refused;
         }
         TDataInfomation info(ctx);
         TDataInfomationRec rec;
@@ -25,15 +29,13 @@ TSelectState CheckDataSelectable(TSessionContext& ctx, const std::string& workin
         const bool onServer = cs.DataPlaceMode == 1 || cs.DataPlaceMode == 2;
         if (rec.Status == dsFree || (onServer && rec.Status == dsInUse)) return TSelectState::Selectable;
         if (FreeStaleInUse(ctx, workingPath, rec)) return TSelectState::Selectable;
-        // No information means the data set could not be reached, which its error message said.
-        if (rec.Status == dsNoInfo) return TSelectState::Refused;
-        // A data set marked damaged is refused with its reason too: a refusal without one leaves
-        // the user (and a script) guessing.
+        // No information means the data set could not be reached, which its error message said; a
+        // damaged one is refused without the state box as well, as the accounting product does
+        // (the list shows it red, and the data check that marked it said why).
+        if (rec.Status == dsNoInfo || rec.Status == dsDamaged) return TSelectState::Refused;
         std::string message = "このデータは、" + DataStatusName(rec.Status) + "のため処理が行えません。";
         if (rec.Status == dsInUse)
             message += "\r前回、異常終了した場合は情報ボタンを押してデータの状態をクリアして下さい。";
-        if (rec.Status == dsDamaged)
-            message += "\rデータのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。";
         ShowDataStateBox(ctx, workingPath, rec.OpCode, rec.OpName, message);
         return TSelectState::Refused;
     } catch (const std::exception&) {

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <filesystem>
 #include <map>
@@ -747,6 +748,194 @@ TEST_F(GoldenExportTest, AnotherDataPlaceOnTheServerGivesTheSameFiles) {
         << unnamed.err;
     EXPECT_FALSE(fs::exists(dir.File("x.xml")));
     EXPECT_EQ(LogonRows(), 0);
+}
+
+// Offices name their folders in Japanese, with spaces: an installation whose every folder is so
+// named (the system database's, the data sets', the second data place's) exports the golden files
+// in process and through the server, into such a folder, and its data sets are rebuilt there, the
+// copy aside included.
+TEST_F(GoldenExportTest, FoldersNamedInJapaneseWithSpacesWorkEverywhere) {
+    const std::string root = dir.File("置き場 space/事務所 データ");
+    fs::create_directories(fs::path(root).parent_path());
+    const std::string make = std::string(RENDO_SAMPLEDATA_PROGRAM) + " --root '" + root + "' --seed 1 >/dev/null";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    std::map<std::string, std::string> env = ReadSampleEnvironment(root + "/env.sh");
+    env["LANG"] = "C.UTF-8";
+    const std::string data = env["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/data";
+    auto exportHere = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {RENDO_EXPORT_PROGRAM, "--operator", "11", "--password-file", root + "/operator-password"});
+        return Run(args, env);
+    };
+    const std::string out = dir.File("出力 先");
+    fs::create_directory(out);
+
+    const TRun list = exportHere({"--list"});
+    ASSERT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("\n1\tC0001\tサンプル商事\t12 期\t2024/04/01 ～ 2025/03/31\t" + data + "/0001\t－\n"), std::string::npos)
+        << list.out;
+    const TRun one = exportHere({"--row", "1", "--out", out + "/中間 ファイル.xml"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    ExpectGolden(out + "/中間 ファイル.xml", "ug13-0001-year.xml");
+
+    // The rebuild of the details: the copy aside, the backup and the restore all in the folder.
+    {
+        ScriptedMessageBoxes boxes;
+        TSessionContext ctx(&boxes);
+        TSharedSettings shared;
+        ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string(), shared);
+        ctx.Connection.ServerName = "testpc";
+        ctx.Connection.DbUser = shared.DefaultDbUser;
+        ctx.Connection.DbPassword = shared.DefaultDbPassword;
+        ctx.Connection.LogDir = dir.File("log");
+        fs::create_directories(ctx.Connection.LogDir);
+        TRebuildResult result;
+        {
+            TDM dm(ctx);
+            result = RebuildDataSet(ctx, data + "/0003");
+        }
+        EXPECT_TRUE(result.Done) << result.Message;
+        EXPECT_EQ(fs::path(result.CopyAside).parent_path(), fs::path(data + "/0003"));
+        EXPECT_TRUE(fs::exists(result.CopyAside)) << result.CopyAside;
+        const TRun rebuilt = exportHere({"--row", "3", "--out", out + "/再構築 後.xml"});
+        EXPECT_EQ(rebuilt.status, 0) << rebuilt.err;
+        ExpectGolden(out + "/再構築 後.xml", "ug13-0003-year.xml");
+    }
+
+    const char* serverDir = std::getenv("RENDO_FB_SERVER_DIR");
+    if (serverDir == nullptr) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
+    std::string host, user;
+    std::ifstream(std::string(serverDir) + "/host") >> host;
+    std::ifstream(root + "/db-user") >> user;
+    {
+        IniFile ini(env["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/rwzaimu.ini", IniFile::Mode::Buffered);
+        ini.WriteString("SERVER", "SYSDIR", data);
+        ini.UpdateFile();
+    }
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login --list-attachments " + user + " '" + root +
+                              "/db-password' '" + serverDir + "' >/dev/null";
+    ASSERT_EQ(std::system(login.c_str()), 0) << login;
+    const TRun places = exportHere({"--server", host, "--list", "--place", "all"});
+    ASSERT_EQ(places.status, 0) << places.err;
+    EXPECT_NE(places.out.find("\n1\t第二事務所\t1\tC0001\tサンプル商事\t12 期\t2024/04/01 ～ 2025/03/31\t" + data + "01/0001\t－\n"),
+              std::string::npos)
+        << places.out;
+    for (const auto& [place, name] : {std::pair{"0", "標準.xml"}, std::pair{"1", "第二 事務所.xml"}}) {
+        SCOPED_TRACE(place);
+        const TRun run = exportHere({"--server", host, "--place", place, "--row", "1", "--out", out + "/" + name});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err.find("エラー"), std::string::npos) << run.err;
+        ExpectGolden(out + "/" + name, "ug13-0001-year.xml");
+    }
+    // The server's list of its attachments names the folder as it is: a data set held open by
+    // another desk is in use.
+    std::string password;
+    std::ifstream(root + "/db-password") >> password;
+    TFbDatabase desk("desk");
+    desk.SetDatabaseName(host + ":" + data + "/0002/rwacc.fdb");
+    desk.Params() = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
+    desk.Connect();
+    const TRun held = exportHere({"--server", host, "--list"});
+    ASSERT_EQ(held.status, 0) << held.err;
+    EXPECT_NE(held.out.find("\t" + data + "/0002\t使用中\n"), std::string::npos) << held.out;
+    desk.Disconnect();
+}
+
+// Names and folders in the lists are whatever was typed into the system database: a control
+// character in one would drive the terminal or forge lines of the list. They are shown escaped, as
+// --preview shows names, and every data set keeps its one line.
+TEST_F(GoldenExportTest, ListsShowNamesAsTextNeverAsTerminalControl) {
+    const char* serverDir = std::getenv("RENDO_FB_SERVER_DIR");
+    if (serverDir == nullptr) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
+    std::string host, user, password;
+    std::ifstream(std::string(serverDir) + "/host") >> host;
+    std::ifstream(kInstall + "/db-user") >> user;
+    std::ifstream(kInstall + "/db-password") >> password;
+    const std::string data = DataFolder();
+    const std::string clientSettings = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/rwzaimu.ini";
+    {
+        IniFile ini(clientSettings, IniFile::Mode::Buffered);
+        ini.WriteString("SERVER", "SYSDIR", data);
+        ini.UpdateFile();
+    }
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login --list-attachments " + user + " '" + kInstall +
+                              "/db-password' '" + serverDir + "' >/dev/null";
+    ASSERT_EQ(std::system(login.c_str()), 0) << login;
+
+    // Sets a text column of one row of the system database through the server and gives back what
+    // it held.
+    auto exchange = [&](const std::string& table, const std::string& column, int rec, const std::string& value) {
+        TFbDatabase db("system");
+        db.SetDatabaseName(host + ":" + data + "/rwaccdef.fdb");
+        db.Params() = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
+        db.Connect();
+        TFbTransaction tr(db, {"write", "concurrency", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetSQL("SELECT " + column + " FROM " + table + " WHERE REC = :REC");
+        q.ParamByName("REC").SetInteger(rec);
+        q.Open();
+        const std::string before = q.Field(0).AsString();
+        q.Close();
+        q.SetSQL("UPDATE " + table + " SET " + column + " = :V WHERE REC = :REC");
+        q.ParamByName("V").SetString(value);
+        q.ParamByName("REC").SetInteger(rec);
+        q.ExecSQL();
+        tr.Commit();
+        db.Disconnect();
+        return before;
+    };
+    const TRun plain = Export(Full({"--server", host, "--list", "--place", "all"}));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const std::string placeBefore = exchange("DATAPLACEMAN", "NAME", 1, "第二\x1B]0;x\x07事務所\n9\t偽");
+    const std::string setBefore = exchange("DATALIST", "ENTTEXT", 1, "サンプル\t商事\x1B[2J");
+    struct Undo {
+        std::function<void()> undo;
+        ~Undo() { undo(); }
+    } undo{[&] {
+        exchange("DATAPLACEMAN", "NAME", 1, placeBefore);
+        exchange("DATALIST", "ENTTEXT", 1, setBefore);
+    }};
+
+    const TRun all = Export(Full({"--server", host, "--list", "--place", "all"}));
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_EQ(all.out.find('\x1B'), std::string::npos) << all.out;
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), std::count(plain.out.begin(), plain.out.end(), '\n')) << all.out;
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\t'), std::count(plain.out.begin(), plain.out.end(), '\t')) << all.out;
+    EXPECT_TRUE(all.out.find("\n1\t第二\\x1B]0;x\\x07事務所\\x0A9\\x09偽\t1\tC0001\t") != std::string::npos) << all.out;
+    EXPECT_TRUE(all.out.find("\t1\tC0001\tサンプル\\x09商事\\x1B[2J\t12 期\t") != std::string::npos) << all.out;
+    const TRun one = Export(Full({"--server", host, "--list"}));
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_TRUE(one.out.find("\n1\tC0001\tサンプル\\x09商事\\x1B[2J\t12 期\t") != std::string::npos) << one.out;
+    EXPECT_EQ(LogonRows(), 0);
+}
+
+// One byte that is not CP932 far down a settings file: the message shows that byte where it is (its
+// line, its place and its neighbours), not the start of the file.
+TEST_F(GoldenExportTest, AnUnreadableByteInASettingsFileIsShownWhereItIs) {
+    const std::string appData = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu";
+    const struct {
+        std::string file, added, shown;
+    } cases[] = {
+        {appData + "/rwzaimu.ini", "[EXTRA]\r\nNAME=\x83\x54\xFF\r\n", "0A 4E 41 4D 45 3D 83 54 [FF] 0D 0A"},
+        {appData + "/ini/Romeda.ini", "X=\x81\x20\r\n", "0A 58 3D [81 20] 0D 0A"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        struct Restore {
+            std::string file, bytes;
+            ~Restore() { WriteFileAtomically(file, bytes); }
+        } restore{c.file, Read(c.file)};
+        const std::string bytes = restore.bytes + c.added;
+        WriteFileAtomically(c.file, bytes);
+        const std::string line = std::to_string(std::count(bytes.begin(), bytes.end(), '\n'));
+        const std::string at = std::to_string(bytes.size() - c.added.size() + c.added.find_first_of("\xFF\x81") + 1);
+        const TRun run = Export(Full({"--list"}));
+        EXPECT_EQ(run.status, 2) << run.err;
+        // The bytes before the bad ones come from the file as the sample made it: only their end is ours.
+        const size_t where = run.err.find("Shift_JIS(CP932)として読めないバイト列です: " + c.file + ": " + line + "行目（" + at + "バイト目）: ");
+        ASSERT_NE(where, std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.shown + "\n", where), std::string::npos) << run.err;
+    }
 }
 
 // A server that fails at the logon: the wizard's reasons are followed by what to do on the command

@@ -401,6 +401,10 @@ TEST_F(InterruptAndStateTest, AServerThatStopsAnsweringEndsTheRunWithinItsTimeLi
         ASSERT_FALSE(run.Running()) << "still waiting for the paused server\n" << run.Err();
         EXPECT_EQ(run.Wait(), 2) << run.Err();
         EXPECT_NE(run.Err().find("[エラー] データベースサーバー「" + server.Host() + "」"), std::string::npos) << run.Err();
+        // What went wrong is the server: no data set is said to be missing its books, and the run
+        // was not interrupted, as nobody sent it a signal.
+        EXPECT_EQ(run.Err().find("このフォルダには財務データがありません。"), std::string::npos) << run.Err();
+        EXPECT_EQ(run.Err().find("interrupted"), std::string::npos) << run.Err();
     }
 
     TProcess again(all("again"), dir.Path());

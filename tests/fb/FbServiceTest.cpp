@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <vector>
 
 #include "FbDatabase.h"
 #include "FbError.h"
@@ -69,6 +71,62 @@ TEST(FbService, ServerPropertiesListTheAttachedDatabases) {
     service.Params() = {"user_name=SYSDBA", "password=masterkey"};
     std::vector<std::string> names = service.AttachedDatabases();
     EXPECT_NE(std::find(names.begin(), names.end(), t.Path()), names.end());
+}
+
+// Offices name their folders in Japanese, with spaces. Every file name reaches the engine as it is,
+// in process and through a server: the database opened and created, the listing of the attached
+// files, the backup and the restore, the validation.
+TEST(FbService, FileNamesInJapaneseWithSpacesWorkEverywhere) {
+    std::optional<test::TestServer> server = test::FindTestServer();
+    test::TempDir dir;
+    const std::string folder = dir.File("置き場 space");
+    std::filesystem::create_directory(folder);
+    struct Way {
+        const char* name;
+        std::string prefix, password;
+        TFbService::Protocol protocol;
+    };
+    std::vector<Way> ways = {{"embedded", "", test::kTestPassword, TFbService::Protocol::Local}};
+    if (server) ways.push_back({"server", server->host + ":", server->password, TFbService::Protocol::TCP});
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        const std::string file = folder + "/会社 " + way.name + ".fdb";
+        TFbDatabase db("IBDatabaseTEST");
+        db.SetDatabaseName(way.prefix + file);
+        db.Params() = {"user_name=SYSDBA", "password=" + way.password, "lc_ctype=SJIS_0208"};
+        db.CreateDatabase();
+        RunSqlScript(db, "CREATE TABLE T (A VARCHAR(20));\nINSERT INTO T VALUES ('㈱①～');\n");
+        ASSERT_TRUE(std::filesystem::exists(file));
+
+        TFbService service("IBServerProperties1");
+        service.SetProtocol(way.protocol);
+        if (server) service.SetServerName(server->host);
+        service.Params() = {"user_name=SYSDBA", "password=" + way.password};
+        const std::vector<std::string> attached = service.AttachedDatabases();
+        EXPECT_NE(std::find(attached.begin(), attached.end(), file), attached.end()) << ::testing::PrintToString(attached);
+        db.Disconnect();
+
+        const std::string backup = folder + "/控え " + way.name + ".fbk", restored = folder + "/戻し 先 " + way.name + ".fdb";
+        service.BackupDatabase(file, backup);
+        service.RestoreDatabase(backup, restored);
+        EXPECT_TRUE(service.ValidateDatabase(restored).empty());
+        service.Detach();
+
+        TFbDatabase back("IBDatabaseTEST");
+        back.SetDatabaseName(way.prefix + restored);
+        back.Params() = db.Params();
+        back.Connect();
+        TFbTransaction tr(back, {"read_committed", "rec_version", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetSQL("SELECT A FROM T");
+        q.Open();
+        EXPECT_EQ(q.Field(0).AsString(), "㈱①～");
+        tr.Commit();
+        back.DropDatabase();
+        db.Connect();
+        db.DropDatabase();
+    }
 }
 
 // Firebird 3 lets only the server's administrators list its attachments, and a mapping to that

@@ -35,3 +35,25 @@ TEST(Cp932, UnconvertibleTextNamesTheValue) {
     EXPECT_FALSE(IsCp932Text("한국"));
     EXPECT_THROW(FromCp932("\x81"), EncodingError);  // cut lead byte
 }
+
+// A bad byte deep in a file is shown where it is: its line, its place and the bytes themselves
+// among a few of their neighbours, not the start of the file.
+TEST(Cp932, UnreadableBytesAreShownWhereTheyAre) {
+    const struct {
+        std::string bytes;
+        std::string shown;
+    } cases[] = {
+        {std::string(100, 'a') + "\n[SERVER]\nHOSTNAME=\x83\x54\x81\x5B\xFF\x83\x6F\n",
+         "3行目（124バイト目）: 41 4D 45 3D 83 54 81 5B [FF] 83 6F 0A"},  // a byte that starts nothing
+        {"KEY=\x81\x20rest", "1行目（5バイト目）: 4B 45 59 3D [81 20] 72 65 73 74"},  // a lead byte without its second
+        {"\n\nEND=\x82", "3行目（7バイト目）: 0A 0A 45 4E 44 3D [82]"},                 // cut at the end
+    };
+    for (const auto& c : cases) {
+        try {
+            FromCp932(c.bytes, "/srv/rwzaimu.ini");
+            ADD_FAILURE() << c.shown;
+        } catch (const EncodingError& e) {
+            EXPECT_EQ(std::string(e.what()), "Shift_JIS(CP932)として読めないバイト列です: /srv/rwzaimu.ini: " + c.shown);
+        }
+    }
+}

@@ -115,9 +115,8 @@ TEST_F(OpenSelectedDataTest, TheStateCheckLetsOnlyFreeDataSetsBeChosen) {
         {2, false, TSelectState::Selectable, "", "1"},
         {3, false, TSelectState::Refused, head + "このデータは、データロック中のため処理が行えません。", "3"},
         {4, false, TSelectState::Refused, head + "このデータは、保存中のため処理が行えません。", "4"},
-        // Damage is named too: a refusal without a reason leaves the user (or a script) guessing.
-        {10, false, TSelectState::Refused,
-         head + "このデータは、破損のため処理が行えません。\rデータのバックアップを行っている場合は、適正な方法で破損前の状態へ戻して下さい。", "10"},
+        // Damaged and unreachable data sets are refused without the state box.
+        {10, false, TSelectState::Refused, "", "10"},
         {0, false, TSelectState::Refused, "", "0"},
     };
     for (const auto& c : cases) {

@@ -412,6 +412,14 @@ void TDataSentakuBox::ShowInformation() {
             PaintLine(i);
         }
     }
+    // The keys move the list again afterwards, not the button that opened the details.
+    struct BackToList {
+        QWidget* grid;
+        ~BackToList() {
+            grid->activateWindow();
+            grid->setFocus();
+        }
+    } backToList{grid_};
     TDataSyosaiInfoBox details(this, ctx_, {row.LocalPath, row.EntText, row.UpdateLock, SharedNotTaken(row)});
     const int answer = details.exec();
     if (details.Rebuilt()) {

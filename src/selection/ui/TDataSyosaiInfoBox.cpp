@@ -22,6 +22,7 @@
 #include "TxAnimeProgressDialog.h"
 #include "MessageBox.h"
 #include "TDataInfomation.h"
+#include "TextRoutines.h"
 #include "WorkFolders.h"
 
 namespace rendo {
@@ -49,7 +50,7 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(QWidget* parent, TSessionContext& ctx, co
     auto* manage = new QGroupBox("管理情報");
     auto* manageForm = new QFormLayout(manage);
     const std::string title = AppInfo().Zaimu.AppTitle.empty() ? "テッサー財務" : AppInfo().Zaimu.AppTitle;
-    manageForm->addRow("データフォルダ:", Value(ReplaceFolder(line.WorkingPath, WorkFolders().DataDir,
+    manageForm->addRow("データフォルダ:", Value(ReplaceFolder(UpperAscii(line.WorkingPath), WorkFolders().DataDir,
                                                               "[" + title + "のデータ]"),
                                                 "Folder"));
     manageForm->addRow("データの状態:", Value({}, "State"));
@@ -148,7 +149,10 @@ void TDataSyosaiInfoBox::ShowInfo() {
 
 void TDataSyosaiInfoBox::Rebuild() {
     if (!rules_.RebuildOffered) return;
-    if (ctx_.Show(MsgKind::Confirmation, "データの再構築を行います。よろしいですか？", {MsgButton::Yes, MsgButton::No}) !=
+    // Named, so that the operator sees which data set the question is about before saying yes.
+    const std::string name = line_.ListName.empty() ? info_.Shougou : line_.ListName;
+    if (ctx_.Show(MsgKind::Confirmation, "データ「" + info_.Code + " " + name + "」の再構築を行います。\rよろしいですか？",
+                  {MsgButton::Yes, MsgButton::No}) !=
         MsgButton::Yes)
         return;
     TRebuildResult result;

@@ -1,5 +1,8 @@
 #include "TReviewWindow.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -23,6 +26,9 @@ namespace rendo {
 namespace {
 
 const char* const kSizeKey = "ReviewWindow/Size";
+const char* const kScaleKey = "ReviewWindow/Scale";
+
+QString ScaleText(const QScreen& screen) { return QString::number(screen.devicePixelRatio(), 'f', 2); }
 
 //! The user's own settings of the wizard's windows (on Linux ~/.config/romeda/romeda-rendo.ini).
 QSettings WindowSettings() { return QSettings(QSettings::IniFormat, QSettings::UserScope, "romeda", "romeda-rendo"); }
@@ -86,13 +92,20 @@ TReviewWindow::TReviewWindow(TInspection inspection, std::string csvFile, QWidge
     priorNote_->setVisible(!inspection_.prior.onRecord);
     figuresLayout->addWidget(priorNote_);
 
-    auto* splitter = new QSplitter(Qt::Vertical);
-    splitter->setChildrenCollapsible(false);
-    splitter->addWidget(checkPart);
-    splitter->addWidget(figuresPart);
-    splitter->setStretchFactor(0, 1);
-    splitter->setStretchFactor(1, 3);
-    layout->addWidget(splitter, 1);
+    if (inspection_.check.findings.empty()) {
+        // Nothing to share the height with: the summary's line above the figures, and no grip
+        // between them that moves nothing.
+        layout->addWidget(checkPart);
+        layout->addWidget(figuresPart, 1);
+    } else {
+        auto* splitter = new QSplitter(Qt::Vertical);
+        splitter->setChildrenCollapsible(false);
+        splitter->addWidget(checkPart);
+        splitter->addWidget(figuresPart);
+        splitter->setStretchFactor(0, 1);
+        splitter->setStretchFactor(1, 3);
+        layout->addWidget(splitter, 1);
+    }
 
     auto* buttons = new QHBoxLayout;
     saveCsv_ = new QPushButton(QStringLiteral("CSVに保存"));
@@ -111,9 +124,14 @@ TReviewWindow::TReviewWindow(TInspection inspection, std::string csvFile, QWidge
             [this](const QModelIndex& at) { ShowFindingRow(at.row()); });
 
     SizeColumns();
-    QSize size = WindowSettings().value(kSizeKey, QSize(960, 640)).toSize();
-    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size());
+    // A size is kept with the scale it was given at: the same numbers at another scale are another
+    // window (640 × 400 left at scale 2 is a small window at scale 1).
+    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    QSize size(960, 640);
+    const QSettings settings = WindowSettings();
+    if (screen && settings.value(kScaleKey).toString() == ScaleText(*screen))
+        size = settings.value(kSizeKey, size).toSize();
+    if (screen) size = size.boundedTo(screen->availableGeometry().size());
     resize(size.expandedTo(minimumSizeHint()));
 }
 
@@ -157,13 +175,25 @@ bool TReviewWindow::SaveCsv(const std::string& path) {
 }
 
 void TReviewWindow::AskAndSaveCsv() {
+    // The file dialog's own question would depend on the platform's dialog (and speak its
+    // language); this one is asked the way every question of the wizard is.
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("CSVに保存"), QString::fromStdString(csvFile_),
-                                                      QStringLiteral("CSVファイル (*.csv)"));
-    if (!path.isEmpty()) SaveCsv(path.toStdString());
+                                                      QStringLiteral("CSVファイル (*.csv)"), nullptr,
+                                                      QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty()) return;
+    const std::string file = path.toStdString();
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec) &&
+        ShowMessage(MsgKind::Confirmation, "「" + file + "」は既にあります。\r上書きしますか？", {MsgButton::Yes, MsgButton::No}) !=
+            MsgButton::Yes)
+        return;
+    SaveCsv(file);
 }
 
 void TReviewWindow::done(int result) {
-    WindowSettings().setValue(kSizeKey, size());
+    QSettings settings = WindowSettings();
+    settings.setValue(kSizeKey, size());
+    if (const QScreen* shownOn = screen()) settings.setValue(kScaleKey, ScaleText(*shownOn));
     QDialog::done(result);
 }
 

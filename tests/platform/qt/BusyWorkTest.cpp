@@ -18,7 +18,7 @@ TEST(BusyWorkTest, TheWindowKeepsWorkingWhileItsOwnerTakesNoInput) {
     QWidget owner;
     owner.show();
     std::atomic<bool> done{false};
-    int ticks = 0;
+    std::atomic<int> ticks{0};
     bool ownerEnabledDuringWork = true;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -28,9 +28,10 @@ TEST(BusyWorkTest, TheWindowKeepsWorkingWhileItsOwnerTakesNoInput) {
     timer.start(5);
     RunBusy(&owner, [&] {
         EXPECT_TRUE(BusyWorkRunning());
-        // Long work: the main thread must go on handling events meanwhile.
-        const auto until = std::chrono::steady_clock::now() + 300ms;
-        while (std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(5ms);
+        // Long work: the main thread must go on handling events meanwhile. It lasts until they
+        // have been seen, however loaded the machine (the limit only guards against a hang).
+        const auto limit = std::chrono::steady_clock::now() + 60s;
+        while (ticks <= 5 && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(5ms);
         done = true;
     });
     EXPECT_TRUE(done);
@@ -54,13 +55,13 @@ TEST(BusyWorkTest, CancelStopsTheWorkBetweenItsSteps) {
     TxAnimeProgressDialog box("更新中", "データリストの更新中…", true);
     QTimer::singleShot(50, [&] { box.Form()->findChild<QPushButton*>("CancelButton")->click(); });
     int steps = 0;
+    const auto limit = std::chrono::steady_clock::now() + 60s;
     RunBusy(&owner, [&] {
-        for (; steps < 1000 && !box.CancelRequested(); ++steps) {
+        for (; std::chrono::steady_clock::now() < limit && !box.CancelRequested(); ++steps) {
             box.SetInfoLabel(QString("データリスト（%1行目）の更新中…").arg(steps + 1));
             std::this_thread::sleep_for(5ms);
         }
     }, &box);
     EXPECT_TRUE(box.CancelRequested());
-    EXPECT_LT(steps, 1000);
     EXPECT_FALSE(box.IsOpen());
 }

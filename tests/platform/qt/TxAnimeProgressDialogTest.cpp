@@ -1,3 +1,5 @@
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <stdexcept>
 #include <thread>
@@ -5,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +16,7 @@
 #include "TBusyIndicator.h"
 #include "TempDir.h"
 #include "TxAnimeProgressDialog.h"
+#include "WidgetDriver.h"
 
 using namespace rendo;
 
@@ -51,8 +55,7 @@ TEST_F(TxAnimeProgressDialogTest, WithCancelButtonTheTextStandsBesideTheIndicato
     auto* indicator = static_cast<TBusyIndicator*>(Child("Animate"));
     EXPECT_TRUE(indicator->Running());
     const int step = indicator->Step();
-    QTest::qWait(200);
-    EXPECT_NE(indicator->Step(), step);
+    EXPECT_TRUE(test::WaitUntil([&] { return indicator->Step() != step; }));
     static_cast<QPushButton*>(Child("CancelButton"))->click();
     EXPECT_TRUE(dialog.CancelRequested());
     EXPECT_EQ(dialog.Close(), 0);
@@ -106,12 +109,18 @@ TEST_F(TxAnimeProgressDialogTest, LongWorkKeepsTheIndicatorMovingAndAsksThroughT
     dialog.Open(&owner);
     auto* indicator = static_cast<TBusyIndicator*>(Child("Animate"));
     const int step = indicator->Step();
+    // The work lasts until the window thread has seen the indicator move, however long that takes.
+    std::atomic<bool> moved{false};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] { moved = moved || indicator->Step() != step; });
+    watch.start(5);
     MsgButton answer = MsgButton::Ok;
     RunBusy(nullptr, [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!moved && std::chrono::steady_clock::now() < limit) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         answer = ShowMessage(MsgKind::Confirmation, "続けますか？", {MsgButton::Yes, MsgButton::No});
     });
-    EXPECT_NE(indicator->Step(), step);
+    EXPECT_TRUE(moved);
     EXPECT_EQ(answer, MsgButton::No);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "続けますか？");

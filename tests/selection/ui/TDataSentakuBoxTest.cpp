@@ -197,9 +197,7 @@ TEST_F(TDataSentakuBoxTest, F7RebuildsTheDataSetOfTheDetails) {
     auto box = Open(3);
     EXPECT_EQ(box->ChooseButton()->text(), "F12:");
     bool rebuilt = false;
-    WhenModalOpens([&](QWidget* w) {
-        auto* details = qobject_cast<TDataSyosaiInfoBox*>(w);
-        ASSERT_TRUE(details);
+    WhenModalOfTypeOpens<TDataSyosaiInfoBox>([&](TDataSyosaiInfoBox* details) {
         EXPECT_EQ(details->RebuildButton()->text(), "F7:再構築");
         EXPECT_TRUE(details->RebuildButton()->isEnabled());
         EXPECT_EQ(details->findChild<QLabel*>("State")->text(), "破損");
@@ -216,7 +214,8 @@ TEST_F(TDataSentakuBoxTest, F7RebuildsTheDataSetOfTheDetails) {
     box->InfoButton()->click();
     ASSERT_TRUE(rebuilt);
     ASSERT_GE(boxes.Boxes().size(), 3u);
-    EXPECT_EQ(boxes.Boxes()[0].text, "データの再構築を行います。よろしいですか？");
+    const TDataListRec& line = box->Line(LineOf(*box, 3));
+    EXPECT_EQ(boxes.Boxes()[0].text, "データ「" + line.DataCode + " " + line.EntText + "」の再構築を行います。\rよろしいですか？");
     EXPECT_EQ(boxes.Boxes().back().text.rfind("データの再構築が完了しました。", 0), 0u) << boxes.Boxes().back().text;
     EXPECT_EQ(box->Line(LineOf(*box, 3)).DataStatus, 0);
     EXPECT_EQ(box->ChooseButton()->text(), "F12:選択") << "chosen at once, without moving the focus";
@@ -238,9 +237,7 @@ TEST_F(TDataSentakuBoxTest, DetailsOfAFreeDataSetRenameItAndAClearedStateIsWritt
     const std::string name = box->Line(LineOf(*box, 3)).EntText;
 
     // A free data set: the name can be changed, there is no state to clear.
-    WhenModalOpens([&](QWidget* w) {
-        auto* details = qobject_cast<TDataSyosaiInfoBox*>(w);
-        ASSERT_TRUE(details);
+    WhenModalOfTypeOpens<TDataSyosaiInfoBox>([&](TDataSyosaiInfoBox* details) {
         EXPECT_EQ(details->windowTitle(), "データの詳細情報");
         EXPECT_FALSE(details->NameEdit()->isReadOnly());
         EXPECT_EQ(details->NameEdit()->text().toStdString(), name);
@@ -248,6 +245,12 @@ TEST_F(TDataSentakuBoxTest, DetailsOfAFreeDataSetRenameItAndAClearedStateIsWritt
         EXPECT_FALSE(details->ClearBox()->isVisible());
         EXPECT_TRUE(details->OkButton()->isVisible());
         EXPECT_EQ(details->findChild<QLabel*>("State")->text(), "－");
+        // The folder in capitals, the program's data folder named by the accounting product.
+        const std::string folder = Folder(3).substr(WorkFolders().DataDir.size());
+        std::string upper = folder;
+        for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+        ASSERT_NE(upper, folder) << "the folder has no small letters to show";
+        EXPECT_EQ(details->findChild<QLabel*>("Folder")->text().toStdString(), "[テッサー財務のデータ]" + upper);
         // A blank name is refused with the offer of the company name.
         boxes.Answer(MsgButton::Yes);
         details->NameEdit()->setText("  ");
@@ -270,9 +273,7 @@ TEST_F(TDataSentakuBoxTest, DetailsOfAFreeDataSetRenameItAndAClearedStateIsWritt
         ini.WriteString("DATASTS", "OPCODE", std::to_string(10000 * 10000 + 12));
         ini.WriteString("DATASTS", "OPERATOR", "担当者");
     }
-    WhenModalOpens([&](QWidget* w) {
-        auto* details = qobject_cast<TDataSyosaiInfoBox*>(w);
-        ASSERT_TRUE(details);
+    WhenModalOfTypeOpens<TDataSyosaiInfoBox>([&](TDataSyosaiInfoBox* details) {
         EXPECT_EQ(details->findChild<QLabel*>("State")->text(), "使用中");
         ASSERT_TRUE(details->ClearBox()->isVisible());
         EXPECT_FALSE(details->ClearBox()->isChecked());
@@ -337,9 +338,7 @@ TEST_F(TDataSentakuBoxTest, TheRefreshEmptiesTheRowOfADataSetThatHasGone) {
 
 TEST_F(TDataSentakuBoxTest, StartedByNameTheSelectionGivesItsResultToTheStarter) {
     RegisterDataSelectionScreen(ctx);
-    WhenModalOpens([](QWidget* w) {
-        auto* box = qobject_cast<TDataSentakuBox*>(w);
-        ASSERT_TRUE(box);
+    WhenModalOfTypeOpens<TDataSentakuBox>([](TDataSentakuBox* box) {
         box->Grid()->setCurrentCell(LineOf(*box, 2), 2);
         QTest::keyClick(box->Grid(), Qt::Key_F12);
     });
@@ -491,9 +490,7 @@ TEST_F(TDataSentakuBoxTest, TheSharedDataListFollowsTheDetailsAndTheRefresh) {
     };
 
     auto box = Open(60);
-    WhenModalOpens([&](QWidget* w) {
-        auto* details = qobject_cast<TDataSyosaiInfoBox*>(w);
-        ASSERT_TRUE(details);
+    WhenModalOfTypeOpens<TDataSyosaiInfoBox>([&](TDataSyosaiInfoBox* details) {
         details->NameEdit()->setText("共有の新名");
         details->OkButton()->click();
     });

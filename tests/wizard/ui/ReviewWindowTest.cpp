@@ -9,11 +9,13 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QSplitter>
 #include <QTableView>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
 
+#include "AtomicFile.h"
 #include "RunProgram.h"
 #include "ScopedEnv.h"
 #include "TFiguresModel.h"
@@ -71,6 +73,12 @@ std::vector<std::vector<std::string>> CsvLines(const std::string& csv) {
     return lines;
 }
 
+std::vector<std::string> BoxTexts(const ScriptedMessageBoxes& boxes) {
+    std::vector<std::string> texts;
+    for (const auto& b : boxes.Boxes()) texts.push_back(b.text);
+    return texts;
+}
+
 class ReviewWindowTest : public test::WizardWalkFixture {
 protected:
     void SetUp() override {
@@ -92,17 +100,30 @@ protected:
         return form;
     }
 
-    //! Opens the review from the summary's button, lets `look` at it, and closes it.
+    //! Opens the review from the summary's button, lets `look` at it, and closes it. The progress
+    //! window that shows while the inspection made ahead finishes is left to close by itself.
     void Review(TForm1& form, const std::function<void(TReviewWindow&)>& look) {
         bool looked = false;
-        test::WhenModalOpens([&](QWidget* modal) {
-            auto* review = qobject_cast<TReviewWindow*>(modal);
-            if (review) look(*review);
-            looked = review != nullptr;
-            modal->close();
+        test::WhenModalOfTypeOpens<TReviewWindow>([&](TReviewWindow* review) {
+            look(*review);
+            looked = true;
+            review->close();
         });
         form.InspectButton()->click();
         EXPECT_TRUE(looked) << "the review window did not open";
+    }
+
+    //! "CSVに保存" through its file dialog, choosing `file`.
+    static void SaveCsvAs(TReviewWindow& review, const std::string& file) {
+        test::WhenModalOfTypeOpens<QFileDialog>([&](QFileDialog* files) {
+            // Typed, as a user would: a file selected in the list depends on when the dialog's
+            // folder listing has come in, and the completer of an earlier dialog may stand in for it.
+            const QString path = QString::fromStdString(file);
+            files->selectFile(path);
+            if (auto* name = files->findChild<QLineEdit*>("fileNameEdit")) name->setText(path);
+            QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
+        });
+        review.SaveCsvButton()->click();
     }
 
     //! What rendo-export prints for the data set with `mode` (--check, --preview) and the wizard's defaults.
@@ -144,6 +165,7 @@ TEST_F(ReviewWindowTest, ShowsTheCheckInJapaneseAndTheFiguresBesideLastYear) {
             << check.out;
         EXPECT_GT(warnings, 0) << check.out;
         EXPECT_EQ(review.CheckSummary()->text(), QStringLiteral("チェック結果: エラー %1 件、警告 %2 件").arg(errors).arg(warnings));
+        EXPECT_NE(review.findChild<QSplitter*>(), nullptr) << "the findings share the height with the figures";
         const QAbstractItemModel& findings = *review.Findings()->model();
         ASSERT_EQ(findings.rowCount(), errors + warnings);
         int accountFinding = -1;
@@ -206,20 +228,67 @@ TEST_F(ReviewWindowTest, ShowsTheCheckInJapaneseAndTheFiguresBesideLastYear) {
         EXPECT_TRUE(finding.data().toString().startsWith("勘定科目 " + code + " ")) << finding.data().toString().toStdString();
         EXPECT_TRUE(review.Figures()->selectionModel()->isRowSelected(current.row(), current.parent()));
 
-        // "CSVに保存" through its file dialog.
-        test::WhenModalOpens([&](QWidget* modal) {
-            auto* files = qobject_cast<QFileDialog*>(modal);
-            ASSERT_NE(files, nullptr);
-            files->selectFile(QString::fromStdString(savedCsv));
-            QMetaObject::invokeMethod(files, "accept", Qt::DirectConnection);
-        });
-        review.SaveCsvButton()->click();
+        SaveCsvAs(review, savedCsv);
         review.resize(700, 480);
 
     });
     EXPECT_TRUE(test::Bytes(savedCsv) == preview.out) << "the saved CSV differs from rendo-export --preview --format csv";
     Review(*form, [](TReviewWindow& review) { EXPECT_EQ(review.size(), QSize(700, 480)); });
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// "CSVに保存" over a file that is there asks first, in the wizard's words: No leaves the file as it
+// was, Yes replaces it with the figures.
+TEST_F(ReviewWindowTest, SavingOverAnExistingFileAsksFirst) {
+    const TRun preview = Export(1, {"--preview", "--format", "csv"});
+    ASSERT_EQ(preview.status, 0) << preview.err;
+    const std::string file = dir.File("既にある 数字.csv");
+    WriteFileAtomically(file, "mine\n");
+    auto form = ToSummary(1);
+    Review(*form, [&](TReviewWindow& review) {
+        boxes.Answer(MsgButton::No);
+        SaveCsvAs(review, file);
+        EXPECT_EQ(test::Bytes(file), "mine\n");
+        boxes.Answer(MsgButton::Yes);
+        SaveCsvAs(review, file);
+    });
+    const std::string question = "「" + file + "」は既にあります。\r上書きしますか？";
+    EXPECT_EQ(BoxTexts(boxes), (std::vector<std::string>{question, question}));
+    EXPECT_TRUE(test::Bytes(file) == preview.out) << "the saved CSV differs from rendo-export --preview --format csv";
+}
+
+// The size the window was left at comes back at the scale it was left at only: numbers of another
+// scale would make another window (640 × 400 left at scale 2 is a small one at scale 1).
+TEST_F(ReviewWindowTest, ASizeLeftAtAnotherScaleIsNotReused) {
+    auto form = ToSummary(1);
+    QSize first;
+    Review(*form, [&](TReviewWindow& review) { first = review.size(); });
+    const QString here = QSettings(QSettings::IniFormat, QSettings::UserScope, "romeda", "romeda-rendo").value("ReviewWindow/Scale").toString();
+    ASSERT_FALSE(here.isEmpty()) << "the scale is kept beside the size";
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "romeda", "romeda-rendo");
+        settings.setValue("ReviewWindow/Size", QSize(700, 480));
+        settings.setValue("ReviewWindow/Scale", QString::number(here.toDouble() * 2, 'f', 2));
+    }
+    Review(*form, [&](TReviewWindow& review) { EXPECT_EQ(review.size(), first); });
+    {
+        QSettings settings(QSettings::IniFormat, QSettings::UserScope, "romeda", "romeda-rendo");
+        settings.setValue("ReviewWindow/Size", QSize(700, 480));
+        settings.setValue("ReviewWindow/Scale", here);
+    }
+    Review(*form, [&](TReviewWindow& review) { EXPECT_EQ(review.size(), QSize(700, 480)); });
+}
+
+// Books without findings: the summary's line stands above the figures, with no grip between them
+// that would move nothing.
+TEST_F(ReviewWindowTest, WithoutFindingsThereIsNoGripToMove) {
+    auto form = ToSummary(3);
+    Review(*form, [](TReviewWindow& review) {
+        EXPECT_EQ(review.CheckSummary()->text(), "チェック結果: 問題は見つかりませんでした");
+        EXPECT_FALSE(review.Findings()->isVisible());
+        EXPECT_EQ(review.findChild<QSplitter*>(), nullptr);
+        EXPECT_GT(review.Figures()->height(), review.height() / 2);
+    });
 }
 
 // A first fiscal year: the comparison columns stay empty and the window says once why.

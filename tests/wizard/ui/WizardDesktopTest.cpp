@@ -103,10 +103,28 @@ bool ButtonTextFits(QAbstractButton* b) {
     return text.width() + used <= room.width() && text.height() <= room.height() + 2;
 }
 
+//! Lets the layouts of `window` settle: they do in steps, each posted to the next level up, and on
+//! a real X server a size comes back from the server when it likes. Settled is when the posted
+//! requests are done and no geometry changed over a few turns of the event loop.
+void SettleLayouts(QWidget* window) {
+    auto geometries = [window] {
+        std::vector<QRect> all{window->geometry()};
+        for (const QWidget* w : window->findChildren<QWidget*>()) all.push_back(w->geometry());
+        return all;
+    };
+    std::vector<QRect> before = geometries();
+    for (int still = 0, turns = 0; still < 3 && turns < 6000; ++turns) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::qWait(5);
+        std::vector<QRect> now = geometries();
+        still = now == before ? still + 1 : 0;
+        before = std::move(now);
+    }
+}
+
 //! The visible texts of `window` that lack the room they need, each with what it shows.
 std::vector<std::string> Misfits(QWidget* window) {
-    // Layouts settle in steps, each posted to the next level up.
-    QTest::qWait(50);
+    SettleLayouts(window);
     std::vector<std::string> found;
     auto add = [&](QWidget* w, const QString& text, const std::string& why) {
         found.push_back(Name(w) + " \"" + text.toStdString() + "\" " + why);
@@ -253,7 +271,7 @@ TEST_F(WizardDesktopTest, EveryWindowOfTheWalkFitsItsTextsAndWearsItsCaption) {
         if (std::string(page) == "page2") {
             form.OpenDataButton()->click();
             ASSERT_GT(form.DataGrid()->rowCount(), 1);
-            QTest::qWait(50);
+            SettleLayouts(&form);
             EXPECT_EQ(form.DataGrid()->verticalScrollBar()->maximum(), 0) << "the data grid scrolls";
             EXPECT_EQ(form.DataGrid()->horizontalScrollBar()->maximum(), 0) << "the data grid scrolls";
             EXPECT_LE(form.DataGrid()->horizontalHeader()->length(), form.DataGrid()->viewport()->width()) << "the columns are cut off";

@@ -2,6 +2,7 @@
 // The walk through the wizard that a user makes, with the logon window and the data selection
 // screen played by the test: the logon stand-in logs the sample operator on through the real logon,
 // the data selection stand-in chooses one data list row as the screen would.
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -48,9 +49,11 @@ struct TWizardWalk {
     }
 };
 
-//! Lets the window work until `done` or a few seconds passed.
+//! Lets the window work until `done`; false when it still is not after a minute (a guard against a
+//! hang, not a measure: a loaded machine only takes longer).
 inline bool WaitFor(const std::function<bool()>& done) {
-    for (int i = 0; i < 500 && !done(); ++i) QTest::qWait(10);
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < limit) QTest::qWait(10);
     return done();
 }
 

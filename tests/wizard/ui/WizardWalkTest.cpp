@@ -12,12 +12,18 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
 #include "AtomicFile.h"
 #include "RunProgram.h"
 #include "CallerSocket.h"
+#include "DataSelectionScreen.h"
+#include "ProcessStarter.h"
+#include "TDataSentakuBox.h"
+#include "TDataSyosaiInfoBox.h"
+#include "WidgetDriver.h"
 #include "RendoVersion.h"
 #include "FrameHooks.h"
 #include "InstallationState.h"
@@ -129,6 +135,57 @@ TEST_F(WizardWalkTest, StandAloneWalkWritesWhatRendoExportWrites) {
                          dir.Path().string());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(Bytes(file) == Bytes(exported)) << "the wizard's file differs from rendo-export's";
+}
+
+// The data selection as the wizard starts it, through the screen starter: the keyboard moves the
+// list before and after 情報, and the rebuild's question (F7 in the details) names the data set of
+// the line the keys went to.
+TEST_F(WizardWalkTest, AfterTheDetailsTheKeysMoveTheListAgain) {
+    TWizardScreens screens = walk.Screens();
+    screens.StartProcess = StartProcessScreen;
+    auto form = std::make_unique<TForm1>(inst->ProgramFile(), std::vector<std::string>{}, screens);
+    ASSERT_TRUE(form->Created());
+    RegisterDataSelectionScreen(form->Context());
+    ASSERT_TRUE(form->Initialise());
+    form->show();
+    ASSERT_TRUE(test::WaitFor([&] { return walk.logons == 1; }));
+    test::Next(*form);
+    // Keys go where the user's keyboard sends them: to the widget with the focus.
+    auto press = [](Qt::Key key) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key);
+    };
+    std::string question, expected;
+    bool looked = false;
+    test::WhenModalOfTypeOpens<TDataSentakuBox>([&](TDataSentakuBox* box) {
+        looked = true;
+        ASSERT_TRUE(test::WaitFor([&] { return QApplication::focusWidget() == box->Grid(); }));
+        const int first = box->Grid()->currentRow();
+        press(Qt::Key_Down);
+        press(Qt::Key_Down);
+        EXPECT_EQ(box->Grid()->currentRow(), first + 2);
+        test::WhenModalOfTypeOpens<TDataSyosaiInfoBox>([](TDataSyosaiInfoBox* details) { details->CancelButton()->click(); });
+        QTest::mouseClick(box->InfoButton(), Qt::LeftButton);
+        EXPECT_TRUE(test::WaitFor([&] { return QApplication::focusWidget() == box->Grid(); }))
+            << "the focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        press(Qt::Key_Down);
+        ASSERT_EQ(box->Grid()->currentRow(), first + 3);
+        const TDataListRec& line = box->Line(first + 3);
+        expected = "データ「" + line.DataCode + " " + line.EntText + "」の再構築を行います。\rよろしいですか？";
+        boxes.Answer(MsgButton::No);
+        test::WhenModalOfTypeOpens<TDataSyosaiInfoBox>([&](TDataSyosaiInfoBox* details) {
+            QTest::keyClick(details, Qt::Key_F7);
+            if (!boxes.Boxes().empty()) question = boxes.Boxes().back().text;
+            details->CancelButton()->click();
+        });
+        QTest::mouseClick(box->InfoButton(), Qt::LeftButton);
+        box->EscButton()->click();
+    });
+    form->OpenDataButton()->click();
+    EXPECT_TRUE(looked) << "the data selection did not open";
+    EXPECT_EQ(question, expected);
+    form->close();
 }
 
 TEST_F(WizardWalkTest, CancelAsksTheCloseBoxDoesNot) {
