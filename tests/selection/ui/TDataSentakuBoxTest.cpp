@@ -352,7 +352,7 @@ TEST_F(TDataSentakuBoxTest, ADataPlaceOfTheServerIsChosenAndOfferedAgain) {
     {
         auto box = Open();
         EXPECT_FALSE(box->PlaceBox()->isEnabled()) << "on this computer there is only the standard place";
-        EXPECT_EQ(box->PlaceBox()->currentText(), "標準のデータの場所");
+        EXPECT_EQ(box->PlaceBox()->currentText(), "標準の場所") << "the name the server's list gives it";
         EXPECT_FALSE(box->PlaceSettingsButton()->isVisible());
         box->EscButton()->click();
     }
