@@ -6,10 +6,10 @@
 #include <firebird/UdrCppEngine.h>
 
 #include <crypt.h>
-#include <fcntl.h>
 #include <iconv.h>
-#include <sys/stat.h>
 #include <unistd.h>
+
+#include "ConfinedFiles.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -75,121 +75,35 @@ bool Cp932ToUtf8(const std::string& in, std::string& out)
   return true;
 }
 
-//! Only absolute paths below the root are touched: never "/" itself, never a relative path
-//! that would resolve against the server's working folder.
-bool UsablePath(const std::string& path)
+//! The confinement of one call: the folder of the system database, the named data places, and the
+//! data set folders that the data list holds under the paths asked about (the procedure picks them),
+//! each a line of its own.
+rendo::TFileConfinement Confinement(const std::string& systemFile, const std::string& roots, const std::string& dataSets)
 {
-  if (path.empty() || path[0] != '/' || path.find('\0') != std::string::npos)
-    return false;
-  return path.find_first_not_of('/') != std::string::npos;
-}
-
-bool IsRegularFile(const std::string& path)
-{
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool IsDirectory(const std::string& path)
-{
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool MakeDirectories(const std::string& path)
-{
-  if (IsDirectory(path))
-    return true;
-  for (size_t pos = 1; pos != std::string::npos;)
-  {
-    pos = path.find('/', pos + 1);
-    const std::string part = path.substr(0, pos);
-    if (part.empty() || IsDirectory(part))
-      continue;
-    if (::mkdir(part.c_str(), 0775) != 0 && errno != EEXIST)
-      return false;
-  }
-  return IsDirectory(path);
-}
-
-//! Copies through a temporary file beside the target, so the target is never left half written.
-bool CopyFile(const std::string& from, const std::string& to)
-{
-  if (!IsRegularFile(from) || IsDirectory(to))
-    return false;
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0)
-    return false;
-  const std::string temp = to + ".rendo-copy";
-  const int out = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0660);
-  if (out < 0)
-  {
-    ::close(in);
-    return false;
-  }
-  bool ok = true;
-  char buffer[1 << 16];
-  for (;;)
-  {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n == 0)
-      break;
-    if (n < 0)
+  rendo::TFileConfinement where;
+  const size_t slash = systemFile.rfind('/');
+  if (slash != std::string::npos && slash > 0)
+    where.roots.push_back(systemFile.substr(0, slash));
+  auto addLines = [](const std::string& text, std::vector<std::string>& to) {
+    size_t pos = 0;
+    while (pos < text.size())
     {
-      if (errno == EINTR)
-        continue;
-      ok = false;
-      break;
+      size_t end = text.find('\n', pos);
+      if (end == std::string::npos)
+        end = text.size();
+      std::string line = text.substr(pos, end - pos);
+      while (!line.empty() && (line.back() == ' ' || line.back() == '/'))
+        line.pop_back();
+      std::string utf8;
+      if (!line.empty() && Cp932ToUtf8(line, utf8))
+        to.push_back(utf8);
+      pos = end + 1;
     }
-    for (ssize_t done = 0; done < n;)
-    {
-      const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-      if (w < 0 && errno == EINTR)
-        continue;
-      if (w <= 0)
-      {
-        ok = false;
-        break;
-      }
-      done += w;
-    }
-    if (!ok)
-      break;
-  }
-  ::close(in);
-  if (::fsync(out) != 0)
-    ok = false;
-  if (::close(out) != 0)
-    ok = false;
-  if (ok && ::rename(temp.c_str(), to.c_str()) != 0)
-    ok = false;
-  if (!ok)
-    ::unlink(temp.c_str());
-  return ok;
-}
-
-//! 1 done or present, 0 not done or missing, -1 for an operation this module does not know.
-int FileOperation(const std::string& operation, const std::string& path1, const std::string& path2)
-{
-  static const char* const kKnown[] = {"FEXIST", "DEXIST", "FCOPY", "FDEL", "MKDIR", "RMDIR"};
-  bool known = false;
-  for (const char* name : kKnown)
-    known = known || operation == name;
-  if (!known)
-    return -1;
-  if (!UsablePath(path1))
-    return 0;
-  if (operation == "FEXIST")
-    return IsRegularFile(path1) ? 1 : 0;
-  if (operation == "DEXIST")
-    return IsDirectory(path1) ? 1 : 0;
-  if (operation == "FCOPY")
-    return UsablePath(path2) && CopyFile(path1, path2) ? 1 : 0;
-  if (operation == "FDEL")
-    return IsRegularFile(path1) && ::unlink(path1.c_str()) == 0 ? 1 : 0;
-  if (operation == "MKDIR")
-    return MakeDirectories(path1) ? 1 : 0;
-  return IsDirectory(path1) && ::rmdir(path1.c_str()) == 0 ? 1 : 0; // RMDIR: empty folders only
+  };
+  addLines(roots, where.roots);
+  addLines(dataSets, where.dataSets);
+  where.roots.insert(where.roots.end(), where.dataSets.begin(), where.dataSets.end());
+  return where;
 }
 
 } // namespace
@@ -244,7 +158,10 @@ FB_UDR_END_FUNCTION
 FB_UDR_BEGIN_FUNCTION(file_operation)
   FB_UDR_MESSAGE(InMessage, (FB_INTL_VARCHAR(10, kCharsetAscii), operation)(FB_INTL_VARCHAR(254, kCharsetOctets),
                                                                              pathname1)(
-                                FB_INTL_VARCHAR(254, kCharsetOctets), pathname2));
+                                FB_INTL_VARCHAR(254, kCharsetOctets), pathname2)(FB_INTL_VARCHAR(1024, kCharsetOctets),
+                                                                                 systemfile)(
+                                FB_INTL_VARCHAR(16000, kCharsetOctets), roots)(FB_INTL_VARCHAR(16000, kCharsetOctets),
+                                                                               datasets));
   FB_UDR_MESSAGE(OutMessage, (FB_INTEGER, result));
 
   FB_UDR_EXECUTE_FUNCTION
@@ -260,9 +177,14 @@ FB_UDR_BEGIN_FUNCTION(file_operation)
       return;
     if (!in->pathname2Null && !Cp932ToUtf8(Bytes(in->pathname2.str, in->pathname2.length), path2))
       return;
-    const int result = FileOperation(operation, path1, path2);
+    // The engine names its own database file in the file system's bytes.
+    const std::string systemFile = in->systemfileNull ? std::string() : Bytes(in->systemfile.str, in->systemfile.length);
+    const rendo::TFileConfinement where =
+        Confinement(systemFile, in->rootsNull ? std::string() : Bytes(in->roots.str, in->roots.length),
+                    in->datasetsNull ? std::string() : Bytes(in->datasets.str, in->datasets.length));
+    const int result = rendo::ConfinedFileOperation(operation, path1, path2, where);
     if (result < 0)
-      Raise(status, "rendo_udr: unknown file operation (FEXIST, FCOPY, FDEL, DEXIST, MKDIR or RMDIR)");
+      Raise(status, "rendo_udr: unknown file operation");
     out->result = result;
   }
 FB_UDR_END_FUNCTION

@@ -3,12 +3,14 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include <malloc.h>
+#include <unistd.h>
 
 #include "DbErrorReport.h"
 #include "ExportLogon.h"
@@ -16,6 +18,9 @@
 #include "AtomicFile.h"
 #include "DataListText.h"
 #include "DataModule.h"
+#include "DataRebuild.h"
+#include "DataSyosaiInfo.h"
+#include "TDataInfomation.h"
 #include "CommandLineHints.h"
 #include "DataStateRecovery.h"
 #include "ExportAll.h"
@@ -97,7 +102,47 @@ int ClearState(TSessionContext& ctx, const TExportCandidate& set) {
     return 2;
 }
 
-int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets, const TExportOptions& o) {
+//! The details' F7:再構築 for the data set `set`: the same rule for whom it is offered, the same
+//! rebuild; asked on a terminal first unless `yes`.
+int Rebuild(TSessionContext& ctx, const TExportCandidate& set, bool yes, const std::function<bool()>& stopRequested) {
+    const std::string label = set.No + " " + set.Row.EntText;
+    TDataInfomationRec rec;
+    TDataInfomation(ctx).ReadIniFile(ctx.Connection.ServerName, set.Row.LocalPath, rec);
+    const bool sharedNotTaken = ctx.Connection.DataPlaceMode == 0 && set.Row.NetDrive == 1 && set.Row.KyoyuLock == 0;
+    const bool named = !set.Row.EntText.empty() && rec.Status != dsNoInfo;
+    if (!SyosaiRules(SyosaiFactsOf(ctx, rec, sharedNotTaken, named)).RebuildOffered) {
+        std::cerr << "rendo-export: " << label << ": "
+                  << (sharedNotTaken ? Tr("shared data that has not been taken to this computer is not rebuilt here")
+                                     : Tr("only a named data set whose state can be read is rebuilt"))
+                  << "\n";
+        return 2;
+    }
+    if (!yes) {
+        if (::isatty(STDIN_FILENO) == 0) {
+            std::cerr << "rendo-export: " << Tr("--rebuild asks before it replaces the company database: without a terminal, give --yes")
+                      << "\n";
+            return 2;
+        }
+        std::cerr << Fill(Tr("Rebuild the company database of %1 (%2)? [y/N] "), {label, set.Row.LocalPath});
+        std::string answer;
+        std::getline(std::cin, answer);
+        if (answer != "y" && answer != "Y" && answer != "yes") {
+            std::cerr << "rendo-export: " << Tr("nothing was done") << "\n";
+            return 2;
+        }
+    }
+    TRebuildFollow follow;
+    follow.stopRequested = stopRequested;
+    follow.onStep = [](const std::string& text) { std::cerr << "rendo-export: " << text << "\n"; };
+    const TRebuildResult result = RebuildDataSet(ctx, set.Row.LocalPath, follow);
+    std::string message = result.Message;
+    std::replace(message.begin(), message.end(), '\r', '\n');
+    std::cerr << "rendo-export: " << label << ": " << message << "\n";
+    return result.Done ? 0 : 2;
+}
+
+int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets, const TExportOptions& o,
+              const std::function<bool()>& stopRequested) {
     const TExportCandidate* set = FindCandidate(sets, o);
     if (set == nullptr) {
         std::cerr << "rendo-export: "
@@ -109,6 +154,7 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
         return 2;
     }
     if (o.mode == TExportOptions::Mode::ClearState) return ClearState(session.Context(), *set);
+    if (o.mode == TExportOptions::Mode::Rebuild) return Rebuild(session.Context(), *set, o.yes, stopRequested);
     if (const std::string why = NotOffered(set->Row); !why.empty()) {
         std::cerr << "rendo-export: " << set->No << " " << set->Row.EntText << ": " << why << "\n";
         return 2;
@@ -293,7 +339,7 @@ int Run(int argc, char** argv) {
     // One data set: the system attachment is not held through its read. A run over many small
     // data sets keeps it, as their reads are too short to hide letting it go and taking it again.
     TExportSession::RestSystemDatabaseWhileReading(true);
-    return ExportOne(session, sets, o);
+    return ExportOne(session, sets, o, stopRequested);
 }
 
 }  // namespace

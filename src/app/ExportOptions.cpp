@@ -15,7 +15,8 @@ bool AllDigits(const std::string& text) {
     return true;
 }
 
-const char* const kOneMode = TrNoop("--check, --preview, --clear-state and --verify each do one thing: give only one of them");
+const char* const kOneMode =
+    TrNoop("--check, --preview, --clear-state, --rebuild and --verify each do one thing: give only one of them");
 
 //! A number of 1 or more written in digits alone.
 bool PositiveNumber(const std::string& text, int& number) {
@@ -40,7 +41,7 @@ std::string ExportUsage() {
            "                    [--from PERIOD] [--to PERIOD] [--tax incl|excl] [--out FILE|FOLDER]\n"
            "                    [--jobs N] [--place N|all]\n"
            "                    [--check [--change-factor N] | --preview [--format text|csv|json]\n"
-           "                     | --clear-state]\n"
+           "                     | --clear-state | --rebuild [--yes]]\n"
            "       rendo-export --verify FILE [--format text|csv|json]\n"
            "       rendo-export --operator CODE --server HOST (--places\n"
            "                    | --name-place N --place-name NAME [--place-folder DIR]\n"
@@ -103,11 +104,17 @@ std::string ExportUsage() {
            "                        details' \"%1\" does, when a program that\n"
            "                        ended abnormally left it in use or otherwise held; for an operator\n"
            "                        with full rights or the operator holding the state\n"
+           "  --rebuild             write no file: rebuild the chosen data set's company database, as\n"
+           "                        the details' \"%2\" does: a backup restored into a new file that\n"
+           "                        takes the database's place once validated, the old file kept\n"
+           "                        beside it (rwacc_before_rebuild_TIME.fdb); refused while anyone\n"
+           "                        has the data set open; asks on a terminal first\n"
+           "  --yes                 with --rebuild: do not ask (without a terminal it is required)\n"
            "  --verify FILE         read an intermediate file back (declaration, Shift_JIS, element\n"
            "                        layout, counters, codes, whole-yen balances) and print its figures;\n"
            "                        exit 2 with the place of the first fault; needs no logon\n"
            "  --help                this text\n"
-           "  --version             the program's version\n"), {"データの状態をクリアする"});
+           "  --version             the program's version\n"), {"データの状態をクリアする", "F7:再構築"});
     return synopsis + "\n" + options + "\n" + Tr("Exit status: 0 file written, 1 stopped with a notice, 2 failure (with --all the worst).\n");
 }
 
@@ -203,13 +210,16 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
             if (!PositiveNumber(text, jobs))
                 throw EUsageError(Fill(Tr("--jobs takes how many data sets to export at a time (1 or more), not \"%1\""), {text}));
             o.jobs = jobs;
-        } else if (arg == "--check" || arg == "--preview" || arg == "--clear-state") {
-            const auto mode = arg == "--check"     ? TExportOptions::Mode::Check
-                              : arg == "--preview" ? TExportOptions::Mode::Preview
-                                                   : TExportOptions::Mode::ClearState;
+        } else if (arg == "--check" || arg == "--preview" || arg == "--clear-state" || arg == "--rebuild") {
+            const auto mode = arg == "--check"         ? TExportOptions::Mode::Check
+                              : arg == "--preview"     ? TExportOptions::Mode::Preview
+                              : arg == "--clear-state" ? TExportOptions::Mode::ClearState
+                                                       : TExportOptions::Mode::Rebuild;
             if (o.mode != TExportOptions::Mode::Export && o.mode != mode)
                 throw EUsageError(Tr(kOneMode));
             o.mode = mode;
+        } else if (arg == "--yes") {
+            o.yes = true;
         } else if (arg == "--verify") {
             if (o.mode != TExportOptions::Mode::Export) throw EUsageError(Tr(kOneMode));
             o.mode = TExportOptions::Mode::Verify;
@@ -261,7 +271,10 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
         throw EUsageError(Fill(Tr("%1 writes no file: it takes one data set (--row or --data) and no --out"),
                                {o.mode == TExportOptions::Mode::Check     ? "--check"
                                 : o.mode == TExportOptions::Mode::Preview ? "--preview"
+                                : o.mode == TExportOptions::Mode::Rebuild ? "--rebuild"
                                                                           : "--clear-state"}));
+    if (o.yes && o.mode != TExportOptions::Mode::Rebuild)
+        throw EUsageError(Tr("--yes is for --rebuild: nothing else asks"));
     if (!o.list && o.target == TExportOptions::Target::None)
         throw EUsageError(Tr("choose the data set with --row N, --data PATH or --all (--list shows the data list)"));
     if (o.target == TExportOptions::Target::All && o.out.empty())

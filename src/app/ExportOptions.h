@@ -33,8 +33,10 @@ struct TExportOptions {
     std::string out;  // file, or folder with --all; empty: the file remembered in the target settings
     int jobs = 0;  // data sets exported at a time with --all; 0: one per processor
     //! What to do with the chosen data set: write its file, check its books, show its figures,
-    //! clear a state left by a program that ended abnormally; or read back a file (no logon).
-    enum class Mode { Export, Check, Preview, ClearState, Verify } mode = Mode::Export;
+    //! clear a state left by a program that ended abnormally, rebuild its company database; or read
+    //! back a file (no logon).
+    enum class Mode { Export, Check, Preview, ClearState, Rebuild, Verify } mode = Mode::Export;
+    bool yes = false;  // --rebuild without asking
     TFiguresFormat format = TFiguresFormat::Text;  // of --preview and --verify
     int changeFactor = kDefaultChangeFactor;       // of --check: growth or shrinkage against last year that it names
     std::string verifyFile;

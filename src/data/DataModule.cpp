@@ -13,6 +13,7 @@
 #include "Folders.h"
 #include "Gengo.h"
 #include "TextRoutines.h"
+#include "Wipe.h"
 
 namespace rendo {
 
@@ -417,11 +418,16 @@ void FillTarget(TValidationTarget& target, const TConnectionSettings& cs, int pr
 
 }  // namespace
 
-void TDM::RebuildDatabase(int protocol, const std::string& host, const std::string& databaseFile,
-                          const std::string& backupFile, const std::string& newFile) {
-    TValidationTarget target;
-    FillTarget(target, ctx_.Connection, protocol, host, databaseFile);
-    RebuildDatabaseApart(ValidationHelperPath(), target, backupFile, newFile);
+TRebuildOutcome TDM::RebuildDatabase(int protocol, const std::string& host, TRebuildJob job, const TRebuildControl& control) {
+    const TConnectionSettings& cs = ctx_.Connection;
+    job.protocol = protocol == 0 ? TFbService::Protocol::TCP : TFbService::Protocol::Local;
+    job.host = protocol == 0 ? host : std::string();
+    job.user = cs.DbUser;
+    job.password = cs.DbPassword;
+    if (protocol == 0) job.systemDatabase = MakeDatabaseName(host, cs.SysDir, SystemDatabaseFileName());
+    TRebuildOutcome outcome = RebuildDatabaseApart(ValidationHelperPath(), job, control);
+    WipeText(job.password);
+    return outcome;
 }
 
 bool TDM::ValidateDatabase(int protocol, const std::string& host, const std::string& databaseFile) {

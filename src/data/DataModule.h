@@ -12,6 +12,7 @@
 #include "FbQuery.h"
 #include "FbService.h"
 #include "FbTransaction.h"
+#include "FbValidationProcess.h"
 #include "RegValue.h"
 #include "SessionContext.h"
 #include "SiwakeCount.h"
@@ -153,10 +154,10 @@ public:
     //! The validation with what it saw: a file not looked at (no helper, no access, held by
     //! another engine) is `NotSeen`, which marks nothing damaged but proves nothing sound either.
     TValidation Validate(int protocol, const std::string& host, const std::string& databaseFile);
-    //! Backs `databaseFile` up into `backupFile` and restores it into `newFile` in the validation's
-    //! helper program (protocol 0: on the server `host`, with its paths). Throws on any failure.
-    void RebuildDatabase(int protocol, const std::string& host, const std::string& databaseFile,
-                         const std::string& backupFile, const std::string& newFile);
+    //! Rebuilds the company database of `job` (its files; the rest is filled here) in the
+    //! validation's helper program (protocol 0: on the server `host`, with its paths, its files
+    //! reached through the system database). The outcome says how it ended.
+    TRebuildOutcome RebuildDatabase(int protocol, const std::string& host, TRebuildJob job, const TRebuildControl& control);
     void FindDataListRec(const std::string& dataPath, int& listRec, int& childRec);
     //! The row numbers a stand-alone data path carries after its "DATA" (or "CB_DATA") element.
     static void SplitDataPath(const std::string& dataPath, std::string& recText, std::string& childRecText);

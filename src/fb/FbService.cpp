@@ -126,6 +126,7 @@ std::vector<std::string> TFbService::RunAction(const std::vector<unsigned char>&
             unsigned len = Read2(buffer + 1);
             if (len == 0) break;  // the service has finished
             lines.push_back(fb::DecodeServerText(std::string(reinterpret_cast<char*>(buffer + 3), len)));
+            if (OnLine) OnLine(lines.back());
         }
     } catch (const Firebird::FbException& e) {
         throw fb::MakeError(e);
@@ -156,6 +157,24 @@ void TFbService::RestoreDatabase(const std::string& backupFile, const std::strin
     AddString2(start, isc_spb_dbname, databaseFile);
     AddInt(start, isc_spb_options, isc_spb_res_create);
     start.push_back(isc_spb_verbose);
+    RunAction(start);
+}
+
+void TFbService::ShutdownSingle(const std::string& databaseFile) {
+    std::vector<unsigned char> start{isc_action_svc_properties};
+    AddString2(start, isc_spb_dbname, databaseFile);
+    start.push_back(isc_spb_prp_shutdown_mode);
+    start.push_back(isc_spb_prp_sm_single);
+    // No wait for anyone to leave: an attachment there now refuses the shutdown.
+    AddInt(start, isc_spb_prp_attachments_shutdown, 0);
+    RunAction(start);
+}
+
+void TFbService::BringOnline(const std::string& databaseFile) {
+    std::vector<unsigned char> start{isc_action_svc_properties};
+    AddString2(start, isc_spb_dbname, databaseFile);
+    start.push_back(isc_spb_prp_online_mode);
+    start.push_back(isc_spb_prp_sm_normal);
     RunAction(start);
 }
 

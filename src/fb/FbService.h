@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ public:
     void RestoreDatabase(const std::string& backupFile, const std::string& databaseFile);
     //! Names of the database files that have attachments on the server, as the server names them.
     std::vector<std::string> AttachedDatabases();
+    //! Closes the database to all but one attachment of its owner or an administrator (the
+    //! single-user shutdown); fails at once, shutting nothing, while anyone is attached. Throws EFbError.
+    void ShutdownSingle(const std::string& databaseFile);
+    //! Opens a shut down database to everyone again. Throws EFbError.
+    void BringOnline(const std::string& databaseFile);
+    //! Called with every line a running service prints (the backup's and restore's progress).
+    std::function<void(const std::string&)> OnLine;
 
 private:
     //! Starts a service action and returns the lines it printed once it has finished.

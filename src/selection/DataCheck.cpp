@@ -15,6 +15,30 @@ bool DataReachedThroughServer(const TSessionContext& ctx, const std::string& hos
     return ctx.Connection.DataPlaceMode != 0 && !host.empty() && host != "127.0.0.1";
 }
 
+void MarkDataListRow(TSessionContext& ctx, const std::string& dataPath, int dataStatus) {
+    TDM& dm = ctx.DM();
+    int rec = 0, child = 0;
+    dm.FindDataListRec(dataPath, rec, child);
+    if (rec <= 0 || !dm.IBDatabaseDEF.Connected()) return;
+    TTransactionScope scope(dm.IBTransactionDEF);
+    TFbQuery q(dm.IBTransactionDEF, "IBSQLDEF");
+    if (child == 0) {
+        const TDataListPlace place = SessionDataListPlace(ctx);
+        q.AddSQL("UPDATE " + place.Table() + " SET DATA_STATUS=:DATA_STATUS");
+        q.AddSQL("WHERE REC=:REC");
+        if (place.Extended()) q.AddSQL(place.Condition());
+        place.Bind(q);
+    } else {
+        q.AddSQL("UPDATE CHILD_DATALIST SET DATA_STATUS=:DATA_STATUS");
+        q.AddSQL("WHERE REC=:REC AND ROWNO=:ROWNO");
+        q.ParamByName("ROWNO").SetInteger(child);
+    }
+    q.ParamByName("REC").SetInteger(rec);
+    q.ParamByName("DATA_STATUS").SetInteger(dataStatus);
+    q.ExecSQL();
+    scope.Commit();
+}
+
 int CheckDataSet(TSessionContext& ctx, const std::string& host, const std::string& dataPath, int messageOff) {
     TDM& dm = ctx.DM();
     ctx.Selected.DataDamagedMark = 0;
@@ -28,26 +52,7 @@ int CheckDataSet(TSessionContext& ctx, const std::string& host, const std::strin
                  "データ検証の結果、このデータは破損している恐れがあります。\rデータのバックアップを行っている場合は、"
                  "適正な方法で破損前の状態へ戻して下さい。\rご不明な点がございましたら、お問い合わせ先をご確認の上ご連絡下さい。");
     try {
-        int rec = 0, child = 0;
-        dm.FindDataListRec(dataPath, rec, child);
-        if (rec > 0 && dm.IBDatabaseDEF.Connected()) {
-            TTransactionScope scope(dm.IBTransactionDEF);
-            TFbQuery q(dm.IBTransactionDEF, "IBSQLDEF");
-            if (child == 0) {
-                const TDataListPlace place = SessionDataListPlace(ctx);
-                q.AddSQL("UPDATE " + place.Table() + " SET DATA_STATUS=1");
-                q.AddSQL("WHERE REC=:REC");
-                if (place.Extended()) q.AddSQL(place.Condition());
-                place.Bind(q);
-            } else {
-                q.AddSQL("UPDATE CHILD_DATALIST SET DATA_STATUS=1");
-                q.AddSQL("WHERE REC=:REC AND ROWNO=:ROWNO");
-                q.ParamByName("ROWNO").SetInteger(child);
-            }
-            q.ParamByName("REC").SetInteger(rec);
-            q.ExecSQL();
-            scope.Commit();
-        }
+        MarkDataListRow(ctx, dataPath, 1);
         TDataInfomation(ctx).SetStatus(dataPath, dsDamaged);
     } catch (const std::exception&) {
         // The damage has been found and shown; failing to mark it must not stop the caller.

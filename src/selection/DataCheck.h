@@ -15,6 +15,10 @@ bool DataReachedThroughServer(const TSessionContext& ctx, const std::string& hos
 //! information to 10. Returns 1 when sound, 0 when damaged. Failures while marking are swallowed.
 int CheckDataSet(TSessionContext& ctx, const std::string& host, const std::string& dataPath, int messageOff);
 
+//! Writes the damage mark of the data list row of `dataPath` (DATA_STATUS: 1 damaged, 0 not).
+//! Throws on a database failure.
+void MarkDataListRow(TSessionContext& ctx, const std::string& dataPath, int dataStatus);
+
 //! The data check where the operator's settings ask for it ("データ破損チェック区", or `force` 1);
 //! 1 (sound) without checking otherwise.
 int RunDataCheck(TSessionContext& ctx, const std::string& host, const std::string& dataPath, int force, int messageOff);

@@ -2,9 +2,12 @@
 
 #include <chrono>
 #include <ctime>
+#include <algorithm>
 #include <filesystem>
+#include <random>
 
 #include "AppInfo.h"
+#include "ConfinedFiles.h"
 #include "DataCheck.h"
 #include "DataModule.h"
 #include "Folders.h"
@@ -15,75 +18,52 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const char* const kUnchanged = "\r元のデータは変更されていません。";
 const char* const kInUse = "このデータは他で使用されているため、再構築できません。\rデータを使用している処理を終了してから、もう一度実行して下さい。";
-const char* const kFailed = "データの再構築に失敗しました。\r元のデータは変更されていません。";
-const char* const kCopyFailed = "データの退避コピーを作成できませんでした。\r元のデータは変更されていません。";
+const char* const kFailed = "データの再構築に失敗しました。";
+const char* const kMissing = "データベースファイルが見つからないため、再構築できません。";
+const char* const kUnreadable = "データベースファイルを読み込めないため、再構築できません。";
+const char* const kBadHeader = "データベースファイルの先頭（ヘッダー）が壊れているため、再構築できません。\rバックアップから復元して下さい。";
+const char* const kOwner = "データベースファイルの所有者とグループを新しいファイルに引き継げないため、再構築できません。\rファイルの所有者、または管理者が実行して下さい。";
+const char* const kNoRoom = "ディスクの空き容量が足りないため、再構築できません。\r再構築には、データベースファイルの約2倍の空き容量が必要です。";
+const char* const kStopped = "データの再構築を中止しました。";
+const char* const kTimeLimit = "データベースサーバーが制限時間内に応答しなかったため、データの再構築を中止しました。";
+const char* const kNotSound = "再構築したデータの検証で問題が見つかったため、再構築したデータは使用しませんでした。";
+const char* const kLeftShut = "\rただし、データベースは他の接続を受け付けない状態のままです。サーバーが応答するようになってから、もう一度再構築を実行して下さい。";
 
-//! The files of the rebuild, in the data set's folder: what the operator may look for later carries
-//! the time, so that one rebuild never overwrites the copy of an earlier one.
-struct TRebuildFiles {
-    std::string database, aside, backup, fresh;
-};
-
-TRebuildFiles FilesOf(const std::string& dataPath) {
-    const std::string folder = IncludeTrailingBackslash(NormalisePath(dataPath));
-    const std::string name = CompanyDatabaseFileName();
-    const std::string stem = fs::path(name).stem().string();
+std::string TimeStamp() {
     const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     std::tm local{};
     localtime_r(&now, &local);
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    return {folder + name, folder + stem + "_before_rebuild_" + stamp + fs::path(name).extension().string(),
-            folder + stem + ".rebuild.fbk", folder + stem + ".rebuild" + fs::path(name).extension().string()};
+    return stamp;
 }
 
-//! The file operations of the rebuild, on this computer or, for data reached through a server, by
-//! the server on its own folders.
-class TRebuildFileOps {
+std::string RandomText() {
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::random_device random;
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += kDigits[random() % 36];
+    return text;
+}
+
+//! The rebuild's look at the data set's files before anything is done: on this computer directly,
+//! through a server by the server, with the same operations.
+class TFileLook {
 public:
-    TRebuildFileOps(TDM& dm, bool viaServer) : dm_(dm), viaServer_(viaServer) {}
-    bool Exists(const std::string& file) {
-        std::error_code ec;
-        return viaServer_ ? dm_.ServerFileOperation("FEXIST", file) == 1 : fs::is_regular_file(file, ec);
+    TFileLook(TDM& dm, bool viaServer, const std::string& folder) : dm_(dm), viaServer_(viaServer) {
+        local_.roots = {folder};
+        local_.dataSets = {folder};
     }
-    void Remove(const std::string& file) {
-        std::error_code ec;
-        if (viaServer_) {
-            if (Exists(file)) dm_.ServerFileOperation("FDEL", file);
-        } else {
-            fs::remove(file, ec);
-        }
-    }
-    //! A copy that is complete or absent: it is written beside `to` and renamed.
-    bool Copy(const std::string& from, const std::string& to) {
-        if (viaServer_) return dm_.ServerFileOperation("FCOPY", from, to) == 1;
-        std::error_code ec;
-        const std::string part = to + ".part";
-        if (!fs::copy_file(from, part, fs::copy_options::overwrite_existing, ec)) {
-            fs::remove(part, ec);
-            return false;
-        }
-        fs::rename(part, to, ec);
-        if (ec) fs::remove(part, ec);
-        return !ec;
-    }
-    //! Puts `from` in the place of `to` in one step, so that `to` is always one whole database.
-    bool Replace(const std::string& from, const std::string& to) {
-        if (viaServer_) {
-            // The server's copy is written beside its target and renamed over it.
-            if (dm_.ServerFileOperation("FCOPY", from, to) != 1) return false;
-            Remove(from);
-            return true;
-        }
-        std::error_code ec;
-        fs::rename(from, to, ec);
-        return !ec;
+    int Run(const std::string& operation, const std::string& path) {
+        return viaServer_ ? dm_.ServerFileOperation(operation, path) : ConfinedFileOperation(operation, path, {}, local_);
     }
 
 private:
     TDM& dm_;
     bool viaServer_;
+    TFileConfinement local_;
 };
 
 //! The program's own attachment to the company database lets go of it for the rebuild and takes it
@@ -116,56 +96,100 @@ private:
     bool reconnect_ = false;
 };
 
+std::string StepText(const std::string& step) {
+    if (step == "shutdown") return "データの再構築中…（使用状況の確認）";
+    if (step == "backup") return "データの再構築中…（バックアップ）";
+    if (step == "restore") return "データの再構築中…（復元）";
+    if (step == "validate") return "データの再構築中…（検証）";
+    if (step == "replace") return "データの再構築中…（置き換え）";
+    return "データの再構築中…";
+}
+
+std::string InUseMessage(TSessionContext& ctx, const std::string& host, const std::string& dataPath) {
+    std::string message = kInUse;
+    TDataInfomationRec rec;
+    TDataInfomation(ctx).ReadIniFile(host, dataPath, rec);
+    if (rec.Status == dsInUse && !rec.OpName.empty()) message += "\r【オペレータ名】" + rec.OpName;
+    return message;
+}
+
 }  // namespace
 
-TRebuildResult RebuildDataSet(TSessionContext& ctx, const std::string& dataPath) {
+TRebuildResult RebuildDataSet(TSessionContext& ctx, const std::string& dataPath, const TRebuildFollow& follow) {
     TDM& dm = ctx.DM();
     const std::string host = ctx.Connection.ServerName;
     const bool viaServer = DataReachedThroughServer(ctx, host);
-    const TRebuildFiles files = FilesOf(dataPath);
-    TRebuildFileOps ops(dm, viaServer);
+    const std::string folder = ExcludeTrailingBackslash(NormalisePath(dataPath));
+    const std::string name = CompanyDatabaseFileName();
+    const std::string stem = fs::path(name).stem().string();
+    const std::string extension = fs::path(name).extension().string();
+    const std::string database = folder + "/" + name;
     TRebuildResult result;
-    TReleasedCompany released(dm.IBDatabaseDAT, files.database);
+    TFileLook look(dm, viaServer, folder);
+    auto refuse = [&](const std::string& message) {
+        result.Message = message + "\r" + database;
+        return result;
+    };
 
-    auto inUse = [&] { return viaServer ? dm.AccDatInConnection(1, host, true, dataPath) : dm.AccDatHeldLocally(dataPath); };
-    if (!ops.Exists(files.database) || inUse()) {
-        result.Message = kInUse;
+    const int exists = look.Run("FEXIST", database);
+    if (exists < 0) return refuse(std::string(kFailed) + kUnchanged);
+    if (exists != 1) return refuse(kMissing);
+    if (look.Run("FREAD", database) != 1) return refuse(kUnreadable);
+    if (look.Run("FKEEP", database) != 1) return refuse(kOwner);
+    if (look.Run("FROOM", database) != 1) return refuse(kNoRoom);
+
+    // What the operator may look for later carries the time; a name that is taken is never
+    // replaced, the helper takes the next one.
+    const std::string stamp = TimeStamp();
+    TRebuildJob job;
+    job.databaseFile = database;
+    job.asideFile = folder + "/" + stem + "_before_rebuild_" + stamp + extension;
+    job.workFolder = folder + "/" + stem + ".rebuild-" + stamp + "-" + RandomText();
+
+    TRebuildControl control;
+    control.stopRequested = follow.stopRequested;
+    control.onStep = [&](const std::string& step) {
+        if (follow.onStep) follow.onStep(StepText(step));
+    };
+    // A server that says nothing for as long as a connection and a reply may take has stopped answering.
+    control.silenceSeconds = viaServer ? std::max(0, ctx.Connection.ConnectTimeout) + std::max(0, ctx.Connection.ReplyTimeout) : 0;
+
+    TRebuildOutcome outcome;
+    {
+        TReleasedCompany released(dm.IBDatabaseDAT, dm.MakeDatabaseName(host, folder, name));
+        outcome = dm.RebuildDatabase(viaServer ? 0 : 3, host, job, control);
+    }
+    if (!outcome.replaced) {
+        const std::string tail = std::string(kUnchanged) + (outcome.leftShut ? kLeftShut : "");
+        switch (outcome.refusal) {
+        case TRebuildRefusal::InUse: result.Message = InUseMessage(ctx, host, dataPath); break;
+        case TRebuildRefusal::Unreadable: result.Message = std::string(kUnreadable) + "\r" + database; break;
+        case TRebuildRefusal::DamagedHeader: result.Message = std::string(kBadHeader) + "\r" + database; break;
+        case TRebuildRefusal::Cancelled: result.Message = kStopped + tail; break;
+        case TRebuildRefusal::NotSound: result.Message = kNotSound + tail; break;
+        default:
+            result.Message = (outcome.timedOut ? kTimeLimit : kFailed) + tail;
+            if (!outcome.detail.empty()) result.Message += "\r" + outcome.detail;
+            break;
+        }
         return result;
     }
-    // Leftovers of an interrupted rebuild are ours by their names, and a restore never overwrites.
-    ops.Remove(files.backup);
-    ops.Remove(files.fresh);
-    if (!ops.Copy(files.database, files.aside)) {
-        result.Message = kCopyFailed;
-        return result;
-    }
-    result.CopyAside = files.aside;
 
-    std::string detail;
-    bool rebuilt = false;
-    try {
-        dm.RebuildDatabase(viaServer ? 0 : 3, host, files.database, files.backup, files.fresh);
-        // The new file takes the books' place only when the validation looked at it and found it
-        // sound: a restore that went wrong may have left no file, a validation that could not run
-        // proves nothing, and someone who attached meanwhile would keep writing into the replaced file.
-        rebuilt = ops.Exists(files.fresh) && dm.Validate(viaServer ? 0 : 3, host, files.fresh) == TDM::TValidation::Sound &&
-                  !inUse() && ops.Replace(files.fresh, files.database);
-    } catch (const std::exception& e) {
-        detail = e.what();
-    }
-    ops.Remove(files.backup);
-    if (!rebuilt) {
-        ops.Remove(files.fresh);
-        result.Message = std::string(kFailed) + (detail.empty() ? "" : "\r" + detail);
-        return result;
-    }
-
+    result.Done = true;
+    result.CopyAside = outcome.asideFile;
     TDataInfomation info(ctx);
     TDataInfomationRec rec;
     info.ReadIniFile(host, dataPath, rec);
-    if (rec.Status == dsNoInfo || rec.Status == dsFree || rec.Status == dsDamaged) info.SetStatus(dataPath, dsFree);
-    result.Done = true;
-    result.Message = "データの再構築が完了しました。\r再構築前のデータは次のファイルに保存されています。\r" + files.aside;
+    if (rec.Status == dsNoInfo || rec.Status == dsFree || rec.Status == dsDamaged) {
+        info.SetStatus(dataPath, dsFree);
+        try {
+            MarkDataListRow(ctx, dataPath, 0);
+        } catch (const std::exception&) {
+            // The books are rebuilt; a data list that cannot be written now shows the old mark
+            // until the next refresh.
+        }
+    }
+    result.Message = "データの再構築が完了しました。\r再構築前のデータは次のファイルに保存されています。\r" + outcome.asideFile;
     return result;
 }
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "DbTestSupport.h"
 #include "TempDatabase.h"
@@ -126,31 +128,84 @@ TEST_F(SystemDatabaseTest, DataListRowsAreNumberedOnFromTheHighestWithFourDigitF
     EXPECT_EQ(q.FieldByName("N").AsInteger(), 1);
 }
 
-TEST_F(SystemDatabaseTest, FileOperationsWorkOnTheEnginesMachine)
+int FileOperation(TFbTransaction& tr, const std::string& operation, const std::string& p1, const std::string& p2 = "")
 {
+    TFbQuery q(tr);
+    q.SetSQL("SELECT RESULT FROM FILEOPERATION(:OP, :P1, :P2)");
+    q.ParamByName("OP").SetString(operation);
+    q.ParamByName("P1").SetString(p1);
+    q.ParamByName("P2").SetString(p2);
+    q.Open();
+    return q.FieldByName("RESULT").AsInteger();
+}
+
+std::string ReadText(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(SystemDatabaseTest, FileOperationsWorkInsideTheInstallationsFolders)
+{
+    namespace fs = std::filesystem;
     auto op = [&](const std::string& operation, const std::string& p1, const std::string& p2 = "") {
-        TFbQuery q(tr_);
-        q.SetSQL("SELECT RESULT FROM FILEOPERATION(:OP, :P1, :P2)");
-        q.ParamByName("OP").SetString(operation);
-        q.ParamByName("P1").SetString(p1);
-        q.ParamByName("P2").SetString(p2);
-        q.Open();
-        return q.FieldByName("RESULT").AsInteger();
+        return FileOperation(tr_, operation, p1, p2);
     };
-    const std::string folder = dir_.File("共有/sv0001");
+    const std::string set = dir_.File("共有 データ/0001");
+    const std::string place = dir_.File("場所");
     const std::string file = dir_.File("rwaccdef.fdb");
-    EXPECT_EQ(op("DEXIST", folder), 0);
-    EXPECT_EQ(op("MKDIR", folder), 1);
-    EXPECT_EQ(op("DEXIST", folder), 1);
-    EXPECT_EQ(op("FCOPY", file, folder + "/copy.fdb"), 1);
-    EXPECT_EQ(std::filesystem::file_size(folder + "/copy.fdb"), std::filesystem::file_size(file));
-    EXPECT_EQ(op("RMDIR", folder), 0);  // not empty
-    EXPECT_EQ(op("FDEL", folder + "/copy.fdb"), 1);
-    EXPECT_EQ(op("FEXIST", folder + "/copy.fdb"), 0);
-    EXPECT_EQ(op("RMDIR", folder), 1);
-    EXPECT_EQ(op("MKDIR", "relative/folder"), 0);
-    EXPECT_EQ(op("FDEL", "/"), 0);
-    EXPECT_THROW(op("FORMAT", folder), EFbError);
+    Exec("INSERT INTO DATALIST (REC, PASNAME) VALUES (1, '" + set + "')");
+    Exec("INSERT INTO DATAPLACEMAN (REC, NAME, PATH) VALUES (3, 'place', '" + place + "')");
+
+    EXPECT_EQ(op("DEXIST", set), 0);
+    EXPECT_EQ(op("MKDIR", set + "/sub"), 1);
+    EXPECT_EQ(op("DEXIST", set), 1);
+    EXPECT_EQ(op("FCOPY", file, set + "/copy.fdb"), 1);
+    EXPECT_EQ(fs::file_size(set + "/copy.fdb"), fs::file_size(file));
+    EXPECT_EQ(op("FCOPY", file, set + "/copy.fdb"), 0) << "a copy never replaces what is there";
+    EXPECT_EQ(op("FLINK", set + "/copy.fdb", set + "/aside.fdb"), 1);
+    EXPECT_EQ(op("FLINK", set + "/copy.fdb", set + "/aside.fdb"), 0);
+    EXPECT_EQ(op("RMDIR", set + "/sub"), 1);
+    EXPECT_EQ(op("FDEL", set + "/copy.fdb"), 1);
+    EXPECT_EQ(op("FEXIST", set + "/copy.fdb"), 0);
+    EXPECT_EQ(op("MKPRIVATE", set + "/work"), 1);
+    EXPECT_EQ(fs::status(set + "/work").permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_EQ(op("MKPRIVATE", set + "/work"), 0);
+    EXPECT_EQ(op("MKDIR", place + "/0001"), 1);
+    EXPECT_EQ(op("DEXIST", place), 1);
+    EXPECT_THROW(op("FORMAT", set), EFbError);
+
+    // Outside the folders, by "..", through links and at the files that are not a data set's: refused.
+    const std::string outside = dir_.File("outside.txt");
+    { std::ofstream(outside) << "private"; }
+    fs::permissions(outside, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    fs::create_symlink(dir_.Path(), set + "/up");
+    fs::create_symlink(outside, set + "/planted.fdb");
+    const std::pair<std::string, std::vector<std::string>> refused[] = {
+        {"FEXIST", {"/etc/passwd"}},
+        {"FEXIST", {set + "/../../rwaccdef.fdb"}},
+        {"FEXIST", {set + "/up/rwaccdef.fdb"}},
+        {"FCOPY", {"/etc/passwd", set + "/passwd"}},
+        {"FCOPY", {file, "/tmp/rwaccdef-copied.fdb"}},
+        {"FCOPY", {set + "/up/outside.txt", set + "/leak.txt"}},
+        {"FCOPY", {file, set + "/planted.fdb"}},
+        {"FDEL", {file}},
+        {"FDEL", {set + "/planted.fdb"}},
+        {"FDEL", {set + "/up/outside.txt"}},
+        {"RMDIR", {set}},
+        {"MKDIR", {"relative/folder"}},
+        {"MKDIR", {"/rendo-outside"}},
+        {"FDEL", {"/"}},
+        {"FREPLACE", {file, set + "/aside.fdb"}},
+    };
+    for (const auto& [operation, paths] : refused)
+        EXPECT_EQ(op(operation, paths[0], paths.size() > 1 ? paths[1] : ""), 0) << operation << " " << paths[0];
+    EXPECT_EQ(ReadText(outside), "private") << "a planted link is never written through";
+    EXPECT_TRUE(fs::exists(file));
+    EXPECT_TRUE(fs::is_symlink(set + "/planted.fdb"));
+    EXPECT_FALSE(fs::exists(set + "/leak.txt"));
+    EXPECT_FALSE(fs::exists("/tmp/rwaccdef-copied.fdb"));
+    EXPECT_FALSE(fs::exists("/rendo-outside"));
 
     TFbQuery q(tr_);
     q.SetSQL("SELECT RESULT FROM DIRECTORYTEST(:P)");
@@ -214,6 +269,16 @@ TEST(SystemDatabaseServerTest, AServerLoadsTheSameModuleForLogonAndFiles)
     q.Open();
     EXPECT_EQ(q.FieldByName("RESULT").AsInteger(), 1);
     q.Close();
+    // The server's rights reach no further than the installation's folders.
+    const std::string secret = dir.File("secret");
+    { std::ofstream(secret) << "root only"; }
+    std::filesystem::permissions(secret, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+    EXPECT_EQ(FileOperation(tr, "FCOPY", "/etc/shadow", dir.File("shadow")), 0);
+    EXPECT_EQ(FileOperation(tr, "FCOPY", secret, "/tmp/rendo-secret-copied"), 0);
+    EXPECT_EQ(FileOperation(tr, "FDEL", secret), 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("shadow")));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/rendo-secret-copied"));
+    EXPECT_TRUE(std::filesystem::exists(secret));
     tr.Commit();
 }
 

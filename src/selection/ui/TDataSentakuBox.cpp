@@ -417,6 +417,8 @@ void TDataSentakuBox::ShowInformation() {
     if (details.Rebuilt()) {
         row.DataStatus = 0;
         PaintLine(i);
+        // The line can be chosen at once, without the focus moving first.
+        UpdateButtons();
     }
     if (answer != QDialog::Accepted) return;
 

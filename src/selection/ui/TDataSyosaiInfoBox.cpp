@@ -152,8 +152,12 @@ void TDataSyosaiInfoBox::Rebuild() {
         MsgButton::Yes)
         return;
     TRebuildResult result;
-    TxAnimeProgressDialog progress("再構築中", "データの再構築中…", false);
-    RunBusy(this, [&] { result = RebuildDataSet(ctx_, line_.WorkingPath); }, &progress);
+    // 中止 is heard between the steps; whatever the step, the books stay as they were.
+    TxAnimeProgressDialog progress("再構築中", "データの再構築中…", true);
+    TRebuildFollow follow;
+    follow.stopRequested = [&progress] { return progress.CancelRequested(); };
+    follow.onStep = [&progress](const std::string& text) { progress.SetInfoLabel(QString::fromStdString(text)); };
+    RunBusy(this, [&] { result = RebuildDataSet(ctx_, line_.WorkingPath, follow); }, &progress);
     rebuilt_ = rebuilt_ || result.Done;
     ctx_.Show(result.Done ? MsgKind::Information : MsgKind::Error, result.Message);
     // The state shown and the clear box follow the data set as it is now; what the operator typed stays.

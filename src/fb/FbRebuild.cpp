@@ -1,0 +1,197 @@
+#include "FbRebuild.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "ConfinedFiles.h"
+#include "FbDatabase.h"
+#include "FbError.h"
+#include "FbQuery.h"
+#include "FbTransaction.h"
+
+namespace rendo {
+namespace {
+
+constexpr int64_t kFbErrShutdownFailed = 335544507;  // database shutdown unsuccessful: someone is attached
+constexpr int64_t kFbErrLockTimeout = 335544510;
+constexpr int64_t kFbErrInUse = 335544453;           // object in use
+constexpr int64_t kFbErrNotADatabase = 335544323;    // not a valid database: the header is not one
+
+std::string FolderOf(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    return slash == std::string::npos ? std::string() : file.substr(0, slash);
+}
+
+//! The rebuild's files: on this computer directly, through a server by the system database's
+//! procedure, which runs the same operations there.
+class TJobFiles {
+public:
+    explicit TJobFiles(const TRebuildJob& job) : job_(job) {
+        if (job.systemDatabase.empty()) {
+            const std::string folder = FolderOf(job.databaseFile);
+            local_.roots = {folder};
+            local_.dataSets = {folder};
+            return;
+        }
+        system_ = std::make_unique<TFbDatabase>("RebuildFiles");
+        system_->SetDatabaseName(job.systemDatabase);
+        system_->Params() = {"user_name=" + job.user, "password=" + job.password, "lc_ctype=SJIS_0208"};
+        system_->Connect();
+    }
+    int Run(const std::string& operation, const std::string& path1, const std::string& path2 = {}) {
+        if (!system_) return ConfinedFileOperation(operation, path1, path2, local_);
+        TFbTransaction tr(*system_, {"read_committed", "rec_version", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetSQL("SELECT RESULT FROM FILEOPERATION(:OPERATION,:PATHNAME1,:PATHNAME2)");
+        q.ParamByName("OPERATION").SetString(operation);
+        q.ParamByName("PATHNAME1").SetString(path1);
+        q.ParamByName("PATHNAME2").SetString(path2);
+        q.Open();
+        const int result = q.Eof() ? 0 : q.FieldByName("RESULT").AsInteger();
+        q.Close();
+        tr.Commit();
+        return result;
+    }
+    //! Removes what the work folder holds of ours, and the folder.
+    void RemoveWork() {
+        Run("FDEL", BackupFile(job_));
+        Run("FDEL", FreshFile(job_));
+        Run("RMDIR", job_.workFolder);
+    }
+    static std::string BackupFile(const TRebuildJob& job) { return job.workFolder + "/rwacc.fbk"; }
+    static std::string FreshFile(const TRebuildJob& job) { return job.workFolder + "/rwacc.fdb"; }
+
+private:
+    const TRebuildJob& job_;
+    TFileConfinement local_;
+    std::unique_ptr<TFbDatabase> system_;
+};
+
+void PrepareService(TFbService& service, const TRebuildJob& job) {
+    service.SetProtocol(job.protocol);
+    service.SetServerName(job.protocol == TFbService::Protocol::TCP ? job.host : std::string());
+    service.Params() = {"user_name=" + job.user, "password=" + job.password};
+}
+
+TRebuildRefusal RefusalOfShutdown(const EFbError& e) {
+    switch (e.ErrorCode()) {
+    case kFbErrShutdownFailed:
+    case kFbErrLockTimeout:
+    case kFbErrInUse: return TRebuildRefusal::InUse;
+    case kFbErrNotADatabase: return TRebuildRefusal::DamagedHeader;
+    case kFbErrIo:
+        // The engine on this computer opens a database for one process only: a file that another
+        // program holds is refused with an error on its lock.
+        return std::string(e.what()).find("lock") != std::string::npos ? TRebuildRefusal::InUse : TRebuildRefusal::Unreadable;
+    case kFbErrNoPermission: return TRebuildRefusal::Unreadable;
+    default: return TRebuildRefusal::Failed;
+    }
+}
+
+}  // namespace
+
+TRebuildRefusal RunRebuildJob(const TRebuildJob& job, const TRebuildNotice& notice, const volatile std::sig_atomic_t& stop,
+                              std::string& detail) {
+    TJobFiles files(job);
+    TFbService service("IBRebuildService");
+    PrepareService(service, job);
+    service.OnLine = [&](const std::string& line) { notice('H', line); };
+
+    notice('P', "shutdown");
+    try {
+        service.ShutdownSingle(job.databaseFile);
+    } catch (const EFbError& e) {
+        detail = e.what();
+        return RefusalOfShutdown(e);
+    }
+    notice('S', {});
+
+    bool shutDown = true;
+    bool workMade = false;
+    std::string asideName;
+    auto undo = [&](TRebuildRefusal why) {
+        if (workMade) files.RemoveWork();
+        if (shutDown) {
+            service.BringOnline(job.databaseFile);
+            shutDown = false;
+            notice('O', {});
+        }
+        return why;
+    };
+    try {
+        if (stop) return undo(TRebuildRefusal::Cancelled);
+        if (files.Run("MKPRIVATE", job.workFolder) != 1) {
+            detail = job.workFolder;
+            return undo(TRebuildRefusal::Failed);
+        }
+        workMade = true;
+        notice('P', "backup");
+        service.BackupDatabase(job.databaseFile, TJobFiles::BackupFile(job));
+        if (stop) return undo(TRebuildRefusal::Cancelled);
+        notice('P', "restore");
+        service.RestoreDatabase(TJobFiles::BackupFile(job), TJobFiles::FreshFile(job));
+        if (stop) return undo(TRebuildRefusal::Cancelled);
+        notice('P', "validate");
+        const std::vector<std::string> findings = service.ValidateDatabase(TJobFiles::FreshFile(job));
+        const bool sound = std::all_of(findings.begin(), findings.end(), [](const std::string& l) {
+            return l.find_first_not_of(" \t\r\n") == std::string::npos;
+        });
+        if (!sound) {
+            detail = findings.front();
+            return undo(TRebuildRefusal::NotSound);
+        }
+        if (stop) return undo(TRebuildRefusal::Cancelled);
+        notice('P', "replace");
+        // The old file keeps a name of its own before the new one takes the database's: at no
+        // moment is there no database, and the old one is never lost.
+        // A name already taken (an earlier rebuild in the same second, or anything planted there)
+        // is never replaced: the next free one is.
+        std::string aside = job.asideFile;
+        const size_t dot = aside.rfind('.');
+        for (int n = 2; files.Run("FLINK", job.databaseFile, aside) != 1; ++n) {
+            if (n > 20) {
+                detail = job.asideFile;
+                return undo(TRebuildRefusal::Failed);
+            }
+            aside = job.asideFile.substr(0, dot) + "-" + std::to_string(n) + job.asideFile.substr(dot);
+        }
+        notice('A', aside);
+        asideName = aside;
+        if (files.Run("FREPLACE", TJobFiles::FreshFile(job), job.databaseFile) != 1) {
+            files.Run("FDEL", aside);
+            detail = job.databaseFile;
+            return undo(TRebuildRefusal::Failed);
+        }
+        shutDown = false;
+        workMade = false;
+        notice('D', {});
+    } catch (const EFbError& e) {
+        detail = e.what();
+        try {
+            undo(TRebuildRefusal::Failed);
+        } catch (const EFbError&) {
+            // The caller sees that the database was shut and not opened again, and tries once more.
+        }
+        throw;
+    }
+    // The books are the new file now; what follows only tidies up.
+    try {
+        files.RemoveWork();
+        // The copy aside is the old file as it was shut: open it, so that it can be used as it is.
+        service.BringOnline(asideName);
+    } catch (const EFbError&) {
+    }
+    return TRebuildRefusal::None;
+}
+
+
+void UndoRebuildJob(const TRebuildJob& job) {
+    TJobFiles files(job);
+    files.RemoveWork();
+    TFbService service("IBRebuildService");
+    PrepareService(service, job);
+    service.BringOnline(job.databaseFile);
+}
+
+}  // namespace rendo
