@@ -514,8 +514,7 @@ void TDM::FindDataListRec(const std::string& dataPath, int& listRec, int& childR
     }
 }
 
-std::set<std::string> TDM::AttachedDatabaseFiles(const std::string& hostArg, bool* failed) {
-    if (failed) *failed = false;
+std::set<std::string> TDM::AttachedDatabaseFiles(const std::string& hostArg) {
     const TConnectionSettings& cs = ctx_.Connection;
     const std::string host = hostArg.empty() ? cs.ServerName : hostArg;
     const bool local = cs.DataPlaceMode == 0 || host == "127.0.0.1";
@@ -530,7 +529,6 @@ std::set<std::string> TDM::AttachedDatabaseFiles(const std::string& hostArg, boo
     } catch (const std::exception& e) {
         IBServerProperties1.Detach();
         files.clear();
-        if (failed) *failed = true;
         ReportDbError(ctx_, e, "TDM.AccDatInConnection", kMsgInConnection, true);
     }
     return files;

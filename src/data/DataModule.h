@@ -164,8 +164,8 @@ public:
     bool AccDatInConnection(int databaseKind, const std::string& host, bool keepOwnConnection, const std::string& folder);
     //! The database files the server of `host` has attached now, lower-cased, the data module's
     //! own attachments among them: one look for the state of many data sets. Empty after a
-    //! failure, which has been reported (and `failed` set, when given).
-    std::set<std::string> AttachedDatabaseFiles(const std::string& host, bool* failed = nullptr);
+    //! failure, which has been reported.
+    std::set<std::string> AttachedDatabaseFiles(const std::string& host);
     //! Whether anybody holds the company database of `folder` on this computer, this program's own
     //! connection included. The embedded engine opens a database file for one process only, so a
     //! file that a fresh attachment reaches is held by nobody else; a refused attachment counts as

@@ -198,11 +198,10 @@ TPlaceChange RemoveDataPlace(TSessionContext& ctx, int32_t rec) {
     for (const TRow& row : rows)
         if (row.lock != 0) return {TPlaceRefusal::InUse, row.path};
     if (!rows.empty()) {
-        // Whoever has a data set of the place open would lose its row under it. When the server
-        // cannot say who is attached, nobody can be shown not to be.
-        bool unknown = false;
-        const std::set<std::string> attached = dm.AttachedDatabaseFiles(ctx.Connection.ServerName, &unknown);
-        if (unknown) return {TPlaceRefusal::Failed, {}};
+        // Whoever has a data set of the place open would lose its row under it. A server that
+        // does not let the login see its attachments has said so, and then, as everywhere in the
+        // program, only the locks tell.
+        const std::set<std::string> attached = dm.AttachedDatabaseFiles(ctx.Connection.ServerName);
         for (const TRow& row : rows)
             if (attached.count(LowerAscii(IncludeTrailingBackslash(row.path) + CompanyDatabaseFileName())))
                 return {TPlaceRefusal::InUse, row.path};

@@ -344,6 +344,7 @@ TEST_F(TDataSentakuBoxTest, StartedByNameTheSelectionGivesItsResultToTheStarter)
     EXPECT_EQ(boxes.Boxes()[0].text, "処理タイプに範囲外の値が設定されました。");
     EXPECT_EQ(boxes.Boxes()[1].text, "データ選択画面の初期化に失敗しました。\r処理を終了します。");
     UnregisterProcessScreen(kDataSelectionScreen);
+    UnregisterProcessScreen(kDataPlaceManager);
 }
 
 // On a database server the drop-down offers the office's named data places: choosing one lists its
