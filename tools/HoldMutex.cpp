@@ -10,10 +10,32 @@
 
 #include "NamedMutex.h"
 
+namespace {
+
+const char* const kUsage =
+    "usage: rendo-hold-mutex NAME...\n"
+    "Holds the named mutexes (VELMOSA000 the accounting product, VELMOSA_TOOLS its tool program,\n"
+    "ROMEDA_RENDO the wizard) until standard input ends; prints \"held\", or \"busy NAME\" and\n"
+    "exits 1 when one is held already.\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: rendo-hold-mutex NAME...\n";
+        std::cerr << kUsage;
         return 2;
+    }
+    // No mutex name starts with a dash: an option here is asked for, or a mistake.
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kUsage;
+            return 0;
+        }
+        if (arg.starts_with("-")) {
+            std::cerr << "rendo-hold-mutex: unknown option \"" << arg << "\"\n" << kUsage;
+            return 2;
+        }
     }
     std::vector<rendo::NamedMutex> held;
     for (int i = 1; i < argc; ++i) {

@@ -20,8 +20,9 @@ constexpr THint kHints[] = {
      TrNoop("the details' button is --clear-state with the same --row or --data; it clears the state once no "
             "program has the data set open any more")},
     {"[サーバー設定]ボタン",
-     TrNoop("the server settings are --server HOST (as the host name or host/port) and SYSDIR, the folder of the "
-            "system database on the server, in the section SERVER of the client settings file rwzaimu.ini")},
+     TrNoop("the server settings are --server HOST (as the host name or host/port) and --server-folder DIR, the "
+            "folder of the system database on the server; a logon through them that succeeds stores both in the "
+            "section SERVER of the client settings file rwzaimu.ini, for the next runs")},
     {"ファイヤーウォール",
      TrNoop("on this computer, check that a firewall lets rendo-export reach the server's port (3050, or the one "
             "after the host name as HOST/PORT), for instance with: nc -z HOST PORT")},

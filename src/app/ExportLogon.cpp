@@ -6,8 +6,8 @@
 namespace rendo {
 
 bool LogOnAndForgetPassword(TExportSession& session, const std::string& operatorCode, std::string& password,
-                            const std::string& server) {
-    const bool loggedOn = session.LogOn(operatorCode, password, server);
+                            const std::string& server, const std::string& serverFolder) {
+    const bool loggedOn = session.LogOn(operatorCode, password, server, serverFolder);
     WipeText(password);
     return loggedOn;
 }

@@ -322,7 +322,7 @@ int Run(int argc, char** argv) {
     // A session that met a lost server or a damaged database ends, as an interrupted one does.
     const auto stopRequested = [&session] { return InterruptSignal() != 0 || session.Context().Terminating(); };
     if (!session.StartUp()) return 2;
-    if (!LogOnAndForgetPassword(session, o.operatorCode, password, o.server)) return 2;
+    if (!LogOnAndForgetPassword(session, o.operatorCode, password, o.server, o.serverFolder)) return 2;
 
     if (o.placeAction != TExportOptions::PlaceAction::None) return ManagePlaces(session, o);
     if (o.allPlaces) return ListAllPlaces(session);

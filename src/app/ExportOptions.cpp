@@ -36,7 +36,8 @@ std::string AbsolutePath(const std::string& path) {
 }
 
 std::string ExportUsage() {
-    const std::string synopsis = Tr("usage: rendo-export --operator CODE [--password-file FILE] [--server HOST]\n"
+    const std::string synopsis = Tr("usage: rendo-export --operator CODE [--password-file FILE]\n"
+           "                    [--server HOST [--server-folder DIR]]\n"
            "                    (--list | --row N | --data PATH | --all)\n"
            "                    [--from PERIOD] [--to PERIOD] [--tax incl|excl] [--out FILE|FOLDER]\n"
            "                    [--jobs N] [--place N|all]\n"
@@ -55,8 +56,12 @@ std::string ExportUsage() {
            "                        comes from RENDO_PASSWORD or is asked for on the terminal\n"
            "  --server HOST         data on the database server HOST (client/server); by default the\n"
            "                        data on this computer\n"
+           "  --server-folder DIR   with --server: the folder of the system database on the server;\n"
+           "                        by default the one stored by the last logon through a server.\n"
+           "                        Both are stored once the logon through them succeeded\n"
            "  --list                print the data list (No, code, name, fiscal year, period, folder,\n"
-           "                        status) and stop\n"
+           "                        status); alone it stops there, with --row, --data or --all it\n"
+           "                        exports afterwards\n"
            "  --row N               the data set of row N of the data list (the No of --list)\n"
            "  --data PATH           the data set in folder PATH\n"
            "  --all                 every data set of the data list that the wizard would open\n"
@@ -83,9 +88,9 @@ std::string ExportUsage() {
            "  --to PERIOD           last period, as --from; default the closing period of the year\n"
            "  --tax incl|excl       amounts including or excluding consumption tax; default the data\n"
            "                        set's own setting\n"
-           "  --out FILE            the intermediate file; default the file last used (Romeda.ini);\n"
-           "                        with --all a folder, one file per data set named after its row\n"
-           "                        number and name\n"
+           "  --out FILE            the intermediate file; default the file last used (Romeda.ini),\n"
+           "                        which is replaced without a question; with --all a folder, one\n"
+           "                        file per data set named after its row number and name\n"
            "  --jobs N              with --all: N data sets at a time; by default one per processor,\n"
            "                        --jobs 1 one after the other\n"
            "  --check               write no file: check the books of the chosen data set and range\n"
@@ -147,6 +152,9 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
             throw EUsageError(Tr("the password is never an argument: use --password-file FILE, RENDO_PASSWORD or the prompt"));
         } else if (arg == "--server") {
             o.server = value();
+        } else if (arg == "--server-folder") {
+            o.serverFolder = value();
+            if (o.serverFolder.empty()) throw EUsageError(Tr("--server-folder takes a folder on the server, not an empty text"));
         } else if (arg == "--row") {
             const std::string text = value();
             int row = 0;
@@ -279,6 +287,8 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
         throw EUsageError(Tr("choose the data set with --row N, --data PATH or --all (--list shows the data list)"));
     if (o.target == TExportOptions::Target::All && o.out.empty())
         throw EUsageError(Tr("--all needs --out FOLDER for its files"));
+    if (!o.serverFolder.empty() && o.server.empty())
+        throw EUsageError(Tr("--server-folder is the folder on the database server of --server HOST: give both"));
     if ((o.allPlaces || o.place != 0) && o.server.empty())
         throw EUsageError(
             Tr("--place is for data on a database server (--server): on this computer there is only the standard data place"));

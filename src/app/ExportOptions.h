@@ -25,6 +25,7 @@ struct TExportOptions {
     std::string operatorCode;  // digits as typed
     std::string passwordFile;
     std::string server;  // empty: data on this computer
+    std::string serverFolder;  // with server: the system database's folder on it; empty: the one stored
     enum class Target { None, Row, Data, All } target = Target::None;
     int row = 0;
     std::string dataPath;

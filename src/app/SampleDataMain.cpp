@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "DbErrorReport.h"
 #include "FbError.h"
 #include "RendoVersion.h"
 #include "SampleInstallation.h"
@@ -132,6 +134,12 @@ int main(int argc, char** argv)
                   << '\n';
         std::cout << result.envFile << '\n';
     } catch (const rendo::EFbError& e) {
+        // The engine's own words for a lock folder of another group say nothing of what to do.
+        if (std::string notice = rendo::LockFolderNotice(e); !notice.empty()) {
+            std::replace(notice.begin(), notice.end(), '\r', '\n');
+            std::cerr << "rendo-sampledata: " << notice << '\n';
+            return 1;
+        }
         std::cerr << "rendo-sampledata: "
                   << Fill(Tr("database error %1 (SQLCODE %2): %3"),
                           {std::to_string(e.ErrorCode()), std::to_string(e.SQLCode()), e.what()})

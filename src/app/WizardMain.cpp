@@ -10,6 +10,7 @@
 #include <QApplication>
 
 #include "DataSelectionScreen.h"
+#include "EndSignals.h"
 #include "FbDatabase.h"
 #include "MessageBox.h"
 #include "ProcessStarter.h"
@@ -46,6 +47,7 @@ int Run(int argc, char** argv) {
         std::cout << "romeda-rendo " << kRendoVersion << "\n";
         return 0;
     }
+    BlockEndSignals();
     QApplication app(argc, argv);
     QtMessageBoxes windows;
     ScopedMessageBoxes boxes(windows);
@@ -62,15 +64,16 @@ int Run(int argc, char** argv) {
     int status = 0;
     {
         TForm1 form(programFile, arguments, WizardScreens());
-        if (!form.Created()) return OutcomeNumber(form.Outcome());
+        if (!form.Created()) return ExitStatusAfterEndSignal(OutcomeNumber(form.Outcome()));
         RegisterDataSelectionScreen(form.Context());
-        if (!form.Initialise()) return OutcomeNumber(form.Outcome());
+        if (!form.Initialise()) return ExitStatusAfterEndSignal(OutcomeNumber(form.Outcome()));
         QApplication::processEvents();
         form.show();
+        const TEndSignals endSignals([&form](int) { form.EndBySignal(); });
         app.exec();
         status = OutcomeNumber(form.Outcome());
     }
-    return status;
+    return ExitStatusAfterEndSignal(status);
 }
 
 }  // namespace

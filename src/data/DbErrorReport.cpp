@@ -113,6 +113,8 @@ std::vector<std::string> SplitAtBreaks(const std::string& text) {
     return lines;
 }
 
+}  // namespace
+
 // The engine in this process keeps its lock files in one folder for every program on the computer
 // (/tmp/firebird, or $FIREBIRD_LOCK), open to the group of the database server's account only. A
 // user outside that group gets "operating system directive access failed", "Permission denied"
@@ -138,6 +140,8 @@ std::string LockFolderNotice(const EFbError& error) {
            "このフォルダを使えるのはグループ「" + group + "」のユーザーです。このユーザー（" + user + "）をグループ「" +
            group + "」に加え（例: sudo adduser " + user + " " + group + "）、ログインし直して下さい。";
 }
+
+namespace {
 
 void Reconnect(TSessionContext& ctx) {
     TDM& dm = ctx.DM();

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "FbError.h"
 #include "FbQuery.h"
 #include "MessageBox.h"
 #include "SessionContext.h"
@@ -41,8 +42,12 @@ void ShowErrorDetail(const TSessionContext& ctx, const std::string& message, con
 //! that may).
 void TellConnectionCause(const TSessionContext& ctx, const std::exception& error);
 
+//! When `error` is the engine's refusal of its lock folder to this user, what to do about it (the
+//! folder, the group that may open it, the command that adds the user); empty otherwise.
+std::string LockFolderNotice(const EFbError& error);
+
 //! The error box of the balance engine, and the engine error files FB_ERROR.TXT (replaced) and
-//! FB_ERROR.LOG (appended) in `folder` (the product folder).
+//! FB_ERROR.LOG (appended) in `folder` (the log folder, beside the database error log).
 void ReportEngineError(const TSessionContext& ctx, const std::exception& error, const std::string& title,
                        const std::string& folder);
 

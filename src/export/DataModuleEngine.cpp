@@ -5,7 +5,6 @@
 #include "DataModule.h"
 #include "DbErrorReport.h"
 #include "SettingsRegistry.h"
-#include "WorkFolders.h"
 
 namespace rendo {
 
@@ -18,7 +17,9 @@ TEngineDatabase TDataModuleEngine::DatabaseOf(TDM& dm) {
     db.reportEngineError = [this, &ctx](const EFbError& error, const std::string& title) {
         ++errorsReported_;
         if (beforeReport_) beforeReport_();
-        ReportEngineError(ctx, error, title, WorkFolders().ProductDir);
+        // Beside the database error log: the folder above the programs is a system folder once
+        // installed, which a user cannot write and root should not.
+        ReportEngineError(ctx, error, title, ctx.Connection.LogDir);
     };
     db.showError = [&ctx](const std::string& text) { ctx.Show(MsgKind::Error, text); };
     db.showCommaMessage = [&ctx](const std::string& text) { ShowCommaMessage(ctx, text); };

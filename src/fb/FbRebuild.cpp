@@ -12,10 +12,11 @@
 namespace rendo {
 namespace {
 
-constexpr int64_t kFbErrShutdownFailed = 335544507;  // database shutdown unsuccessful: someone is attached
+constexpr int64_t kFbErrShutdownFailed = 335544557;  // database shutdown unsuccessful: someone is attached
 constexpr int64_t kFbErrLockTimeout = 335544510;
 constexpr int64_t kFbErrInUse = 335544453;           // object in use
 constexpr int64_t kFbErrNotADatabase = 335544323;    // not a valid database: the header is not one
+constexpr int64_t kFbErrShutdownMode = 335544835;    // the database is in that shutdown mode already
 
 std::string FolderOf(const std::string& file) {
     const size_t slash = file.rfind('/');
@@ -91,6 +92,42 @@ TRebuildRefusal RefusalOfShutdown(const EFbError& e) {
 
 }  // namespace
 
+//! The one attachment a database shut for a single user lets in, held by the rebuild while it
+//! does not need the database itself: whoever comes meanwhile, the office's desks with the same
+//! login included, is refused. The engine numbers the attachments of a database one after the
+//! other, so the number of the next one tells whether anybody got in between two of ours.
+class TSingleSlot {
+public:
+    explicit TSingleSlot(const TRebuildJob& job) : db_("RebuildSlot") {
+        db_.SetDatabaseName(job.protocol == TFbService::Protocol::TCP ? job.host + ":" + job.databaseFile : job.databaseFile);
+        db_.Params() = {"user_name=" + job.user, "password=" + job.password};
+    }
+    //! Takes the slot and returns the number of the attachment. Throws EFbError when it is taken.
+    int64_t Take() {
+        db_.Connect();
+        TFbTransaction tr(db_, {"read_committed", "rec_version", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetSQL("SELECT CURRENT_CONNECTION FROM RDB$DATABASE");
+        q.Open();
+        const int64_t number = q.Field(0).AsInt64();
+        q.Close();
+        tr.Commit();
+        return number;
+    }
+    void Free() noexcept {
+        try {
+            if (db_.Connected()) db_.Disconnect();
+        } catch (const std::exception&) {
+            db_.ForceClose();
+        }
+    }
+    ~TSingleSlot() { Free(); }
+
+private:
+    TFbDatabase db_;
+};
+
 TRebuildRefusal RunRebuildJob(const TRebuildJob& job, const TRebuildNotice& notice, const volatile std::sig_atomic_t& stop,
                               std::string& detail) {
     TJobFiles files(job);
@@ -102,15 +139,21 @@ TRebuildRefusal RunRebuildJob(const TRebuildJob& job, const TRebuildNotice& noti
     try {
         service.ShutdownSingle(job.databaseFile);
     } catch (const EFbError& e) {
-        detail = e.what();
-        return RefusalOfShutdown(e);
+        // Shut already: a rebuild that was stopped where nobody could open it again left it so.
+        // It stays shut to others, and this rebuild opens it again whatever happens.
+        if (e.ErrorCode() != kFbErrShutdownMode) {
+            detail = e.what();
+            return RefusalOfShutdown(e);
+        }
     }
     notice('S', {});
 
+    TSingleSlot slot(job);
     bool shutDown = true;
     bool workMade = false;
     std::string asideName;
     auto undo = [&](TRebuildRefusal why) {
+        slot.Free();
         if (workMade) files.RemoveWork();
         if (shutDown) {
             service.BringOnline(job.databaseFile);
@@ -119,7 +162,25 @@ TRebuildRefusal RunRebuildJob(const TRebuildJob& job, const TRebuildNotice& noti
         }
         return why;
     };
+    auto takeSlot = [&](int64_t& number) {
+        try {
+            number = slot.Take();
+            return true;
+        } catch (const EFbError& e) {
+            detail = e.what();
+            return false;
+        }
+    };
     try {
+        // Each opening of the database numbers its own attachments besides the one asked for: two
+        // takings of the slot in a row measure how many, so that the number after the backup says
+        // whether anybody else came in once it had ended.
+        int64_t first = 0, second = 0, after = 0;
+        if (!takeSlot(first)) return undo(TRebuildRefusal::InUse);
+        slot.Free();
+        if (!takeSlot(second)) return undo(TRebuildRefusal::InUse);
+        slot.Free();
+        const int64_t perOpening = second - first;
         if (stop) return undo(TRebuildRefusal::Cancelled);
         if (files.Run("MKPRIVATE", job.workFolder) != 1) {
             detail = job.workFolder;
@@ -128,6 +189,10 @@ TRebuildRefusal RunRebuildJob(const TRebuildJob& job, const TRebuildNotice& noti
         workMade = true;
         notice('P', "backup");
         service.BackupDatabase(job.databaseFile, TJobFiles::BackupFile(job));
+        // The backup's opening comes between ours; any other means somebody was in the database
+        // after the backup, and whatever they wrote would be lost with the old file.
+        if (!takeSlot(after)) return undo(TRebuildRefusal::InUse);
+        if (after != second + 2 * perOpening) return undo(TRebuildRefusal::InUse);
         if (stop) return undo(TRebuildRefusal::Cancelled);
         notice('P', "restore");
         service.RestoreDatabase(TJobFiles::BackupFile(job), TJobFiles::FreshFile(job));
@@ -144,9 +209,8 @@ TRebuildRefusal RunRebuildJob(const TRebuildJob& job, const TRebuildNotice& noti
         if (stop) return undo(TRebuildRefusal::Cancelled);
         notice('P', "replace");
         // The old file keeps a name of its own before the new one takes the database's: at no
-        // moment is there no database, and the old one is never lost.
-        // A name already taken (an earlier rebuild in the same second, or anything planted there)
-        // is never replaced: the next free one is.
+        // moment is there no database, and the old one is never lost. A name already taken (an
+        // earlier rebuild in the same second, or anything planted there) is never replaced.
         std::string aside = job.asideFile;
         const size_t dot = aside.rfind('.');
         for (int n = 2; files.Run("FLINK", job.databaseFile, aside) != 1; ++n) {
@@ -176,6 +240,7 @@ TRebuildRefusal RunRebuildJob(const TRebuildJob& job, const TRebuildNotice& noti
         throw;
     }
     // The books are the new file now; what follows only tidies up.
+    slot.Free();
     try {
         files.RemoveWork();
         // The copy aside is the old file as it was shut: open it, so that it can be used as it is.
@@ -184,7 +249,6 @@ TRebuildRefusal RunRebuildJob(const TRebuildJob& job, const TRebuildNotice& noti
     }
     return TRebuildRefusal::None;
 }
-
 
 void UndoRebuildJob(const TRebuildJob& job) {
     TJobFiles files(job);

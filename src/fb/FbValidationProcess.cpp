@@ -363,6 +363,8 @@ int RunRebuildHelper(bool undo, char** argv, const std::string& user, std::strin
     }).detach();
     ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (::getppid() == 1) g_stop = 1;
+    // Nobody may be left to read the report; the rebuild still has to end as it should.
+    ::signal(SIGPIPE, SIG_IGN);
 
     TRebuildJob job;
     const bool tcp = std::strcmp(argv[1], "tcp") == 0;

@@ -177,21 +177,7 @@ bool CopyContents(int in, int out) {
     }
 }
 
-//! A name nobody can have guessed, for a file made beside `name`.
-std::string UniqueName(const std::string& name) {
-    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    unsigned char random[12];
-    size_t got = 0;
-    while (got < sizeof random) {
-        const ssize_t n = ::getrandom(random + got, sizeof random - got, 0);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        got += static_cast<size_t>(n);
-    }
-    std::string suffix;
-    for (unsigned char c : random) suffix += kDigits[c % 36];
-    return "." + name + ".rendo-copy-" + suffix;
-}
+std::string UniqueName(const std::string& name) { return "." + name + ".rendo-copy-" + UnguessableText(12); }
 
 int Copy(const std::string& from, const std::string& to, const TFileConfinement& where) {
     std::optional<TEntry> source = Entry(from, where.roots, false);
@@ -233,6 +219,21 @@ int Replace(const std::string& fresh, const std::string& old, const TFileConfine
 }
 
 }  // namespace
+
+std::string UnguessableText(size_t length) {
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::vector<unsigned char> random(length);
+    size_t got = 0;
+    while (got < length) {
+        const ssize_t n = ::getrandom(random.data() + got, length - got, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<size_t>(n);
+    }
+    std::string text;
+    for (unsigned char c : random) text += kDigits[c % 36];
+    return text;
+}
 
 int ConfinedFileOperation(const std::string& operation, const std::string& path1, const std::string& path2,
                           const TFileConfinement& where) {

@@ -12,6 +12,9 @@ struct TFileConfinement {
     std::vector<std::string> dataSets;
 };
 
+//! `length` letters and digits that nobody can guess, for the names of files made beside others'.
+std::string UnguessableText(size_t length);
+
 //! The file operations that a server runs on behalf of its clients and that the rebuild of a data
 //! set runs on this computer, all relative to folders opened without following links:
 //!   FEXIST, DEXIST        1 when a regular file / a folder (not a link) is there

@@ -478,6 +478,11 @@ int MonthsInYear(const TSampleCompany& company)
     return years * 12 + monthsDiff + 1;
 }
 
+int BookedMonths(const TSampleCompany& company)
+{
+    return std::min(MonthsInYear(company), 12);
+}
+
 std::string HeadBranch(const TSampleCompany& company)
 {
     return company.siten != 0 && !company.branches.empty() ? company.branches.front().scode : std::string();
@@ -488,8 +493,16 @@ TJournalSource MakeJournal(const TSampleCompany& company, const TSampleChart& ch
 {
     TSampleBooks books(company.accounts);
     books.Open(company.openings);
-    auto year = std::make_shared<TSampleYear>(company, chart, seed, journalLines, std::move(books));
-    return [year](TSampleEntry& e) { return year->Next(e); };
+    // A year longer than twelve months (a moved year end) has no periods for its months 13 on:
+    // its books hold the first twelve months and their closing period.
+    std::shared_ptr<TSampleCompany> twelve;
+    if (BookedMonths(company) < MonthsInYear(company)) {
+        twelve = std::make_shared<TSampleCompany>(company);
+        const std::chrono::year_month last = std::chrono::year_month{company.kishu.year(), company.kishu.month()} + std::chrono::months(11);
+        twelve->kimatu = std::chrono::year_month_day{last / std::chrono::last};
+    }
+    auto year = std::make_shared<TSampleYear>(twelve ? *twelve : company, chart, seed, journalLines, std::move(books));
+    return [twelve, year](TSampleEntry& e) { return year->Next(e); };
 }
 
 }  // namespace rendo

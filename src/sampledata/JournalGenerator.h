@@ -39,6 +39,10 @@ int PeriodOfMonth(int monthIndex);
 //! Number of months from `kishu` to `kimatu` (a year of twelve months gives 12).
 int MonthsInYear(const TSampleCompany& company);
 
+//! The months the journal books: the year's, but no more than twelve (a longer year has no
+//! periods for its months 13 on).
+int BookedMonths(const TSampleCompany& company);
+
 //! Where balances of the balance sheet are kept: the first branch (head office) when branches
 //! are kept, else the company as a whole.
 std::string HeadBranch(const TSampleCompany& company);

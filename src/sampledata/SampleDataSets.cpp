@@ -351,6 +351,18 @@ std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSam
         s.journalLines = kLargeJournalLines;
         add(std::move(s), false);
     }
+    {  // A year of fifteen months (the year end moved from December to March), which the programs
+       // refuse at the data step. Last, so that the rows and seeds of the others stay as they were.
+        TSampleDataSet s = Make(CorporateChart(false), TCompanyChart::General);
+        TSampleCompany& c = s.company;
+        c.entText = "決算期変更";
+        c.shougou = "決算期変更株式会社";
+        c.scode1 = "C0015";
+        FiscalYear(c, Ymd(2024, 1, 1), Ymd(2025, 3, 31), 6);
+        c.permittedOperators = fullOnly;
+        s.journalLines = 250;
+        add(std::move(s), false);
+    }
     return sets;
 }
 

@@ -1,10 +1,9 @@
 #include "DataRebuild.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
-#include <algorithm>
 #include <filesystem>
-#include <random>
 
 #include "AppInfo.h"
 #include "ConfinedFiles.h"
@@ -38,14 +37,6 @@ std::string TimeStamp() {
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     return stamp;
-}
-
-std::string RandomText() {
-    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::random_device random;
-    std::string text;
-    for (int i = 0; i < 10; ++i) text += kDigits[random() % 36];
-    return text;
 }
 
 //! The rebuild's look at the data set's files before anything is done: on this computer directly,
@@ -144,7 +135,7 @@ TRebuildResult RebuildDataSet(TSessionContext& ctx, const std::string& dataPath,
     TRebuildJob job;
     job.databaseFile = database;
     job.asideFile = folder + "/" + stem + "_before_rebuild_" + stamp + extension;
-    job.workFolder = folder + "/" + stem + ".rebuild-" + stamp + "-" + RandomText();
+    job.workFolder = folder + "/" + stem + ".rebuild-" + stamp + "-" + UnguessableText(10);
 
     TRebuildControl control;
     control.stopRequested = follow.stopRequested;

@@ -136,11 +136,14 @@ TLogonOutcome LogonOk(TSessionContext& ctx, const TLogonEntry& entry) {
     const bool read = ReadClientSettings(entry.ConnectionKind, ctx.Connection, ctx.Shared);
     cs.UseGroup = useGroup;
     if (read && !entry.ServerName.empty()) cs.ServerName = entry.ServerName;
+    if (read && !entry.SysDir.empty()) cs.SysDir = ExcludeTrailingBackslash(NormalisePath(entry.SysDir));
     if (!read) {
         ctx.Show(MsgKind::Error, "iniファイルよりデータベース情報の取得に失敗しました。");
         return {};
     }
-    if (cs.UseGroup) {
+    // The group field is shown only on a server-based host; elsewhere the group stays the one the
+    // start-up set, whatever GROUP says, or an operator of that group could never log on.
+    if (cs.UseGroup && entry.ConnectionKind == 2) {
         int64_t group = 0;
         cs.GroupId = DigitsToInt(entry.GroupText, group) && group <= 99999 ? static_cast<int32_t>(group) : 0;
     }

@@ -9,7 +9,7 @@ namespace rendo {
 //! What the operator typed and chose at logon.
 struct TLogonEntry {
     int ConnectionKind = 0;  // 0 stand-alone, 1 client/server, 2 server-based computing
-    std::string GroupText;   // read only when user groups are in use
+    std::string GroupText;   // read only on a server-based host (kind 2) with user groups in use
     std::string OperatorCodeText;
     std::string Password;  // a secret: never logged, shown or stored
     //! The program's name in the closing message.
@@ -19,6 +19,8 @@ struct TLogonEntry {
     //! When not empty, the server to log on to instead of the one of the client settings file; the
     //! file learns it only from a logon that succeeded.
     std::string ServerName;
+    //! Likewise the folder of the system database on that server (the settings dialog's data place).
+    std::string SysDir;
 };
 
 //! How the logon ended, and where the dialog puts the focus when it stays open.

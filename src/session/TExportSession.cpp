@@ -17,6 +17,7 @@
 #include "OpenSelectedData.h"
 #include "PeriodChoice.h"
 #include "PhaseTimes.h"
+#include "RegistryFile.h"
 #include "RunExport.h"
 #include "SelectionStateCheck.h"
 #include "SharedDataAuto.h"
@@ -33,6 +34,22 @@ namespace {
 const char* const kApplicationName = "ロメダ連動コンポーネント";
 
 std::atomic<bool> g_restSystemDatabase{false};
+
+// With nothing registered, the version check would ask for "9.0.0 or later" of a product that is
+// simply not there (a fresh machine, or a registry file in another place): say what is missing
+// and where it was looked for.
+std::string NotInstalledText(const std::string& title) {
+    const std::string file = LocalMachineRegistryPath();
+    std::error_code ec;
+    const std::string missing =
+        std::filesystem::exists(file, ec)
+            ? "レジストリファイル「" + file + "」に「" + title + "」(" + AppInfo().Zaimu.RegKey + ")のバージョンが登録されていません。"
+            : "レジストリファイル「" + file + "」が見つかりません。";
+    return "「" + title + "」のインストール情報がありません。\r" + missing +
+           "\rレジストリファイルの場所は環境変数RENDO_HKLMで指定できます（既定は/etc/rendo/hklm.reg）。\r\r「" + title +
+           "」をインストールしてください。試しに使うだけなら、rendo-sampledata --root フォルダ でサンプルのインストールを"
+           "作成し、そのフォルダのenv.shを読み込んでから起動してください。\r\rアプリケーションを強制終了します。";
+}
 
 }  // namespace
 
@@ -60,7 +77,15 @@ bool TExportSession::CreateExportObject(const std::string& exportFile, int32_t c
                           : "アプリケーションの設定ファイル(AppInfo.ini)を参照できませんでした。\rアプリケーションを強制終了します。");
         return false;
     }
-    CopyAppInfoToSharedSettings(AppInfo(), ctx_.Shared);
+    try {
+        CopyAppInfoToSharedSettings(AppInfo(), ctx_.Shared);
+    } catch (const std::exception& e) {
+        // A value the file has but that cannot be used (a DataInitFile pattern that is no pattern)
+        // ends the start like a missing one, naming the value.
+        Fail(std::string("アプリケーションの設定ファイル(AppInfo.ini)の値を参照できませんでした。\rアプリケーションを強制終了します。\r\r") +
+             e.what());
+        return false;
+    }
 
     try {
         exporter_ = std::make_unique<TUtiwakesyoDataExport>(programFile_, exportFile, callerValue, AppInfo());
@@ -72,8 +97,12 @@ bool TExportSession::CreateExportObject(const std::string& exportFile, int32_t c
         Fail("起動情報の初期化に失敗しました。アプリケーションを強制終了します。");
         return false;
     }
+    const std::string title = AppInfo().Zaimu.AppTitle.empty() ? "テッサー財務" : AppInfo().Zaimu.AppTitle;
+    if (exporter_->ProgramVer().empty()) {
+        Fail(NotInstalledText(title));
+        return false;
+    }
     if (!CompareVersion(exporter_->ProgramVer(), exporter_->MinimumVersion())) {
-        const std::string title = AppInfo().Zaimu.AppTitle.empty() ? "テッサー財務" : AppInfo().Zaimu.AppTitle;
         Fail("このアプリケーションはインストールされている「" + title + "」のバージョンに対応していません。\rバージョン:" +
              exporter_->MinimumVersion() + "以降をインストールしてください。\r\rアプリケーションを強制終了します。");
         return false;
@@ -100,15 +129,17 @@ bool TExportSession::Initialise() {
     return true;
 }
 
-bool TExportSession::LogOn(const std::string& operatorCode, const std::string& password, const std::string& server) {
+bool TExportSession::LogOn(const std::string& operatorCode, const std::string& password, const std::string& server,
+                           const std::string& serverFolder) {
     PhaseBegins("logon");
     const int kind = server.empty() ? 0 : 1;
     TLogonEntry entry;
     entry.ConnectionKind = kind;
-    // As if the operator had entered the server in the logon's server settings; the client settings
-    // file keeps it once the logon through it succeeded, and a server that failed leaves the one
-    // that worked before in place.
+    // As if the operator had entered the server and its folder in the logon's server settings; the
+    // client settings file keeps them once the logon through them succeeded, and a server that
+    // failed leaves the ones that worked before in place.
     entry.ServerName = server;
+    entry.SysDir = serverFolder;
     entry.OperatorCodeText = operatorCode;
     entry.Password = password;
     entry.ApplicationName = kApplicationName;

@@ -62,9 +62,10 @@ public:
     bool CreateExportObject(const std::string& exportFile, int32_t callerValue);
     //! The second half of StartUp: working folders, data module.
     bool Initialise();
-    //! Logs the operator on to the system database (on this computer, or on `server`) and loads the
-    //! operator's settings. False when the logon was refused.
-    bool LogOn(const std::string& operatorCode, const std::string& password, const std::string& server);
+    //! Logs the operator on to the system database (on this computer, or on `server`, in its folder
+    //! `serverFolder` when given) and loads the operator's settings. False when the logon was refused.
+    bool LogOn(const std::string& operatorCode, const std::string& password, const std::string& server,
+               const std::string& serverFolder = {});
     //! After a logon accepted elsewhere (the wizard's logon window): the operator's settings and the
     //! era table. False when the settings cannot be read; the logon row is then removed again.
     bool AcceptLogon();

@@ -11,11 +11,12 @@ using Target = TExportOptions::Target;
 
 TEST(ExportOptionsTest, EveryOption) {
     const TExportOptions o = ParseExportOptions({"--operator", "11", "--password-file", "/run/pw", "--server", "fbhost",
-                                                 "--row", "3", "--from", "2024-06", "--to", "7", "--tax", "excl", "--out",
-                                                 "/tmp/a.xml"});
+                                                 "--server-folder", "/srv/data", "--row", "3", "--from", "2024-06", "--to",
+                                                 "7", "--tax", "excl", "--out", "/tmp/a.xml"});
     EXPECT_EQ(o.operatorCode, "11");
     EXPECT_EQ(o.passwordFile, "/run/pw");
     EXPECT_EQ(o.server, "fbhost");
+    EXPECT_EQ(o.serverFolder, "/srv/data");
     EXPECT_EQ(o.target, Target::Row);
     EXPECT_EQ(o.row, 3);
     EXPECT_EQ(o.from, "2024-06");
@@ -99,11 +100,16 @@ TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
         {{"--operator", "11", "--row", "1", "extra"}, "unknown argument \"extra\""},
         {{"--operator", "11", "--data", ""}, "--data takes the folder of a data set, not an empty text"},
         {{"--operator", "11", "--row", "1", "--check", "--preview"},
-         "--check, --preview, --clear-state and --verify each do one thing: give only one of them"},
+         "--check, --preview, --clear-state, --rebuild and --verify each do one thing: give only one of them"},
         {{"--operator", "11", "--row", "1", "--clear-state", "--check"},
-         "--check, --preview, --clear-state and --verify each do one thing: give only one of them"},
+         "--check, --preview, --clear-state, --rebuild and --verify each do one thing: give only one of them"},
         {{"--operator", "11", "--all", "--out", "/x", "--clear-state"},
          "--clear-state writes no file: it takes one data set (--row or --data) and no --out"},
+        {{"--operator", "11", "--all", "--out", "/x", "--rebuild"},
+         "--rebuild writes no file: it takes one data set (--row or --data) and no --out"},
+        {{"--operator", "11", "--row", "1", "--rebuild", "--check"},
+         "--check, --preview, --clear-state, --rebuild and --verify each do one thing: give only one of them"},
+        {{"--operator", "11", "--row", "1", "--yes"}, "--yes is for --rebuild: nothing else asks"},
         {{"--operator", "11", "--all", "--out", "/x", "--check"},
          "--check writes no file: it takes one data set (--row or --data) and no --out"},
         {{"--operator", "11", "--row", "1", "--preview", "--out", "/x.xml"},
@@ -133,6 +139,10 @@ TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
          "--place all is for --list: a data set is chosen in one data place (--place N)"},
         {{"--operator", "11", "--server", "h", "--place", "all", "--list", "--all", "--out", "/x"},
          "--place all is for --list: a data set is chosen in one data place (--place N)"},
+        {{"--operator", "11", "--server-folder", "/srv/data", "--list"},
+         "--server-folder is the folder on the database server of --server HOST: give both"},
+        {{"--operator", "11", "--server", "h", "--server-folder", "", "--list"},
+         "--server-folder takes a folder on the server, not an empty text"},
         {{"--operator", "11", "--places"}, "the data places are those of a database server: give --server HOST"},
         {{"--operator", "11", "--server", "h", "--places", "--remove-place", "3"},
          "--places, --name-place and --remove-place each do one thing: give only one of them"},

@@ -99,7 +99,7 @@ TEST(SampleBooksTest, EveryDataSetKeepsBooksThatBalanceAtEveryPeriodEnd) {
         TJournalSource source = MakeJournal(set.company, set.chart, 5, set.journalLines);
         int period = 0;
         std::set<std::string> closingCredits;
-        const int closingPeriod = PeriodOfMonth(MonthsInYear(set.company) - 1) + 1;
+        const int closingPeriod = PeriodOfMonth(BookedMonths(set.company) - 1) + 1;
         for (TSampleEntry e; source(e);) {
             if (e.period != period && period != 0) CheckPeriodEnd(set, accounts, balances, period);
             period = e.period;

@@ -61,7 +61,7 @@ TEST(SampleJournalTest, SameSeedSameJournalAndEveryEntryBalances)
             periods.insert(e.period);
             EXPECT_GE(e.period, PeriodOfMonth(set.company.kaisino - 1));
         }
-        EXPECT_EQ(*periods.rbegin(), PeriodOfMonth(MonthsInYear(set.company) - 1) + 1) << set.company.shougou;
+        EXPECT_EQ(*periods.rbegin(), PeriodOfMonth(BookedMonths(set.company) - 1) + 1) << set.company.shougou;
     }
 }
 

@@ -32,6 +32,7 @@
 #include "FbTransaction.h"
 #include "IniFile.h"
 #include "InstallationState.h"
+#include "PrivateServer.h"
 #include "SampleEnvironment.h"
 #include "SharedSettings.h"
 #include "TempDir.h"
@@ -547,8 +548,8 @@ TEST_F(GoldenExportTest, AllDataSets) {
     ExpectGolden(folder + "/0001_サンプル商事.xml", "ug13-0001-year.xml");
     ExpectGolden(folder + "/0008_医療法人青葉会.xml", "ug13-0008-year.xml");
     ExpectGolden(folder + "/0010_㈱記号&<>\"'①～.xml", "ug13-0010-year.xml");
-    for (const char* said : {"[1/6] 1 サンプル商事", "[6/6] 11 空白科目", "4 山田商店: skipped", "9 旧版データ: skipped",
-                             "科目ｺｰﾄﾞ:622", "5 written, 0 stopped, 1 failed, 0 not opened"})
+    for (const char* said : {"[1/7] 1 サンプル商事", "[6/7] 11 空白科目", "[7/7] 12 決算期変更", "4 山田商店: skipped", "9 旧版データ: skipped",
+                             "科目ｺｰﾄﾞ:622", "5 written, 0 stopped, 1 failed, 1 not opened"})
         EXPECT_NE(run.err.find(said), std::string::npos) << said << "\n" << run.err;
     // The data selection does not list data of another data version, so the run does not try it.
     EXPECT_EQ(run.err.find("このプログラムで処理できるデータバージョンに達していません。"), std::string::npos) << run.err;
@@ -594,7 +595,7 @@ TEST_F(GoldenExportTest, AllDataSetsTwoAtATimeAsOneAtATime) {
     EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
 
     // The data sets the wizard's data selection lists, and no more: the others are named with why.
-    EXPECT_NE(two.err.find("5 written, 0 stopped, 1 failed, 0 not opened"), std::string::npos) << two.err;
+    EXPECT_NE(two.err.find("5 written, 0 stopped, 1 failed, 1 not opened"), std::string::npos) << two.err;
     EXPECT_NE(two.err.find("rendo-export: 9 旧版データ: skipped, the data selection lists only data of data version 9, "
                            "this is 8.9.9\n"),
               std::string::npos)
@@ -705,7 +706,7 @@ TEST_F(GoldenExportTest, AnotherDataPlaceOnTheServerGivesTheSameFiles) {
               std::string::npos)
         << list.out;
     EXPECT_NE(list.out.find("\n1\t第二事務所\t2\t"), std::string::npos) << list.out;
-    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1 + 11 + 2);
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 1 + 12 + 2);
 
     // The state of each data set comes from its row's lock and the server's attachments: the second
     // one held open by another desk is in use.
@@ -861,6 +862,8 @@ TEST_F(GoldenExportTest, DataPlacesAreNamedAndRemovedFromTheCommandLine) {
     EXPECT_TRUE(fs::is_directory(folder));
 
     // A place numbered below 0 lists its own data sets, not the standard place's.
+    const TRun before = places({"--list", "--place", "all"});
+    ASSERT_EQ(before.status, 0) << before.err;
     sql("INSERT INTO DATAPLACEMAN (REC,ORDERKBN,NAME,PATH) VALUES (-1,200,'旧支店','" + data + "-1')");
     sql("SELECT REC FROM SP_DATALIST_INSERT(-1,'" + data + "-1',1)");
     sql("UPDATE DATALIST_EX SET ENTTEXT='支店の会社',SHOUGOU='支店の会社',DATATYPE=1,CODETYPE=1,VER_MAJOR=9 WHERE DATAPLACEREC=-1");
@@ -868,7 +871,8 @@ TEST_F(GoldenExportTest, DataPlacesAreNamedAndRemovedFromTheCommandLine) {
     sql("DELETE FROM DATAPLACEMAN WHERE REC=-1");
     ASSERT_EQ(all.status, 0) << all.err;
     EXPECT_NE(all.out.find("\n-1\t旧支店\t1\t\t支店の会社\t"), std::string::npos) << all.out;
-    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), 1 + 11 + 2 + 1) << all.out;
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), std::count(before.out.begin(), before.out.end(), '\n') + 1)
+        << all.out;
     sys.Disconnect();
     EXPECT_EQ(LogonRows(), 0);
 }
@@ -924,6 +928,111 @@ TEST_F(GoldenExportTest, AUserOutsideTheLockFoldersGroupIsToldWhichFolderAndGrou
     EXPECT_NE(run.err.find("ロックフォルダ「" + lock + "/」を開く権限がありません。"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("グループ「root」"), std::string::npos) << run.err;
     EXPECT_NE(run.err.find("[エラー] 財務システムデータベースの接続処理に失敗しました。"), std::string::npos) << run.err;
+
+    // rendo-sampledata makes its databases through the same engine and says the same.
+    const std::string own = dir.File("nobody-sample");
+    fs::create_directory(own);
+    ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+    const TRun sample = Run({"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", RENDO_SAMPLEDATA_PROGRAM,
+                             "--root", own + "/sample", "--batch", "1"},
+                            {{"FIREBIRD_LOCK", lock}, {"LANG", "C.UTF-8"}});
+    EXPECT_EQ(sample.status, 1) << sample.err;
+    EXPECT_NE(sample.err.find("rendo-sampledata: データベースエンジンのロックフォルダ「" + lock + "/」を開く権限がありません。\n"),
+              std::string::npos)
+        << sample.err;
+    EXPECT_NE(sample.err.find("グループ「root」"), std::string::npos) << sample.err;
+}
+
+// A fresh installation and a fresh server, set up as README says, without a file edited by hand:
+// the server and its folder come from the command line and are kept for the next runs, and a
+// folder that does not work leaves the one that did.
+TEST_F(GoldenExportTest, TheServerAndItsFolderFromTheCommandLineNeedNoHandEditedSettings) {
+    test::PrivateServer server(dir.File("server"));
+    if (!server.Available()) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
+    server.Start();
+    const std::string root = dir.File("office");
+    const std::string make = std::string(RENDO_SAMPLEDATA_PROGRAM) + " --root '" + root + "' --batch 2 >/dev/null 2>&1";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    std::string user;
+    std::ifstream(root + "/db-user") >> user;
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login " + user + " '" + root + "/db-password' '" +
+                              server.Dir() + "' >/dev/null";
+    ASSERT_EQ(std::system(login.c_str()), 0) << login;
+
+    std::map<std::string, std::string> env = ReadSampleEnvironment(root + "/env.sh");
+    env["LANG"] = "C.UTF-8";
+    const std::string data = env["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/data";
+    const std::string clientSettings = env["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/rwzaimu.ini";
+    auto list = [&](std::vector<std::string> serverArgs) {
+        std::vector<std::string> args = {RENDO_EXPORT_PROGRAM, "--operator", "11", "--password-file",
+                                         root + "/operator-password", "--list"};
+        args.insert(args.end(), serverArgs.begin(), serverArgs.end());
+        return Run(args, env);
+    };
+
+    // Without the folder the logon cannot know where the system database lies on the server.
+    const TRun noFolder = list({"--server", server.Host()});
+    EXPECT_EQ(noFolder.status, 2);
+    EXPECT_NE(noFolder.err.find("データサーバー上のデータパスが設定されていません。"), std::string::npos) << noFolder.err;
+    EXPECT_NE(noFolder.err.find("rendo-export: hint: the server settings are --server HOST (as the host name or "
+                                "host/port) and --server-folder DIR"),
+              std::string::npos)
+        << noFolder.err;
+
+    const TRun first = list({"--server", server.Host(), "--server-folder", data + "/"});
+    ASSERT_EQ(first.status, 0) << first.err;
+    EXPECT_NE(first.out.find("\t" + data + "/0001\t"), std::string::npos) << first.out;
+    EXPECT_NE(first.out.find("\t" + data + "/0002\t"), std::string::npos) << first.out;
+    EXPECT_EQ(std::count(first.out.begin(), first.out.end(), '\n'), 1 + 2) << first.out;
+    {
+        const IniFile ini(clientSettings);
+        EXPECT_EQ(ini.ReadString("SERVER", "HOSTNAME", ""), server.Host());
+        EXPECT_EQ(ini.ReadString("SERVER", "SYSDIR", ""), data);
+    }
+
+    const TRun wrongFolder = list({"--server", server.Host(), "--server-folder", dir.File("nothing-here")});
+    EXPECT_EQ(wrongFolder.status, 2) << wrongFolder.err;
+    EXPECT_EQ(IniFile(clientSettings).ReadString("SERVER", "SYSDIR", ""), data);
+
+    const TRun again = list({"--server", server.Host()});
+    ASSERT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, first.out);
+}
+
+// A machine without the accounting product (no registry file, or one that does not name it) is told
+// what is missing, where it was looked for and what to do, not to install a version it already
+// has; a version too old still gets the version message.
+TEST_F(GoldenExportTest, AFirstRunWithoutTheAccountingProductSaysWhatIsMissing) {
+    const std::string empty = dir.File("empty.reg"), old = dir.File("old.reg");
+    WriteFileAtomically(empty, ToCp932("[SOFTWARE\\ORVANE\\OTHERPRODUCT09]\r\nVersion=9.5.0\r\n"));
+    WriteFileAtomically(old, ToCp932("[SOFTWARE\\ORVANE\\TESSORZAIMU09]\r\nProduct=テッサー財務\r\nVersion=8.9.9\r\n"));
+    const struct {
+        std::string registry;
+        std::vector<std::string> said;
+    } cases[] = {
+        {dir.File("missing.reg"),
+         {"[エラー] 「テッサー財務」のインストール情報がありません。\nレジストリファイル「" + dir.File("missing.reg") +
+              "」が見つかりません。\n",
+          "環境変数RENDO_HKLM", "「テッサー財務」をインストールしてください。", "rendo-sampledata --root"}},
+        {empty, {"レジストリファイル「" + empty + "」に「テッサー財務」(TESSORZAIMU)のバージョンが登録されていません。",
+                 "rendo-sampledata --root"}},
+        {old, {"このアプリケーションはインストールされている「テッサー財務」のバージョンに対応していません。\nバージョン:"
+               "9.0.0以降をインストールしてください。"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.registry);
+        std::map<std::string, std::string> env = InstallationEnvironment();
+        env["RENDO_HKLM"] = c.registry;
+        env["LANG"] = "C.UTF-8";
+        const TRun run = Run({RENDO_EXPORT_PROGRAM, "--operator", "11", "--password-file", kInstall + "/operator-password", "--list"}, env);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        for (const std::string& text : c.said) EXPECT_NE(run.err.find(text), std::string::npos) << text << "\n" << run.err;
+        if (c.registry != old) {
+            EXPECT_EQ(run.err.find("9.0.0以降"), std::string::npos) << run.err;
+        }
+    }
+    EXPECT_EQ(LogonRows(), 0);
 }
 
 TEST_F(GoldenExportTest, ListShowsTheDataList) {
@@ -937,7 +1046,7 @@ TEST_F(GoldenExportTest, ListShowsTheDataList) {
               std::string::npos)
         << run.out;
     EXPECT_NE(run.out.find("/0009\t－ (対象外)\n"), std::string::npos) << run.out;  // another data version
-    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 12);
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 13);
 }
 
 // The programs' own texts follow the locale: Japanese under a Japanese one, English under any

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ClientSettings.h"
 #include "FbDatabase.h"
 #include "FbQuery.h"
 #include "FbTransaction.h"

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -319,10 +320,10 @@ TEST_F(InterruptAndStateTest, AnInterruptStopsABatchBetweenDataSets) {
             ++written;
         }
         EXPECT_LE(written, reported + 2 * jobs) << err;
-        // The golden installation has 6 data sets that --all exports.
-        ASSERT_NE(err.find("/6] "), std::string::npos) << err;
-        EXPECT_LT(written, 6u) << err;
-        EXPECT_NE(err.find("interrupted; " + std::to_string(6 - written) + " data sets not exported"),
+        // The golden installation has 7 data sets that --all tries.
+        ASSERT_NE(err.find("/7] "), std::string::npos) << err;
+        EXPECT_LT(written, 5u) << err;
+        EXPECT_NE(err.find("interrupted; " + std::to_string(7 - written) + " data sets not exported"),
                   std::string::npos)
             << err;
         EXPECT_EQ(NotFree(), std::vector<std::string>{});
@@ -404,7 +405,7 @@ TEST_F(InterruptAndStateTest, AServerThatStopsAnsweringEndsTheRunWithinItsTimeLi
 
     TProcess again(all("again"), dir.Path());
     EXPECT_EQ(again.Wait(), 2) << again.Err();  // as every run over the installation: one data set fails
-    EXPECT_NE(again.Err().find("5 written, 0 stopped, 1 failed, 0 not opened"), std::string::npos) << again.Err();
+    EXPECT_NE(again.Err().find("5 written, 0 stopped, 1 failed, 1 not opened"), std::string::npos) << again.Err();
     TProcess list(Export("11", {"--server", server.Host(), "--list"}), dir.Path());
     EXPECT_EQ(list.Wait(), 0) << list.Err();
     EXPECT_EQ(Read(dir.File("stdout")).find("使用中"), std::string::npos) << Read(dir.File("stdout"));
@@ -443,6 +444,51 @@ TEST_F(InterruptAndStateTest, ClearStateFollowsTheDetailsRule) {
             EXPECT_EQ(run.Err().find("free"), std::string::npos) << run.Err();
         }
     }
+    EXPECT_EQ(LogonRows(), 0);
+}
+
+// --rebuild is the details' rebuild for scripts: it asks first, and without a terminal it needs
+// --yes; a data set that another program has open is refused with that reason; the rebuilt data
+// set exports the same bytes as before, and the old file stays beside it.
+TEST_F(InterruptAndStateTest, RebuildReplacesTheBooksOnlyWhenAskedAndNobodyHasThemOpen) {
+    const std::string folder = DataFolder() + "/0002";
+    auto copiesAside = [&] {
+        std::vector<std::string> copies;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().rfind("rwacc_before_rebuild_", 0) == 0) copies.push_back(e.path().string());
+        return copies;
+    };
+    auto inode = [&] {
+        struct stat st {};
+        ::stat((folder + "/rwacc.fdb").c_str(), &st);
+        return st.st_ino;
+    };
+    TProcess before(Export("11", {"--row", "2", "--out", dir.File("before.xml")}), dir.Path());
+    ASSERT_EQ(before.Wait(), 0) << before.Err();
+    const ino_t old = inode();
+
+    TProcess unasked(Export("11", {"--row", "2", "--rebuild"}), dir.Path());
+    EXPECT_EQ(unasked.Wait(), 2);
+    EXPECT_NE(unasked.Err().find("--yes"), std::string::npos) << unasked.Err();
+    {
+        THolder open(folder);
+        TProcess refused(Export("11", {"--row", "2", "--rebuild", "--yes"}), dir.Path());
+        EXPECT_EQ(refused.Wait(), 2);
+        EXPECT_NE(refused.Err().find("このデータは他で使用されているため、再構築できません。"), std::string::npos) << refused.Err();
+    }
+    EXPECT_EQ(inode(), old);
+    EXPECT_TRUE(copiesAside().empty());
+
+    TProcess rebuilt(Export("11", {"--row", "2", "--rebuild", "--yes"}), dir.Path());
+    EXPECT_EQ(rebuilt.Wait(), 0) << rebuilt.Err();
+    EXPECT_NE(inode(), old);
+    const std::vector<std::string> copies = copiesAside();
+    ASSERT_EQ(copies.size(), 1u);
+    TProcess after(Export("11", {"--row", "2", "--out", dir.File("after.xml")}), dir.Path());
+    ASSERT_EQ(after.Wait(), 0) << after.Err();
+    EXPECT_EQ(Read(dir.File("after.xml")), Read(dir.File("before.xml")));
+    for (const std::string& copy : copies) fs::remove(copy);
+    EXPECT_EQ(Status("0002"), "1");
     EXPECT_EQ(LogonRows(), 0);
 }
 

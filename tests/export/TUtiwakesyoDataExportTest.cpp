@@ -112,7 +112,8 @@ TEST_F(UtiwakesyoDataExportTest, DatabaseErrorInTheEngineWritesNoFile) {
     std::string bytes;
     ASSERT_TRUE(ReadWholeFile(file, bytes));
     EXPECT_EQ(bytes, "previous file");
-    EXPECT_TRUE(std::filesystem::exists(dir.File("FB_ERROR.TXT"))) << "the engine's own report";
+    EXPECT_TRUE(std::filesystem::exists(dir.File("log/FB_ERROR.TXT"))) << "the engine's own report, in the log folder";
+    EXPECT_FALSE(std::filesystem::exists(dir.File("FB_ERROR.TXT"))) << "not in the folder above the programs";
 }
 
 // An escape pasted into an account's name: the file would be no XML, so none is written and the

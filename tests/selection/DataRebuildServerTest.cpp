@@ -38,12 +38,14 @@ protected:
         cs.DbPassword = kLoginPassword;
         cs.ConnectTimeout = 2;
         cs.ReplyTimeout = 3;
+        // Made on this computer under the login's name, as the accounting product makes them, and
+        // then served: the login owns them without any right on the server itself.
         const TDbLogin owner{kLogin, kLoginPassword};
         TFbDatabase sys("setup"), company("setup");
-        CreateSystemDatabase(sys, cs.ServerName + ":" + SystemFile(), owner);
+        CreateSystemDatabase(sys, SystemFile(), owner);
         RunSqlScript(sys, "INSERT INTO DATALIST (REC, GROUPID, PASNAME) VALUES (1, 1, '" + cs.SelectedDataPath + "');");
         sys.Disconnect();
-        CreateCompanyDatabase(company, cs.ServerName + ":" + CompanyFile(), TCompanyChart::General, owner);
+        CreateCompanyDatabase(company, CompanyFile(), TCompanyChart::General, owner);
         RunSqlScript(company, "CREATE TABLE T_KEPT (N INTEGER); COMMIT; INSERT INTO T_KEPT VALUES (7);");
         company.Disconnect();
         ::chmod(CompanyFile().c_str(), 0660);

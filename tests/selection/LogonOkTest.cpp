@@ -123,27 +123,38 @@ TEST_F(LogonOkTest, AMissingSystemDatabaseNamesTheLikelyReasons) {
               "１）データファイルが見つからない。\r２）別のプロセスがデータファイルを使用中。");
 }
 
-TEST_F(LogonOkTest, WithUserGroupsTheGroupFieldChoosesTheGroup) {
+// The group field is shown on a server-based host only: elsewhere GROUP=YES must not turn an
+// untyped group into group 0, which would lock every operator out.
+TEST_F(LogonOkTest, WithUserGroupsOnlyTheShownGroupFieldChoosesTheGroup) {
     FileRestorer keep(WorkFolders().ClientSettingsFile);
     struct Case {
+        int kind;
         const char* group;
         int32_t groupId;
         TLogonResult result;
-    } cases[] = {{"10000", 10000, TLogonResult::LoggedOn}, {"123456", 0, TLogonResult::StayOpen},
-                 {"", 0, TLogonResult::StayOpen}};
+    } cases[] = {{0, "", 10000, TLogonResult::LoggedOn},
+                 {0, "77", 10000, TLogonResult::LoggedOn},
+                 // A server-based host without its server settings is refused after the group is taken.
+                 {2, "123", 123, TLogonResult::StayOpen},
+                 {2, "123456", 0, TLogonResult::StayOpen}};
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + " " + c.group);
         ctx.Connection.UseGroup = true;
+        ctx.Connection.GroupId = 10000;
         TLogonEntry entry;
+        entry.ConnectionKind = c.kind;
         entry.GroupText = c.group;
         entry.OperatorCodeText = "11";
         entry.Password = SampleInstallation::Get().fullPassword;
-        EXPECT_EQ(LogonOk(ctx, entry).Result, c.result) << c.group;
-        EXPECT_EQ(ctx.Connection.GroupId, c.groupId) << c.group;
+        EXPECT_EQ(LogonOk(ctx, entry).Result, c.result);
+        EXPECT_EQ(ctx.Connection.GroupId, c.groupId);
         // The flag survives the logon's reading and saving of the client settings.
         EXPECT_TRUE(ctx.Connection.UseGroup);
         if (c.result == TLogonResult::LoggedOn) {
+            EXPECT_EQ(ctx.Connection.OperatorCode, 10000 * 10000 + 11);
             EXPECT_EQ(IniFile(WorkFolders().ClientSettingsFile).ReadString("LOCAL", "GROUP", ""), "YES");
         }
     }
     ctx.Connection.GroupId = 10000;
+    ctx.Connection.DataPlaceMode = 0;
 }

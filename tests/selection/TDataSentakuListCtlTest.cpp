@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kDataSets = 11;
+constexpr int kDataSets = 12;
 constexpr int kBoundary = 120;
 
 class TDataSentakuListCtlTest : public SampleInstallationTest {
@@ -74,7 +74,7 @@ TEST_F(TDataSentakuListCtlTest, TheExportsConditionsKeepCorporationsOfThisGenera
     std::set<std::string> names;
     for (const auto& r : FilterDataList(list.Rows, params.Conditions)) names.insert(r.Row.EntText);
     EXPECT_EQ(names, (std::set<std::string>{"サンプル商事", "みらい設立", "途中開始産業", "医療法人青葉会",
-                                            "　㈱記号&<>\"'①～　", "空白科目"}));
+                                            "　㈱記号&<>\"'①～　", "空白科目", "決算期変更"}));
 }
 
 TEST_F(TDataSentakuListCtlTest, RowsAreFoundByNumberAndByPath) {

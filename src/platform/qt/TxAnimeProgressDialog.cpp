@@ -67,25 +67,14 @@ void TxAnimeProgressDialog::Open(QWidget* owner) {
     if (owner) f->setFont(owner->font());
     // Sizes are given for the owner's font; a larger font scales the window with it.
     const double scale = owner ? qMax(1.0, QFontMetrics(f->font()).height() / double(QFontMetrics(owner->font()).height())) : 1.0;
+    scale_ = scale;
     auto s = [scale](int v) { return int(v * scale + 0.5); };
     f->setFixedSize(s(380), s(100));
 
     indicator_ = new TBusyIndicator(f);
     indicator_->setObjectName("Animate");
-    indicator_->setGeometry(s(20), s(16), s(32), s(32));
-    const bool hasAnimation = CommonAVI || (!AviFile.isEmpty() && QFile::exists(AviFile));
-    if (!hasAnimation) AviFile.clear();
-    indicator_->setVisible(hasAnimation);
-
     label_ = new QLabel(InfoLabel, f);
     label_->setObjectName("InfoLabel");
-    // A line as the label draws it: some faces (Noto Sans CJK) draw it taller than their metrics' height.
-    const int lineHeight = qMax(QFontMetrics(f->font()).height(), label_->sizeHint().height());
-    if (LabelPosition == TxLabelPosition::xlpRight)
-        label_->setGeometry(s(60), s(24), s(300), lineHeight);
-    else
-        label_->setGeometry(s(20), s(52), s(300), lineHeight);
-
     if (CancelBtnShow) {
         auto* cancel = new QPushButton(QStringLiteral("キャンセル"), f);
         cancel->setObjectName("CancelButton");
@@ -95,15 +84,8 @@ void TxAnimeProgressDialog::Open(QWidget* owner) {
             cancelRequested_ = true;
             cancel->setEnabled(false);
         });
-    } else {
-        const int half = f->height() / 2;
-        label_->move(label_->x(), LabelPosition == TxLabelPosition::xlpRight ? half - s(8) : half + s(20));
-        indicator_->move(indicator_->x(), half - s(20));
     }
-    if (hasAnimation) {
-        AnimeActive = true;
-        indicator_->Start();
-    }
+    Arrange();
 
     if (OnShow) {
         std::exception_ptr error;
@@ -119,15 +101,15 @@ void TxAnimeProgressDialog::Open(QWidget* owner) {
         if (error) std::rethrow_exception(error);
         return;
     }
-    const QRect area = owner && owner->isVisible() && !owner->geometry().isEmpty() ? owner->frameGeometry()
-                                                                                   : QApplication::primaryScreen()->geometry();
+    const bool overOwner = owner && owner->isVisible() && !owner->geometry().isEmpty();
+    const QRect area = overOwner ? owner->frameGeometry() : QApplication::primaryScreen()->geometry();
     f->move(area.center() - QPoint(f->width() / 2, f->height() / 2));
+    // Centred on the screen, without an owner to stand over, it is kept where it can be seen.
+    if (!overOwner) f->setWindowFlag(Qt::WindowStaysOnTopHint);
     if (owner) {
         owner->setEnabled(false);
         // The progress window belongs to the disabled owner but must stay usable.
         f->setEnabled(true);
-    } else {
-        f->setWindowFlag(Qt::WindowStaysOnTopHint);
     }
     f->show();
     SettleWindow(50);
@@ -161,6 +143,47 @@ void TxAnimeProgressDialog::SetInfoLabel(const QString& text) {
     label_->setText(text);
     form_->repaint();
     SettleWindow(1);
+}
+
+void TxAnimeProgressDialog::Arrange() {
+    auto s = [this](int v) { return int(v * scale_ + 0.5); };
+    QDialog* f = form_;
+    indicator_->setGeometry(s(20), s(16), s(32), s(32));
+    const bool hasAnimation = CommonAVI || (!AviFile.isEmpty() && QFile::exists(AviFile));
+    if (!hasAnimation) AviFile.clear();
+    indicator_->setVisible(hasAnimation);
+
+    // A line as the label draws it: some faces (Noto Sans CJK) draw it taller than their metrics' height.
+    const int lineHeight = qMax(QFontMetrics(f->font()).height(), label_->sizeHint().height());
+    if (LabelPosition == TxLabelPosition::xlpRight)
+        label_->setGeometry(s(60), s(24), s(300), lineHeight);
+    else
+        label_->setGeometry(s(20), s(52), s(300), lineHeight);
+    if (!CancelBtnShow) {
+        const int half = f->height() / 2;
+        label_->move(label_->x(), LabelPosition == TxLabelPosition::xlpRight ? half - s(8) : half + s(20));
+        indicator_->move(indicator_->x(), half - s(20));
+    }
+    AnimeActive = hasAnimation;
+    if (hasAnimation)
+        indicator_->Start();
+    else
+        indicator_->Stop();
+}
+
+void TxAnimeProgressDialog::SetAviFile(const QString& file) {
+    AviFile = file;
+    if (form_) Arrange();
+}
+
+void TxAnimeProgressDialog::SetCommonAVI(bool on) {
+    CommonAVI = on;
+    if (form_) Arrange();
+}
+
+void TxAnimeProgressDialog::SetLabelPosition(TxLabelPosition position) {
+    LabelPosition = position;
+    if (form_) Arrange();
 }
 
 void TxAnimeProgressDialog::SetAnimeActive(bool on) {

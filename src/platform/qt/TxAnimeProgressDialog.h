@@ -52,13 +52,22 @@ public:
     //! Safe to call from work under RunBusy.
     void SetInfoLabel(const QString& text);
     void SetAnimeActive(bool on);
+    //! These three change an open window at once, as setting them before Open would have.
+    void SetAviFile(const QString& file);
+    void SetCommonAVI(bool on);
+    void SetLabelPosition(TxLabelPosition position);
 
 private:
+    //! Shows the animation of AviFile or CommonAVI (a missing file is cleared) and places the text
+    //! and the animation by LabelPosition and CancelBtnShow.
+    void Arrange();
+
     QPointer<QDialog> form_;
     QPointer<QWidget> owner_;
     QLabel* label_ = nullptr;
     TBusyIndicator* indicator_ = nullptr;
     std::atomic<bool> cancelRequested_{false};
+    double scale_ = 1.0;
 };
 
 }  // namespace rendo

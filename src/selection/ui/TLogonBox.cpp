@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -33,6 +34,21 @@ QLineEdit* DigitsEdit(int maxLength) {
     edit->setMaxLength(maxLength);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression("[0-9]*"), edit));
     return edit;
+}
+
+//! Shows what is typed as "*", as the accounting product's own logon does, not as the platform's dot.
+class TAsteriskStyle : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* ret) const override {
+        return hint == SH_LineEdit_PasswordCharacter ? '*' : QProxyStyle::styleHint(hint, option, widget, ret);
+    }
+};
+
+void ShowAsAsterisks(QLineEdit* edit) {
+    edit->setEchoMode(QLineEdit::Password);
+    auto* style = new TAsteriskStyle;
+    style->setParent(edit);
+    edit->setStyle(style);
 }
 
 }  // namespace
@@ -65,7 +81,7 @@ TLogonBox::TLogonBox(QWidget* parent, TSessionContext& ctx, std::function<void(Q
     groupLabel_ = new QLabel("グループ:");
     group_ = DigitsEdit(16);
     group_->setObjectName("Group");
-    group_->setEchoMode(QLineEdit::Password);
+    ShowAsAsterisks(group_);
     entry->addWidget(groupLabel_, 0, 0);
     entry->addWidget(group_, 0, 1);
     groupLabel_->setVisible(groupShown);
@@ -79,7 +95,7 @@ TLogonBox::TLogonBox(QWidget* parent, TSessionContext& ctx, std::function<void(Q
     password_ = new QLineEdit;
     password_->setObjectName("Password");
     password_->setMaxLength(16);
-    password_->setEchoMode(QLineEdit::Password);
+    ShowAsAsterisks(password_);
     password_->setToolTip("パスワードを入力します。");
     entry->addWidget(password_, 2, 1);
     entry->setColumnMinimumWidth(1, 200);

@@ -5,14 +5,14 @@
 
 namespace rendo {
 
-TProgressView ProgressViewOf(TxAnimeProgressDialog& dialog, QWidget* owner) {
+TProgressView ProgressViewOf(TxAnimeProgressDialog& dialog, QWidget* owner, const std::string& animationFile) {
     TProgressView view;
-    view.Open = [&dialog, owner](const std::string& caption, const std::string& info) {
+    view.Open = [&dialog, owner, animationFile](const std::string& caption, const std::string& info) {
         OnWindowThread([&] {
             dialog.Caption = QString::fromStdString(caption);
             dialog.InfoLabel = QString::fromStdString(info);
-            dialog.CommonAVI = true;
-            dialog.AviFile.clear();
+            dialog.CommonAVI = false;
+            dialog.AviFile = QString::fromStdString(animationFile);
             dialog.CancelBtnShow = false;
             dialog.Open(owner);
         });

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "ProgressView.h"
 
 class QWidget;
@@ -7,8 +9,8 @@ namespace rendo {
 
 class TxAnimeProgressDialog;
 
-//! A progress view that shows `dialog` over `owner` with the standard busy indicator and no cancel
-//! button, safe to use from work under RunBusy.
-TProgressView ProgressViewOf(TxAnimeProgressDialog& dialog, QWidget* owner);
+//! A progress view that shows `dialog` over `owner` with the animation of `animationFile` (none when
+//! the file is missing) and no cancel button, safe to use from work under RunBusy.
+TProgressView ProgressViewOf(TxAnimeProgressDialog& dialog, QWidget* owner, const std::string& animationFile);
 
 }  // namespace rendo

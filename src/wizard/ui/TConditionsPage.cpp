@@ -132,6 +132,8 @@ void TConditionsPage::OnPanelMouseUp() {
 }
 
 void TConditionsPage::Leave() {
+    // Alt+N steps on with the focus still on the panel: the arrow keys' choice counts first.
+    panel_->FinishKeySelection();
     const TACCINF& a = context_.Records().Selected.AccInf;
     const TKikanRuleResult r = RulesOnLeaving({context_.Target(), panel_->KikanMove(), a.StartCell, a.KAISINO, panel_->LastNo()},
                                               {panel_->Stno(), panel_->Edno()});
@@ -146,7 +148,9 @@ TConditionsChoice TConditionsPage::Choice() const {
     c.Edno = panel_->Edno();
     c.LastNo = panel_->LastNo();
     c.TaxExcluded = !taxIn_->isChecked();
-    c.IncomeOffered = incomeGroup_->isVisible();
+    // Whether the page offers the choice, not whether the page is on screen now: the summary is
+    // made on a later page.
+    c.IncomeOffered = incomeGroup_->isVisibleTo(this);
     c.BusinessIncome = incomeBusiness_->isChecked();
     return c;
 }

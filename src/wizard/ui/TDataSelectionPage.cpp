@@ -86,7 +86,7 @@ void TDataSelectionPage::Leave() { emit DataSetConfirmed(); }
 
 void TDataSelectionPage::OpenDataClick() {
     TExportSession& session = context_.Session;
-    const TProgressView view = ProgressViewOf(*context_.Progress, context_.Window);
+    const TProgressView view = ProgressViewOf(*context_.Progress, context_.Window, context_.AnimationFile);
     if (session.CompanyConnected()) RunBusy(nullptr, [&] { session.GiveUpDataSet(view); });
     const TUtiwakesyoDataExport& ex = session.Exporter();
     const int r = OpenDataSelection(context_.Records(), DataSelectionParams(ex.DataSelectionKind(), ex.GenerationNumberText()), true, [&] {

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -60,6 +61,7 @@ TForm1::TForm1(const std::string& programFile, const std::vector<std::string>& a
     // 9.
     context_.DocumentFolder = DocumentsFolder();
     if (context_.DocumentFolder.empty()) context_.DocumentFolder = std::filesystem::path(programFile_).parent_path().string();
+    context_.AnimationFile = (std::filesystem::path(programFile_).parent_path() / "progress.avi").string();
     setWindowTitle(Q(session_->Exporter().WindowTitle()));
     // 10.-12.
     ApplyPagePlan();
@@ -168,6 +170,11 @@ void TForm1::keyPressEvent(QKeyEvent* e) {
         if (target->isVisible() && target->isEnabled()) target->click();
         return;
     }
+    // Esc is "ｷｬﾝｾﾙ", with its question, as in every dialog of the program.
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier) {
+        if (cancel_->isVisible() && cancel_->isEnabled()) cancel_->click();
+        return;
+    }
     QWidget::keyPressEvent(e);
 }
 
@@ -227,6 +234,8 @@ void TForm1::showEvent(QShowEvent* e) {
 }
 
 void TForm1::FirstShow() {
+    // Ended before it was ever used (a signal at start-up): no logon.
+    if (!isVisible()) return;
     repaint();
     session_->Context().Shared.ApplicationName = "ロメダ連動コンポーネント";
     const bool loggedOn = screens_.Logon && screens_.Logon(this, session_->Context());
@@ -248,6 +257,25 @@ void TForm1::CloseByProgram() {
     closingByProgram_ = false;
 }
 
+void TForm1::EndBySignal() {
+    if (isVisible() && !closingByProgram_) outcome_ = TOutcomeCode::Cancelled;
+    // The databases are released on this thread, so work of another thread ends first; a box or
+    // dialog waiting for the user is closed unanswered, and the code that opened it goes on.
+    if (!BusyWorkRunning())
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+            else
+                modal->close();
+        }
+    if (BusyWorkRunning() || QApplication::activeModalWidget()) {
+        QTimer::singleShot(20, this, &TForm1::EndBySignal);
+        return;
+    }
+    if (isVisible()) CloseByProgram();
+    QApplication::quit();
+}
+
 void TForm1::closeEvent(QCloseEvent* e) {
     // Closed from outside (close box, system menu, another program): cancelled, without a question.
     if (!closingByProgram_) outcome_ = TOutcomeCode::Cancelled;
@@ -259,7 +287,7 @@ void TForm1::ReleaseDatabases() {
     if (released_ || !session_) return;
     released_ = true;
     if (!created_) return;
-    const TProgressView view = isVisible() ? ProgressViewOf(*progress_, this) : TProgressView{};
+    const TProgressView view = isVisible() ? ProgressViewOf(*progress_, this, context_.AnimationFile) : TProgressView{};
     RunBusy(nullptr, [&] {
         if (summaryPage_) summaryPage_->WaitForInspection();
         session_->Release(view);
@@ -279,6 +307,11 @@ void TForm1::OnNextClicking(bool& allow) {
     allow = false;
     TWizardPage* page = CurrentPage();
     if (!page->CheckForward()) return;
+    // A calling product names the file; it is checked where the user would have typed it, when the
+    // summary is made, and not only when the file is written.
+    if (called_ && page->DecidesConditions() && LastPageDecidingConditions() &&
+        !CheckExportFileName(params_.ExportFileName, context_.SystemDrive))
+        return;
     page->Leave();
     if (page->DecidesConditions() && LastPageDecidingConditions()) summaryPage_->Build();
     allow = true;

@@ -87,6 +87,10 @@ public:
 
     //! Closes the wizard as the program does (finish, cancel, failed logon): no outcome change.
     void CloseByProgram();
+    //! Ends the wizard as "ｷｬﾝｾﾙ" does, without its question (a signal asked the program to end):
+    //! work under way ends first, a window waiting for the user is closed unanswered, then the data
+    //! set and the logon are released and a caller is told 1.
+    void EndBySignal();
 
 protected:
     bool event(QEvent*) override;

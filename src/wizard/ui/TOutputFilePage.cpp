@@ -48,19 +48,17 @@ void TOutputFilePage::Prepare(TTargetKind) {
 std::string TOutputFilePage::TypedFile() const { return fileEdit_->text().toStdString(); }
 
 bool TOutputFilePage::CheckForward() {
-    if (CheckOutputFile()) return true;
+    if (CheckExportFileName(TypedFile(), context_.SystemDrive)) return true;
     context_.Wizard->NextButton()->setText(context_.Wizard->NextButtonCap);
     return false;
 }
 
-bool TOutputFilePage::CheckOutputFile() {
-    const std::string text = TypedFile();
+bool CheckExportFileName(const std::string& text, const std::string& systemDrive) {
     const std::filesystem::path path(text);
     if (text.empty() || path.filename().empty()) {
         ShowMessage(MsgKind::Warning, "中間ﾌｧｲﾙが指定されていません。\r指定してから[次へ]をｸﾘｯｸしてください。\r");
         return false;
     }
-    const std::string& systemDrive = context_.SystemDrive;
     std::string folder = path.parent_path().string();
     std::string drive = systemDrive;
     if (!drive.ends_with('/')) drive += '/';
@@ -77,7 +75,7 @@ void TOutputFilePage::BrowseClick() {
     QFileDialog dialog(context_.Window, QStringLiteral("中間ﾌｧｲﾙの指定"), Q(context_.DocumentFolder));
     dialog.setObjectName("SaveDialog4a");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setNameFilters({QStringLiteral("中間ﾌｧｲﾙ (*.xml *.XML)"), QStringLiteral("すべてのﾌｧｲﾙ(*.*) (*)")});
+    dialog.setNameFilters({QStringLiteral("中間ﾌｧｲﾙ (*.xml)"), QStringLiteral("すべてのﾌｧｲﾙ(*.*) (*)")});
     dialog.setDefaultSuffix(QStringLiteral("xml"));
     if (QFileInfo::exists(fileEdit_->text())) dialog.selectFile(fileEdit_->text());
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) fileEdit_->setText(dialog.selectedFiles().first());

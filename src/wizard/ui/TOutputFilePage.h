@@ -6,6 +6,10 @@ class QPushButton;
 
 namespace rendo {
 
+//! The check of a file to write, with its message: refuses a missing file name and a file directly
+//! in the root of `systemDrive`.
+bool CheckExportFileName(const std::string& text, const std::string& systemDrive);
+
 //! The intermediate file to write, when no calling product names it.
 class TOutputFilePage : public TWizardPage {
     Q_OBJECT
@@ -24,7 +28,6 @@ public:
     QPushButton* BrowseButton() const { return browse_; }
 
 private:
-    bool CheckOutputFile();
     void BrowseClick();
 
     QLineEdit* fileEdit_ = nullptr;

@@ -84,9 +84,8 @@ TxAnimeProgressDialog& TSummaryPage::OpenProgress(const QString& caption, const 
     TxAnimeProgressDialog& progress = *context_.Progress;
     progress.Caption = caption;
     progress.InfoLabel = info;
-    // The program's busy indicator takes the place of the animation file.
-    progress.CommonAVI = true;
-    progress.AviFile.clear();
+    progress.CommonAVI = false;
+    progress.AviFile = Q(context_.AnimationFile);
     progress.CancelBtnShow = false;
     progress.Open(context_.Window);
     QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -26,6 +26,8 @@ struct TWizardContext {
     bool Called = false;
     std::string SystemDrive;
     std::string DocumentFolder;
+    //! The animation of the progress window: "progress.avi" beside the program (none when missing).
+    std::string AnimationFile;
     QWidget* Window = nullptr;  // the main window: owner of the progress window and the dialogs
     TxWizard* Wizard = nullptr;
     TxAnimeProgressDialog* Progress = nullptr;

@@ -168,6 +168,10 @@ void TxKikanPanel16::Complete() {
     emit MouseUp();
 }
 
+void TxKikanPanel16::FinishKeySelection() {
+    if (keySelection_) Complete();
+}
+
 void TxKikanPanel16::focusInEvent(QFocusEvent* e) {
     anchor_ = stno_;
     moving_ = edno_;

@@ -40,6 +40,9 @@ public:
     QString CellText(int cell) const { return QString::fromStdString(layout_.Text[cell]); }
     QRect CellRect(int cell) const;
     bool CellEnabled(int cell) const { return layout_.Enabled[cell]; }
+    //! Completes a selection the arrow keys made and the panel has not yet completed (it does so
+    //! when it loses the focus, which a button's shortcut does not take from it).
+    void FinishKeySelection();
 
 signals:
     //! A selection was completed: mouse released, Enter, or the panel left after arrow keys.

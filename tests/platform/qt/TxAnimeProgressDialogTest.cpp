@@ -117,3 +117,38 @@ TEST_F(TxAnimeProgressDialogTest, LongWorkKeepsTheIndicatorMovingAndAsksThroughT
     EXPECT_EQ(boxes.Boxes()[0].text, "続けますか？");
     dialog.Close();
 }
+
+TEST_F(TxAnimeProgressDialogTest, SettingsChangeAnOpenWindowAtOnce) {
+    dialog.CancelBtnShow = false;
+    dialog.AviFile = QString::fromStdString(dir.File("missing.avi"));
+    dialog.Open(&owner);
+    auto* indicator = static_cast<TBusyIndicator*>(Child("Animate"));
+    EXPECT_FALSE(indicator->isVisible());
+    dialog.SetAviFile(QString::fromStdString(avi));
+    EXPECT_TRUE(indicator->isVisible());
+    EXPECT_TRUE(indicator->Running());
+    EXPECT_TRUE(dialog.AnimeActive);
+    dialog.SetLabelPosition(TxLabelPosition::xlpBottom);
+    EXPECT_EQ(Child("InfoLabel")->y(), 50 + 20);
+    dialog.SetAviFile(QString::fromStdString(dir.File("missing.avi")));
+    EXPECT_FALSE(indicator->isVisible());
+    EXPECT_FALSE(indicator->Running());
+    EXPECT_TRUE(dialog.AviFile.isEmpty());
+    dialog.SetCommonAVI(true);
+    EXPECT_TRUE(indicator->isVisible());
+    dialog.Close();
+}
+
+// Over a shown owner it stands over the owner; an owner without a rectangle on the screen (not
+// shown) leaves it centred on the screen, where it stays on top so that it is seen.
+TEST_F(TxAnimeProgressDialogTest, WithoutTheOwnersRectangleItStaysOnTopOfTheScreen) {
+    dialog.Open(&owner);
+    EXPECT_FALSE(dialog.Form()->windowFlags() & Qt::WindowStaysOnTopHint);
+    dialog.Close();
+    QWidget hidden;
+    dialog.Open(&hidden);
+    EXPECT_TRUE(dialog.Form()->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(hidden.isEnabled());
+    dialog.Close();
+    EXPECT_TRUE(hidden.isEnabled());
+}

@@ -91,7 +91,7 @@ TEST_F(TDataSentakuBoxTest, ListsTheDataSetsThatMeetTheConditions) {
         EXPECT_NE(box->Line(i).DataType, 2) << "an individual is listed";
     }
     EXPECT_EQ(names, (std::set<std::string>{"サンプル商事", "みらい設立", "途中開始産業", "医療法人青葉会",
-                                            "　㈱記号&<>\"'①～　", "空白科目"}));
+                                            "　㈱記号&<>\"'①～　", "空白科目", "決算期変更"}));
     const int first = LineOf(*box, 1);
     ASSERT_GE(first, 0);
     EXPECT_EQ(Cell(*box, first, 0), "1");
@@ -188,11 +188,14 @@ TEST_F(TDataSentakuBoxTest, EscapeSaysWhenThePreviousDataSetHasBeenDeleted) {
 }
 
 // F7 rebuilds a damaged data set after a confirmation: the details then show it free, the line
-// loses its damaged mark, and the old database is kept aside in the folder.
+// loses its damaged mark in the window and in the data list, so that it can be chosen at once and
+// after the list is read again, and the old database is kept aside in the folder.
 TEST_F(TDataSentakuBoxTest, F7RebuildsTheDataSetOfTheDetails) {
     FileRestorer keep(DataInfoFile(Folder(3)));
     IniFile(DataInfoFile(Folder(3))).WriteString("DATASTS", "STATUS", "10");
+    ExecSystem("UPDATE DATALIST SET DATA_STATUS=1 WHERE REC=3");
     auto box = Open(3);
+    EXPECT_EQ(box->ChooseButton()->text(), "F12:");
     bool rebuilt = false;
     WhenModalOpens([&](QWidget* w) {
         auto* details = qobject_cast<TDataSyosaiInfoBox*>(w);
@@ -216,6 +219,10 @@ TEST_F(TDataSentakuBoxTest, F7RebuildsTheDataSetOfTheDetails) {
     EXPECT_EQ(boxes.Boxes()[0].text, "データの再構築を行います。よろしいですか？");
     EXPECT_EQ(boxes.Boxes().back().text.rfind("データの再構築が完了しました。", 0), 0u) << boxes.Boxes().back().text;
     EXPECT_EQ(box->Line(LineOf(*box, 3)).DataStatus, 0);
+    EXPECT_EQ(box->ChooseButton()->text(), "F12:選択") << "chosen at once, without moving the focus";
+    auto reread = Open(3);
+    EXPECT_EQ(reread->Line(LineOf(*reread, 3)).DataStatus, 0) << "the data list keeps no damaged mark";
+    EXPECT_EQ(reread->ChooseButton()->text(), "F12:選択");
     int kept = 0;
     for (const auto& e : std::filesystem::directory_iterator(Folder(3)))
         if (e.path().filename().string().rfind("rwacc_before_rebuild_", 0) == 0) {
@@ -367,7 +374,7 @@ TEST_F(TDataSentakuBoxTest, ADataPlaceOfTheServerIsChosenAndOfferedAgain) {
     EXPECT_EQ(box->PlaceBox()->itemText(1), QString::fromStdString(kSampleSecondPlaceName));
     EXPECT_EQ(box->PlaceBox()->currentIndex(), 0);
     EXPECT_TRUE(box->PlaceSettingsButton()->isVisible());
-    EXPECT_EQ(box->LineCount(), 6);
+    EXPECT_EQ(box->LineCount(), 7);
 
     QTest::keyClick(box->PlaceBox(), Qt::Key_Down);
     ASSERT_EQ(box->LineCount(), 2);
@@ -388,7 +395,7 @@ TEST_F(TDataSentakuBoxTest, ADataPlaceOfTheServerIsChosenAndOfferedAgain) {
     ASSERT_EQ(again->LineCount(), 2);
     EXPECT_EQ(again->Grid()->currentRow(), 0);
     QTest::keyClick(again->PlaceBox(), Qt::Key_Up);
-    EXPECT_EQ(again->LineCount(), 6);
+    EXPECT_EQ(again->LineCount(), 7);
     again->EscButton()->click();
     EXPECT_EQ(again->result(), 0);
     EXPECT_EQ(ctx.Connection.SelectedDataPath, placeFolder);

@@ -126,3 +126,26 @@ TEST_F(TLogonBoxTest, ALogonFillsTheOperatorAndRemembersTheConnectionKind) {
     EXPECT_EQ(ctx.Connection.OperatorName, "管理者");
     EXPECT_EQ(Connect(), "0");
 }
+
+// GROUP=YES on this computer: the group field stays hidden (it is a server-based host's), the
+// operator logs on with code and password in the group the start-up set, and what is typed into
+// the secret fields shows as "*".
+TEST_F(TLogonBoxTest, UserGroupsOnThisComputerStillLetTheOperatorOn) {
+    IniFile ini(WorkFolders().ClientSettingsFile);
+    ini.WriteString("LOCAL", "GROUP", "YES");
+    ini.WriteString("APPLICATION", "CONNECT", "0");
+    InitFolders(SampleInstallation::Get().ProgramFile(), ctx.Connection, ctx.Shared);
+    ASSERT_TRUE(ctx.Connection.UseGroup);
+    TLogonBox box(nullptr, ctx, {});
+    box.show();
+    EXPECT_FALSE(box.GroupEdit()->isVisible());
+    const QString password = QString::fromStdString(SampleInstallation::Get().fullPassword);
+    box.GroupEdit()->setText("12");
+    box.CodeEdit()->setText("11");
+    box.PasswordEdit()->setText(password);
+    EXPECT_EQ(box.GroupEdit()->displayText(), "**");
+    EXPECT_EQ(box.PasswordEdit()->displayText(), QString(password.size(), '*'));
+    box.OkButton()->click();
+    EXPECT_EQ(box.result(), QDialog::Accepted) << (boxes.Boxes().empty() ? "" : boxes.Boxes()[0].text);
+    EXPECT_EQ(ctx.Connection.OperatorCode, 10000 * 10000 + 11);
+}

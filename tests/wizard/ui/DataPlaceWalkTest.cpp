@@ -133,6 +133,7 @@ TEST_F(DataPlaceWalkTest, SettingsNamesAndRemovesADataPlaceThroughTheWizardsStar
 
     WhenOpens<TDataSentakuBox>([&](TDataSentakuBox& box) {
         selectionSeen = true;
+        const int standardLines = box.LineCount();
         EXPECT_EQ(Places(box), (QStringList{"標準の場所", QString::fromStdString(second)}));
         ASSERT_TRUE(box.PlaceSettingsButton()->isVisible());
 
@@ -186,7 +187,7 @@ TEST_F(DataPlaceWalkTest, SettingsNamesAndRemovesADataPlaceThroughTheWizardsStar
         box.PlaceSettingsButton()->click();
         EXPECT_EQ(Places(box), (QStringList{"標準の場所", QString::fromStdString(second)}));
         EXPECT_EQ(box.PlaceBox()->currentIndex(), 0) << "the removed place is no longer shown";
-        EXPECT_EQ(box.LineCount(), 6) << "the standard place's data sets";
+        EXPECT_EQ(box.LineCount(), standardLines) << "the standard place's data sets";
         box.EscButton()->click();
     });
     form->OpenDataButton()->click();

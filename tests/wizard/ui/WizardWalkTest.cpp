@@ -1,5 +1,11 @@
 // The whole wizard offscreen against a sample installation: the file it writes must be the one
 // rendo-export writes for the same choices, byte for byte.
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,6 +20,8 @@
 #include "CallerSocket.h"
 #include "RendoVersion.h"
 #include "FrameHooks.h"
+#include "InstallationState.h"
+#include "IniFile.h"
 #include "SampleInstallationFixture.h"
 #include "ScopedEnv.h"
 #include "SpecialFolders.h"
@@ -35,7 +43,14 @@ std::vector<std::string> BoxTexts(const ScriptedMessageBoxes& boxes) {
     return texts;
 }
 
-class WizardWalkTest : public test::WizardWalkFixture {};
+class WizardWalkTest : public test::WizardWalkFixture {
+protected:
+    //! The data sets' folder of the sample installation.
+    static std::string DataFolder() { return std::string(std::getenv("RENDO_COMMON_APPDATA")) + "/orvane/tessorzaimu/data"; }
+    static std::string Status(const char* folder) {
+        return IniFile(DataFolder() + "/" + folder + "/rwacc.ini", IniFile::Mode::Buffered).ReadString("DATASTS", "STATUS", "");
+    }
+};
 
 }  // namespace
 
@@ -92,7 +107,8 @@ TEST_F(WizardWalkTest, StandAloneWalkWritesWhatRendoExportWrites) {
         QTimer::singleShot(0, form.get(), [&] {
             TxAnimeProgressDialog* progress = form->Progress();
             progressSeen = progress->IsOpen() && !form->isEnabled() && progress->Form()->windowTitle() == "連動データの作成中" &&
-                           progress->Form()->findChild<QWidget*>("Animate")->isVisible();
+                           progress->Form()->findChild<QWidget*>("Animate")->isVisible() &&
+                           progress->AviFile == QString(RENDO_BIN_DIR) + "/progress.avi" && !progress->CommonAVI;
         });
         test::Next(*form);
         EXPECT_TRUE(test::WaitFor([&] { return !form->isVisible(); }));
@@ -128,6 +144,21 @@ TEST_F(WizardWalkTest, CancelAsksTheCloseBoxDoesNot) {
     EXPECT_EQ(form->Outcome(), TOutcomeCode::Cancelled);
 }
 
+TEST_F(WizardWalkTest, EscapeOnTheWindowIsTheCancelButton) {
+    auto form = Start();
+    const std::string question = "[キャンセル]ボタンが押されました。\r連動データの作成ウィザードを終了してもよろしいですか？\r";
+    form->NextButton()->setFocus();
+    boxes.Answer(MsgButton::No);
+    QTest::keyClick(form->NextButton(), Qt::Key_Escape);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{question});
+    boxes.Answer(MsgButton::Yes);
+    QTest::keyClick(form->NextButton(), Qt::Key_Escape);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(BoxTexts(boxes), (std::vector<std::string>{question, question}));
+    EXPECT_EQ(form->Outcome(), TOutcomeCode::Cancelled);
+}
+
 TEST_F(WizardWalkTest, OutputFilePageRefusesMissingNamesAndTheRootFolder) {
     auto form = Start();
     test::Next(*form);
@@ -135,6 +166,15 @@ TEST_F(WizardWalkTest, OutputFilePageRefusesMissingNamesAndTheRootFolder) {
     test::Next(*form);
     test::Next(*form);
     ASSERT_EQ(form->Wizard()->CurrentPageName(), "page4");
+    QStringList filters;
+    QTimer::singleShot(0, form.get(), [&] {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+            filters = dialog->nameFilters();
+            dialog->reject();
+        }
+    });
+    form->BrowseButton()->click();
+    EXPECT_EQ(filters, (QStringList{"中間ﾌｧｲﾙ (*.xml)", "すべてのﾌｧｲﾙ(*.*) (*)"}));
     const std::string missing = "中間ﾌｧｲﾙが指定されていません。\r指定してから[次へ]をｸﾘｯｸしてください。\r";
     const std::string root = "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(/)直下にﾌｧｲﾙは指定できません。\r別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。\r";
     const struct {
@@ -232,6 +272,194 @@ TEST_F(WizardWalkTest, CalledModeWithTooManyArgumentsNeverStarts) {
     TForm1 form(inst->ProgramFile(), {"1,2,3,/tmp/a.xml", "extra"}, walk.Screens());
     EXPECT_FALSE(form.Created());
     EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{"不正な引数が渡されました。\r\rアプリケーションを強制終了します。"});
+}
+
+TEST_F(WizardWalkTest, CalledModeChecksTheCallersFileWhenTheSummaryIsMade) {
+    test::ScopedEnv runtime("RENDO_RUNTIME_DIR", dir.File("run"));
+    const struct {
+        std::string file;
+        std::string box;
+    } cases[] = {{"", "中間ﾌｧｲﾙが指定されていません。\r指定してから[次へ]をｸﾘｯｸしてください。\r"},
+                 {"/called.xml", "ｼｽﾃﾑﾄﾞﾗｲﾌﾞ(/)直下にﾌｧｲﾙは指定できません。\r別のﾄﾞﾗｲﾌﾞまたはﾌｫﾙﾀﾞを指定してから[次へ]をｸﾘｯｸしてください。\r"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        walk.logons = 0;
+        boxes.Clear();
+        auto form = Start({"4321,32769,7," + c.file});
+        test::Next(*form);
+        form->OpenDataButton()->click();
+        test::Next(*form);
+        ASSERT_EQ(form->Wizard()->CurrentPageName(), "page3");
+        test::Next(*form);
+        EXPECT_EQ(form->Wizard()->CurrentPageName(), "page3");
+        EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{c.box});
+        EXPECT_FALSE(form->Conditions().has_value());
+        form->CloseByProgram();
+    }
+}
+
+// Alt+N presses "次へ" and leaves the focus on the panel, as a click of the button by the program
+// does: the cells the arrow keys chose are the ones the summary shows, with the start the rules
+// give them.
+TEST_F(WizardWalkTest, CalledModeTheArrowKeysChoiceReachesTheSummary) {
+    test::ScopedEnv runtime("RENDO_RUNTIME_DIR", dir.File("run"));
+    auto form = Start({"4321,32769,7," + dir.File("called.xml")});
+    test::Next(*form);
+    form->OpenDataButton()->click();
+    test::Next(*form);
+    ASSERT_EQ(form->Wizard()->CurrentPageName(), "page3");
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TxKikanPanel16* panel = form->Panel();
+    panel->setFocus();
+    QTest::keyClick(form->windowHandle(), Qt::Key_Left);  // from the closing cell to the twelfth month
+    ASSERT_EQ(panel->Edno(), 14);
+    form->NextButton()->click();
+    ASSERT_EQ(form->Wizard()->CurrentPageName(), "page5");
+    ASSERT_TRUE(form->Conditions().has_value());
+    EXPECT_EQ(std::make_pair(form->Conditions()->Range.StartCell(), form->Conditions()->Range.EndCell()), std::make_pair(0, 14));
+    EXPECT_TRUE(form->Summary()->toPlainText().contains(" 計算対象期間  : 2024年 4月 ～ 25年 3月")) << form->Summary()->toPlainText().toStdString();
+    form->CloseByProgram();
+}
+
+// A fiscal year of fifteen months has no place on the period panel: both programs refuse the data
+// set when it is opened, with the same words, and leave it free.
+TEST_F(WizardWalkTest, BothProgramsRefuseAFiscalYearLongerThanTwelveMonthsWhenItIsOpened) {
+    const std::string refusal = "会計期間が12ヶ月を超えるデータは連動できません。\rデータ選択画面を開き、別のデータを選択しますか？\r";
+    {
+        walk.row = 12;
+        auto form = Start();
+        test::Next(*form);
+        boxes.Answer(MsgButton::Cancel);
+        form->OpenDataButton()->click();
+        EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{refusal});
+        EXPECT_EQ(form->DataGrid()->rowCount(), 1) << "the refused data set is shown";
+        EXPECT_EQ(Status("0012"), "1");
+        test::Next(*form);
+        EXPECT_EQ(form->Wizard()->CurrentPageName(), "page2");
+        form->CloseByProgram();
+    }
+    EXPECT_EQ(Status("0012"), "1");
+
+    test::ScopedEnv password("RENDO_PASSWORD", inst->fullPassword);
+    const std::string out = dir.File("long.xml");
+    const TRun run = RunProgram({std::string(RENDO_BIN_DIR) + "/rendo-export", "--operator", std::to_string(kSampleFullOperator), "--row",
+                                 "12", "--out", out},
+                                dir.Path().string());
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("会計期間が12ヶ月を超えるデータは連動できません。"), std::string::npos) << run.err;
+    EXPECT_EQ(Bytes(out), "(missing)");
+    EXPECT_EQ(Status("0012"), "1");
+    EXPECT_EQ(test::LogonRowCount(DataFolder(), inst->ProgramFile()), 0);
+}
+
+// A value of AppInfo.ini that cannot be used ends the start through the failure path: the message,
+// and a calling product gets its window back with outcome 2.
+TEST_F(WizardWalkTest, UnusableApplicationInformationEndsTheStartInBothModes) {
+    std::string appInfo;
+    ASSERT_TRUE(ReadWholeFile(std::string(RENDO_BIN_DIR) + "/AppInfo.ini", appInfo));
+    const std::string end = "\rアプリケーションを強制終了します。";
+    const struct {
+        const char* line;
+        const char* replacement;
+        std::string box;
+    } cases[] = {
+        {"OEM=-", "OEM=", "アプリケーションの設定ファイル(AppInfo.ini)の値を参照できませんでした。" + end},
+        {"DataInitFile=acc%d.gbk", "DataInitFile=acc%s.gbk",
+         "アプリケーションの設定ファイル(AppInfo.ini)の値を参照できませんでした。" + end +
+             "\r\rAppInfo.ini の DataInitFile の値が正しくありません。(acc%s.gbk)"},
+        {"DataInitFile=acc%d.gbk", "DataInitFile=acc%d%d.gbk",
+         "アプリケーションの設定ファイル(AppInfo.ini)の値を参照できませんでした。" + end +
+             "\r\rAppInfo.ini の DataInitFile の値が正しくありません。(acc%d%d.gbk)"},
+        {"ShareDir=tessorzaimu", "ShareDir=\x81", "アプリケーションの設定ファイル(AppInfo.ini)を参照できませんでした。" + end},
+    };
+    test::ScopedEnv runtime("RENDO_RUNTIME_DIR", dir.File("run"));
+    std::filesystem::create_directories(dir.File("run"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.replacement);
+        std::string changed = appInfo;
+        ASSERT_NE(changed.find(c.line), std::string::npos);
+        changed.replace(changed.find(c.line), std::strlen(c.line), c.replacement);
+        std::filesystem::create_directories(dir.File("prog"));
+        WriteFileAtomically(dir.File("prog/AppInfo.ini"), changed);
+        for (bool called : {false, true}) {
+            SCOPED_TRACE(called ? "called" : "stand-alone");
+            boxes.Clear();
+            test::CallerSocket caller(556);
+            {
+                TForm1 form(dir.File("prog/romeda-rendo"), called ? std::vector<std::string>{"556,32769,3," + dir.File("out.xml")}
+                                                                  : std::vector<std::string>{},
+                            walk.Screens());
+                EXPECT_FALSE(form.Created());
+                EXPECT_EQ(OutcomeNumber(form.Outcome()), 2);
+            }
+            EXPECT_EQ(BoxTexts(boxes), std::vector<std::string>{c.box});
+            if (called) {
+                for (const char* datagram : {"ENABLE 0", "FOREGROUND", "ENABLE 1", "POST 32769 3 2"}) EXPECT_EQ(caller.Next(), datagram);
+            }
+            EXPECT_EQ(caller.Next(), "(none)");
+        }
+    }
+}
+
+// A signal (Ctrl-C, kill, the end of the desktop session) once a data set is open ends the wizard
+// as its cancel button does, without the question: the data set free, the logon row gone, the
+// caller told 1, and the exit status the shell's 128 + signal.
+TEST_F(WizardWalkTest, ASignalEndsTheWizardAsCancelDoes) {
+    test::ScopedEnv runtime("RENDO_RUNTIME_DIR", dir.File("run"));
+    test::ScopedEnv password("RENDO_PASSWORD", inst->fullPassword);
+    test::ScopedEnv hold("RENDO_WALK", "hold");
+    std::filesystem::create_directories(dir.File("run"));
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        const std::string ready = dir.File("ready-" + std::to_string(sig));
+        test::ScopedEnv readyFile("RENDO_WALK_READY", ready);
+        test::CallerSocket caller(557);
+        std::vector<std::string> args = {RENDO_WALK_PROBE, "557,32769,3," + dir.File("signal.xml")};
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        const std::string err = dir.File("probe.err");
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+        int status = 0;
+        bool exited = false;
+        // A probe the test gave up on must not outlive it.
+        struct TReap {
+            pid_t pid;
+            bool& exited;
+            ~TReap() {
+                if (exited) return;
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, nullptr, 0);
+            }
+        } reap{pid, exited};
+        for (int i = 0; i < 3000 && !std::filesystem::exists(ready); ++i) {
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                exited = true;
+                break;
+            }
+            QTest::qWait(10);
+        }
+        ASSERT_FALSE(exited) << Bytes(err);
+        ASSERT_TRUE(std::filesystem::exists(ready)) << Bytes(err);
+        // The probe's embedded engine holds the databases; only the data information can be read meanwhile.
+        EXPECT_EQ(test::DataSetsNotFree(DataFolder()), std::vector<std::string>{"0001"});
+        ASSERT_EQ(kill(pid, sig), 0);
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        exited = true;
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "\n" << Bytes(err);
+        EXPECT_EQ(WEXITSTATUS(status), 128 + sig) << Bytes(err);
+        for (const char* datagram : {"ENABLE 0", "FOREGROUND", "ENABLE 1", "POST 32769 3 1"}) EXPECT_EQ(caller.Next(), datagram);
+        EXPECT_EQ(test::DataSetsNotFree(DataFolder()), std::vector<std::string>{});
+        EXPECT_EQ(test::LogonRowCount(DataFolder(), inst->ProgramFile()), 0);
+    }
 }
 
 }  // namespace rendo
