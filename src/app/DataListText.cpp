@@ -38,4 +38,11 @@ void PrintPlacesDataList(TSessionContext& ctx, const std::vector<TPlaceDataList>
     ctx.Selected.DataPlaceRec = before;
 }
 
+void PrintDataPlaces(const std::vector<TDataPlace>& places, std::ostream& out) {
+    out << "場所\t場所名\tフォルダ\n";
+    // Names and folders are the office's own texts: a tab or a line feed in one would make lines of
+    // its own, an escape sequence would drive the terminal.
+    for (const TDataPlace& p : places) out << p.Rec << '\t' << ShownInTerminal(p.Name) << '\t' << ShownInTerminal(p.Path) << '\n';
+}
+
 }  // namespace rendo

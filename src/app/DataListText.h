@@ -21,4 +21,7 @@ struct TPlaceDataList {
 //! The state of each data set is read in its own place.
 void PrintPlacesDataList(TSessionContext& ctx, const std::vector<TPlaceDataList>& places, std::ostream& out);
 
+//! The data places after a heading, one tab-separated line each: number, name, folder on the server.
+void PrintDataPlaces(const std::vector<TDataPlace>& places, std::ostream& out);
+
 }  // namespace rendo

@@ -219,6 +219,64 @@ int ListAllPlaces(TExportSession& session) {
     return 0;
 }
 
+//! Why the data place manager's work was not done, as rendo-export says it.
+std::string PlaceRefusalText(const TPlaceChange& change, int place) {
+    const std::string number = std::to_string(place);
+    switch (change.Refusal) {
+        case TPlaceRefusal::None: return {};
+        case TPlaceRefusal::NoSuchPlace: return Fill(Tr("there is no data place %1 (see --places)"), {number});
+        case TPlaceRefusal::NoName: return Tr("--place-name takes a name, not an empty text");
+        case TPlaceRefusal::NameTooLong:
+            return Fill(Tr("a data place's name holds at most %1 characters"), {std::to_string(kPlaceNameLength)});
+        case TPlaceRefusal::NoFolder: return Fill(Tr("data place %1 has no folder: give --place-folder DIR"), {number});
+        case TPlaceRefusal::FolderTooLong:
+            return Fill(Tr("a data place's folder holds at most %1 characters"), {std::to_string(kPlaceFolderLength)});
+        case TPlaceRefusal::FolderMissing: return Fill(Tr("the database server has no folder %1"), {ShownInTerminal(change.Detail)});
+        case TPlaceRefusal::FolderFixed:
+            return Fill(Tr("data place %1 keeps its folder %2, where its data sets lie; for another folder remove the "
+                           "place and name it again"),
+                        {number, ShownInTerminal(change.Detail)});
+        case TPlaceRefusal::StandardPlace: return Tr("the standard place (0) is never removed");
+        case TPlaceRefusal::NotNamed: return Fill(Tr("data place %1 has no name: there is nothing to remove"), {number});
+        case TPlaceRefusal::InUse:
+            return Fill(Tr("a data set of data place %1 is in use (%2): the place was left as it is"),
+                        {number, ShownInTerminal(change.Detail)});
+        case TPlaceRefusal::Failed: return Tr("the data places were left as they were");
+    }
+    return {};
+}
+
+//! --places, --name-place and --remove-place: the data place manager of the data selection.
+int ManagePlaces(TExportSession& session, const TExportOptions& o) {
+    TSessionContext& ctx = session.Context();
+    if (o.placeAction == TExportOptions::PlaceAction::List) {
+        std::vector<TDataPlace> places;
+        if (!ReadAllDataPlaces(ctx, places)) return 2;
+        PrintDataPlaces(places, std::cout);
+        std::cout.flush();
+        return 0;
+    }
+    const TPlaceChange change = o.placeAction == TExportOptions::PlaceAction::Name
+                                    ? NameDataPlace(ctx, o.managedPlace, o.placeName, o.placeFolder)
+                                    : RemoveDataPlace(ctx, o.managedPlace);
+    if (!change.Made()) {
+        std::cerr << "rendo-export: " << PlaceRefusalText(change, o.managedPlace) << "\n";
+        return 2;
+    }
+    std::vector<TDataPlace> places;
+    if (!ReadAllDataPlaces(ctx, places)) return 2;
+    for (const TDataPlace& p : places)
+        if (p.Rec == o.managedPlace)
+            std::cerr << "rendo-export: "
+                      << (o.placeAction == TExportOptions::PlaceAction::Name
+                              ? Fill(Tr("data place %1 is named \"%2\", folder %3"),
+                                     {std::to_string(p.Rec), ShownInTerminal(p.Name), ShownInTerminal(p.Path)})
+                              : Fill(Tr("data place %1 has no name any more; its folder %2 is left as it is"),
+                                     {std::to_string(p.Rec), ShownInTerminal(p.Path)}))
+                      << "\n";
+    return 0;
+}
+
 //! The whole run; the session is gone (data sets freed, logon removed) when it returns.
 int Run(int argc, char** argv) {
     UseUserLanguage(std::filesystem::path(ProgramFilePath(argv[0])).parent_path().string());
@@ -266,6 +324,7 @@ int Run(int argc, char** argv) {
     if (!session.StartUp()) return 2;
     if (!LogOnAndForgetPassword(session, o.operatorCode, password, o.server, o.serverFolder)) return 2;
 
+    if (o.placeAction != TExportOptions::PlaceAction::None) return ManagePlaces(session, o);
     if (o.allPlaces) return ListAllPlaces(session);
     if (o.place != 0 && !UsePlace(session, o.place)) return 2;
     std::vector<TExportCandidate> sets;

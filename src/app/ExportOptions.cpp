@@ -43,7 +43,10 @@ std::string ExportUsage() {
            "                    [--jobs N] [--place N|all]\n"
            "                    [--check [--change-factor N] | --preview [--format text|csv|json]\n"
            "                     | --clear-state | --rebuild [--yes]]\n"
-           "       rendo-export --verify FILE [--format text|csv|json]\n");
+           "       rendo-export --verify FILE [--format text|csv|json]\n"
+           "       rendo-export --operator CODE --server HOST (--places\n"
+           "                    | --name-place N --place-name NAME [--place-folder DIR]\n"
+           "                    | --remove-place N)\n");
     // The details' own command keeps the wizard's name in every language.
     const std::string options = Fill(Tr("Writes the intermediate file of the itemisation statements (UG13) for company data sets of\n"
            "the data list, as the wizard does, without a window.\n"
@@ -67,6 +70,18 @@ std::string ExportUsage() {
            "                        standard place\n"
            "  --place all           with --list: the data sets of every named data place, with the\n"
            "                        place in the first column\n"
+           "  --places              with --server: print the 100 data places (number, name, folder\n"
+           "                        on the server) and stop\n"
+           "  --name-place N        with --server: give data place N the name of --place-name, or a\n"
+           "                        new one; a place that gets its first name takes --place-folder\n"
+           "                        (by default the folder --places shows), which must exist on the\n"
+           "                        server, and gets its data list\n"
+           "  --place-name NAME     the name of --name-place, at most 20 characters\n"
+           "  --place-folder DIR    with --name-place: the folder on the server of a place without a\n"
+           "                        name; a named place keeps its folder\n"
+           "  --remove-place N      with --server: take the name and the data list of data place N\n"
+           "                        away (never the standard place 0, nor while one of its data sets\n"
+           "                        is in use); the data sets' folders are left as they are\n"
            "  --from PERIOD         first period: a panel cell 0-15 (3, 7, 11 adjustment periods, the\n"
            "                        cell after the last month the closing period) or a month YYYY-MM\n"
            "                        of the fiscal year; default the month bookkeeping starts\n"
@@ -161,6 +176,26 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
                     throw EUsageError(Fill(Tr("--place takes the number of a data place (0 the standard place) or all, not \"%1\""), {text}));
                 o.allPlaces = false;
             }
+        } else if (arg == "--places" || arg == "--name-place" || arg == "--remove-place") {
+            const auto action = arg == "--places"       ? TExportOptions::PlaceAction::List
+                                : arg == "--name-place" ? TExportOptions::PlaceAction::Name
+                                                        : TExportOptions::PlaceAction::Remove;
+            if (o.placeAction != TExportOptions::PlaceAction::None && o.placeAction != action)
+                throw EUsageError(Tr("--places, --name-place and --remove-place each do one thing: give only one of them"));
+            o.placeAction = action;
+            if (action != TExportOptions::PlaceAction::List) {
+                const std::string text = value();
+                const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), o.managedPlace);
+                if (!AllDigits(text) || ec != std::errc() || end != text.data() + text.size())
+                    throw EUsageError(Fill(Tr("%1 takes the number of a data place (see --places), not \"%2\""), {arg, text}));
+            }
+        } else if (arg == "--place-name") {
+            o.placeName = value();
+            if (o.placeName.find_first_not_of(" \t") == std::string::npos)
+                throw EUsageError(Tr("--place-name takes a name, not an empty text"));
+        } else if (arg == "--place-folder") {
+            o.placeFolder = value();
+            if (o.placeFolder.empty()) throw EUsageError(Tr("--place-folder takes a folder on the server, not an empty text"));
         } else if (arg == "--all") {
             setTarget(TExportOptions::Target::All);
         } else if (arg == "--from") {
@@ -225,6 +260,19 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
         return o;
     }
     if (o.operatorCode.empty()) throw EUsageError(Tr("--operator CODE is required"));
+    if ((!o.placeName.empty() || !o.placeFolder.empty()) && o.placeAction != TExportOptions::PlaceAction::Name)
+        throw EUsageError(Tr("--place-name and --place-folder are for --name-place"));
+    if (o.placeAction != TExportOptions::PlaceAction::None) {
+        if (o.server.empty())
+            throw EUsageError(Tr("the data places are those of a database server: give --server HOST"));
+        if (o.list || o.target != TExportOptions::Target::None || o.mode != TExportOptions::Mode::Export || !o.out.empty() ||
+            o.place != 0 || o.allPlaces || o.jobs != 0 || changeFactorGiven || !o.from.empty() || !o.to.empty() || o.taxMode)
+            throw EUsageError(Tr("--places, --name-place and --remove-place work on the data places alone: they take no "
+                                 "data set, period or file"));
+        if (o.placeAction == TExportOptions::PlaceAction::Name && o.placeName.empty())
+            throw EUsageError(Tr("--name-place needs the name: --place-name NAME"));
+        return o;
+    }
     if (changeFactorGiven && o.mode != TExportOptions::Mode::Check)
         throw EUsageError(Tr("--change-factor is for --check: it says when a change against last year is worth a look"));
     if (o.mode != TExportOptions::Mode::Export && (o.target == TExportOptions::Target::All || !o.out.empty()))

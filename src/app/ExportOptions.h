@@ -43,6 +43,11 @@ struct TExportOptions {
     std::string verifyFile;
     int place = 0;           // data place (its REC) of --list, --row and --all; 0 the standard place
     bool allPlaces = false;  // --list --place all: the data sets of every named data place
+    //! The data place manager's work instead of an export: list the places, name one, remove one.
+    enum class PlaceAction { None, List, Name, Remove } placeAction = PlaceAction::None;
+    int managedPlace = 0;     // the place --name-place or --remove-place works on
+    std::string placeName;    // of --name-place
+    std::string placeFolder;  // of --name-place; empty: the place's stored folder
 };
 
 //! Reads the options (without the program name). Throws EUsageError.

@@ -12,6 +12,7 @@
 #include "DataListPlace.h"
 #include "DbErrorReport.h"
 #include "FbError.h"
+#include "IniFile.h"
 #include "Folders.h"
 #include "DataSetUse.h"
 #include "MessageBox.h"
@@ -293,6 +294,20 @@ bool TDataInfomation::RefreshIniFile(const std::string& host, const std::string&
     TDataInfomationRec rec = ReadDataInfoFile(dataPath);
     CopySummary(fromDatabase, rec);
     return WriteIniFile(dataPath, section, rec);
+}
+
+bool TDataInfomation::RefreshListInfo(const std::string& host, const std::string& dataPath, TDataInfomationRec& rec) {
+    if (!RefreshIniFile(host, dataPath, TDataInfoSection::DataInfo)) return false;
+    // Only the lock's key: the state and whoever holds it stay as the file has them.
+    if (FilesKept()) {
+        try {
+            IniFile(DataInfoFile(dataPath)).WriteInteger("DATASTS", "UPDATE_LOCK", Rec.UpdateLock);
+        } catch (const std::exception&) {
+            return false;  // the file's old lock stays, and so does the list's
+        }
+    }
+    rec = ReadDataInfoFile(dataPath);
+    return true;
 }
 
 bool TDataInfomation::UpdateDataInfomation(const std::string& host, const std::string& dataPath,

@@ -51,6 +51,11 @@ public:
     //! Re-reads the summary (and the update lock) from the data set's company database, opened for
     //! the purpose when it is not the open one, and writes the section; the state the file holds is kept.
     bool RefreshIniFile(const std::string& host, const std::string& dataPath, TDataInfoSection section);
+    //! The list refresh of a data set on this computer: the DATAINFO section afresh as RefreshIniFile
+    //! does, and the update lock of the company database written to DATASTS beside the state, so
+    //! that neither the file nor the data list row taken from it keeps a lock lifted since. `rec`
+    //! is the file as it is afterwards.
+    bool RefreshListInfo(const std::string& host, const std::string& dataPath, TDataInfomationRec& rec);
 
     //! Stores the data list name (its first 40 characters, trimmed; the stored one when blank) and
     //! the update lock in ACCDEF1 of the data set.

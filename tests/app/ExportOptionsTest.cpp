@@ -61,6 +61,18 @@ TEST(ExportOptionsTest, EveryOption) {
     const TExportOptions every = ParseExportOptions({"--operator", "11", "--server", "h", "--list", "--place", "all"});
     EXPECT_TRUE(every.allPlaces);
     EXPECT_EQ(ParseExportOptions({"--operator", "11", "--place", "0", "--row", "1"}).place, 0);
+
+    // The data place manager's work needs no data set.
+    EXPECT_EQ(ParseExportOptions({"--operator", "11", "--server", "h", "--places"}).placeAction, TExportOptions::PlaceAction::List);
+    const TExportOptions name = ParseExportOptions(
+        {"--operator", "11", "--server", "h", "--name-place", "4", "--place-name", "第三事務所", "--place-folder", "/srv/三"});
+    EXPECT_EQ(name.placeAction, TExportOptions::PlaceAction::Name);
+    EXPECT_EQ(name.managedPlace, 4);
+    EXPECT_EQ(name.placeName, "第三事務所");
+    EXPECT_EQ(name.placeFolder, "/srv/三");
+    const TExportOptions remove = ParseExportOptions({"--operator", "11", "--server", "h", "--remove-place", "4"});
+    EXPECT_EQ(remove.placeAction, TExportOptions::PlaceAction::Remove);
+    EXPECT_EQ(remove.managedPlace, 4);
 }
 
 TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
@@ -131,6 +143,18 @@ TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
          "--server-folder is the folder on the database server of --server HOST: give both"},
         {{"--operator", "11", "--server", "h", "--server-folder", "", "--list"},
          "--server-folder takes a folder on the server, not an empty text"},
+        {{"--operator", "11", "--places"}, "the data places are those of a database server: give --server HOST"},
+        {{"--operator", "11", "--server", "h", "--places", "--remove-place", "3"},
+         "--places, --name-place and --remove-place each do one thing: give only one of them"},
+        {{"--operator", "11", "--server", "h", "--remove-place", "-3"},
+         "--remove-place takes the number of a data place (see --places), not \"-3\""},
+        {{"--operator", "11", "--server", "h", "--name-place", "3"}, "--name-place needs the name: --place-name NAME"},
+        {{"--operator", "11", "--server", "h", "--name-place", "3", "--place-name", "  "},
+         "--place-name takes a name, not an empty text"},
+        {{"--operator", "11", "--server", "h", "--remove-place", "3", "--place-name", "x"},
+         "--place-name and --place-folder are for --name-place"},
+        {{"--operator", "11", "--server", "h", "--places", "--row", "1"},
+         "--places, --name-place and --remove-place work on the data places alone: they take no data set, period or file"},
     };
     for (const auto& c : cases) {
         EXPECT_THROW_MESSAGE(ParseExportOptions(c.args), EUsageError, c.message);

@@ -938,6 +938,134 @@ TEST_F(GoldenExportTest, AnUnreadableByteInASettingsFileIsShownWhereItIs) {
     }
 }
 
+// The data place manager of the data selection, for scripts: the places are listed, one is named
+// (its folder checked on the server) and given its data list, renamed, refused what would strand
+// its data sets, and removed with its data list while its folder stays. What it stored is read
+// back from the system database on the server.
+TEST_F(GoldenExportTest, DataPlacesAreNamedAndRemovedFromTheCommandLine) {
+    const char* serverDir = std::getenv("RENDO_FB_SERVER_DIR");
+    if (serverDir == nullptr) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
+    std::string host;
+    std::ifstream(std::string(serverDir) + "/host") >> host;
+    ASSERT_FALSE(host.empty());
+    const std::string data = DataFolder();
+    {
+        IniFile ini(InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/rwzaimu.ini", IniFile::Mode::Buffered);
+        ini.WriteString("SERVER", "SYSDIR", data);
+        ini.UpdateFile();
+    }
+    std::string user, password;
+    std::ifstream(kInstall + "/db-user") >> user;
+    std::ifstream(kInstall + "/db-password") >> password;
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login --list-attachments " + user + " '" + kInstall +
+                              "/db-password' '" + serverDir + "' >/dev/null";
+    ASSERT_EQ(std::system(login.c_str()), 0) << login;
+    TFbDatabase sys("system");
+    sys.SetDatabaseName(host + ":" + data + "/rwaccdef.fdb");
+    sys.Params() = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
+    sys.Connect();
+    auto sql = [&](const std::string& statement) {
+        TFbTransaction t(sys, {"write", "read_committed", "rec_version", "nowait"});
+        t.StartTransaction();
+        TFbQuery q(t);
+        q.SetSQL(statement);
+        std::string text;
+        if (statement.starts_with("SELECT")) {
+            for (q.Open(); !q.Eof(); q.Next()) text += q.Field(0).AsString() + ";";
+            q.Close();
+        } else {
+            q.ExecSQL();
+        }
+        t.Commit();
+        return text;
+    };
+    auto places = [&](std::vector<std::string> more) {
+        more.insert(more.begin(), {"--server", host});
+        return Export(Full(more));
+    };
+
+    const TRun listed = places({"--places"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_TRUE(listed.out.starts_with("場所\t場所名\tフォルダ\n0\t標準の場所\t" + data + "\n1\t第二事務所\t" + data + "01\n2\t\t" +
+                                       data + "02\n"))
+        << listed.out;
+    EXPECT_EQ(std::count(listed.out.begin(), listed.out.end(), '\n'), 101);
+
+    const std::string folder = dir.File("五番 の場所");
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } refused[] = {
+        {{"--name-place", "5", "--place-name", "五番", "--place-folder", folder}, "the database server has no folder " + folder},
+        {{"--name-place", "5", "--place-name", "二十一文字の名前はデータの場所には長すぎます"},
+         "a data place's name holds at most 20 characters"},
+        {{"--name-place", "100", "--place-name", "百番"}, "there is no data place 100 (see --places)"},
+        {{"--name-place", "1", "--place-name", "第二事務所", "--place-folder", data}, "data place 1 keeps its folder " + data + "01"},
+        {{"--remove-place", "0"}, "the standard place (0) is never removed"},
+        {{"--remove-place", "5"}, "data place 5 has no name: there is nothing to remove"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.args[0] + " " + r.args[1]);
+        const TRun run = places(r.args);
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find("rendo-export: " + r.said), std::string::npos) << run.err;
+    }
+    EXPECT_EQ(sql("SELECT NAME FROM DATAPLACEMAN WHERE REC IN (1, 5) ORDER BY REC"), "第二事務所;;");
+
+    fs::create_directories(folder);
+    const TRun named = places({"--name-place", "5", "--place-name", "五番", "--place-folder", folder + "/"});
+    ASSERT_EQ(named.status, 0) << named.err;
+    EXPECT_NE(named.err.find("data place 5 is named \"五番\", folder " + folder + "\n"), std::string::npos) << named.err;
+    EXPECT_EQ(sql("SELECT NAME || '|' || PATH FROM DATAPLACEMAN WHERE REC=5"), "五番|" + folder + ";");
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM DATALIST_EX WHERE DATAPLACEREC=5 AND ENTTEXT=''"), "120;");
+    EXPECT_EQ(sql("SELECT PASNAME FROM DATALIST_EX WHERE DATAPLACEREC=5 AND REC=120"), folder + "/0120;");
+    const TRun renamed = places({"--name-place", "5", "--place-name", "五番目"});
+    ASSERT_EQ(renamed.status, 0) << renamed.err;
+    EXPECT_EQ(sql("SELECT NAME || '|' || PATH FROM DATAPLACEMAN WHERE REC=5"), "五番目|" + folder + ";");
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM DATALIST_EX WHERE DATAPLACEREC=5"), "120;") << "renaming adds no rows";
+    const TRun list = places({"--list", "--place", "5"});
+    EXPECT_EQ(list.status, 0) << list.err;
+
+    // A data set of a place that another desk has open, or that is locked, keeps its place.
+    {
+        TFbDatabase desk("desk");
+        desk.SetDatabaseName(host + ":" + data + "01/0001/rwacc.fdb");
+        desk.Params() = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
+        desk.Connect();
+        const TRun open = places({"--remove-place", "1"});
+        EXPECT_EQ(open.status, 2) << open.err;
+        EXPECT_NE(open.err.find("a data set of data place 1 is in use (" + data + "01/0001)"), std::string::npos) << open.err;
+        desk.Disconnect();
+    }
+    sql("UPDATE DATALIST_EX SET DATALOCK=12 WHERE DATAPLACEREC=5 AND REC=7");
+    const TRun locked = places({"--remove-place", "5"});
+    EXPECT_EQ(locked.status, 2) << locked.err;
+    EXPECT_NE(locked.err.find("a data set of data place 5 is in use (" + folder + "/0007)"), std::string::npos) << locked.err;
+    sql("UPDATE DATALIST_EX SET DATALOCK=0 WHERE DATAPLACEREC=5 AND REC=7");
+
+    const TRun removed = places({"--remove-place", "5"});
+    ASSERT_EQ(removed.status, 0) << removed.err;
+    EXPECT_EQ(sql("SELECT NAME || '|' || PATH FROM DATAPLACEMAN WHERE REC=5"), "|" + folder + ";");
+    EXPECT_EQ(sql("SELECT COUNT(*) FROM DATALIST_EX WHERE DATAPLACEREC=5"), "0;");
+    EXPECT_EQ(sql("SELECT NAME FROM DATAPLACEMAN WHERE REC=1"), "第二事務所;");
+    EXPECT_TRUE(fs::is_directory(folder));
+
+    // A place numbered below 0 lists its own data sets, not the standard place's.
+    const TRun before = places({"--list", "--place", "all"});
+    ASSERT_EQ(before.status, 0) << before.err;
+    sql("INSERT INTO DATAPLACEMAN (REC,ORDERKBN,NAME,PATH) VALUES (-1,200,'旧支店','" + data + "-1')");
+    sql("SELECT REC FROM SP_DATALIST_INSERT(-1,'" + data + "-1',1)");
+    sql("UPDATE DATALIST_EX SET ENTTEXT='支店の会社',SHOUGOU='支店の会社',DATATYPE=1,CODETYPE=1,VER_MAJOR=9 WHERE DATAPLACEREC=-1");
+    const TRun all = places({"--list", "--place", "all"});
+    sql("DELETE FROM DATAPLACEMAN WHERE REC=-1");
+    ASSERT_EQ(all.status, 0) << all.err;
+    EXPECT_NE(all.out.find("\n-1\t旧支店\t1\t\t支店の会社\t"), std::string::npos) << all.out;
+    EXPECT_EQ(std::count(all.out.begin(), all.out.end(), '\n'), std::count(before.out.begin(), before.out.end(), '\n') + 1)
+        << all.out;
+    sys.Disconnect();
+    EXPECT_EQ(LogonRows(), 0);
+}
+
 // A server that fails at the logon: the wizard's reasons are followed by what to do on the command
 // line instead of its button and the Windows firewall, and the client settings keep the server
 // that worked before.

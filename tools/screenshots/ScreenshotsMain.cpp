@@ -24,6 +24,7 @@
 #include "TAppIniCreateBox.h"
 #include "TComputerBrowser.h"
 #include "TDataInfomation.h"
+#include "TDataPlaceManBox.h"
 #include "TDataSentakuBox.h"
 #include "TDataSyosaiInfoBox.h"
 #include "TLogonBox.h"
@@ -132,6 +133,19 @@ int main(int argc, char** argv) {
             busy.Open(&selection);
             Save(*busy.Form(), "list-refresh");
             busy.Close();
+        }
+        {
+            // The data places are the server's: the host 127.0.0.1 attaches to this computer's
+            // databases through the server's road.
+            ctx.Connection.DataPlaceMode = 1;
+            ctx.Connection.ServerName = "127.0.0.1";
+            TDataPlaceManBox places(nullptr, ctx);
+            places.LoadPlaces();
+            places.show();
+            places.SelectPlace(1);
+            Save(places, "data-places");
+            ctx.Connection.DataPlaceMode = 0;
+            ctx.Connection.ServerName.clear();
         }
         SaveModal("data-state");
         MessageBoxes().ShowFacts(MsgKind::Warning, "選択データの状態",

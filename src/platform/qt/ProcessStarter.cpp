@@ -9,7 +9,9 @@
 namespace rendo {
 namespace {
 
-//! A start under way: the hourglass while the screen is prepared, and no second start until it ends.
+//! A start under way: the hourglass while the screen is prepared, and no second start until the
+//! screen's own window takes over. A screen that runs may start others (the data selection starts
+//! the data place manager): that is a start of its own, not a second click on the first.
 class TStartGuard {
 public:
     TStartGuard() {
@@ -17,10 +19,7 @@ public:
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         cursor_ = true;
     }
-    ~TStartGuard() {
-        ReleaseCursor();
-        active_ = false;
-    }
+    ~TStartGuard() { ReleaseCursor(); }
     TStartGuard(const TStartGuard&) = delete;
     TStartGuard& operator=(const TStartGuard&) = delete;
 
@@ -28,6 +27,7 @@ public:
     void ReleaseCursor() {
         if (cursor_) QGuiApplication::restoreOverrideCursor();
         cursor_ = false;
+        active_ = false;
     }
     static bool Active() { return active_; }
 

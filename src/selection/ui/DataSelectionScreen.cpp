@@ -6,6 +6,8 @@
 #include "DataListConditions.h"
 #include "MessageBox.h"
 #include "ProcessScreen.h"
+#include "DataPlaces.h"
+#include "TDataPlaceManBox.h"
 #include "TDataSentakuBox.h"
 
 namespace rendo {
@@ -54,10 +56,37 @@ private:
     bool ready_ = false;
 };
 
+//! The data place manager, which "設定" of the data selection starts by name.
+class TDataPlaceManScreen : public ProcessScreen {
+public:
+    explicit TDataPlaceManScreen(TSessionContext& ctx) : ctx_(ctx) {}
+
+    void SetParams(const std::vector<std::string>&) override {}
+
+    int RunScreen(int mode) override {
+        if (mode != 1) {
+            auto* box = new TDataPlaceManBox(QApplication::activeWindow(), ctx_);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->LoadPlaces();
+            box->show();
+            return 1;
+        }
+        TDataPlaceManBox box(QApplication::activeWindow(), ctx_);
+        box.LoadPlaces();
+        box.exec();
+        // Whatever was changed is in the database: the caller reads the places again either way.
+        return 1;
+    }
+
+private:
+    TSessionContext& ctx_;
+};
+
 }  // namespace
 
 void RegisterDataSelectionScreen(TSessionContext& ctx) {
     RegisterProcessScreen(kDataSelectionScreen, [&ctx] { return std::make_unique<TDataSelectionScreen>(ctx); });
+    RegisterProcessScreen(kDataPlaceManager, [&ctx] { return std::make_unique<TDataPlaceManScreen>(ctx); });
 }
 
 }  // namespace rendo

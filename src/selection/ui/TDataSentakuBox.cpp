@@ -136,7 +136,7 @@ TDataSentakuBox::TDataSentakuBox(QWidget* parent, TSessionContext& ctx, const TD
     place_->setObjectName("DataPlace");
     // On this computer there is only the standard place; the named places of an office are those
     // of its database server.
-    place_->addItem("標準のデータの場所", 0);
+    place_->addItem("標準の場所", 0);
     place_->setEnabled(DataPlacesHonoured(placeMode_));
     place_->setMinimumWidth(200);
     place_->setStatusTip("表示するデータの場所を選択します。");
@@ -478,8 +478,9 @@ void TDataSentakuBox::RefreshList() {
                     TDataInfomation info(ctx_);
                     if (placeMode_ == 0) {
                         ctx_.Selected.DataDamagedMark = 0;
-                        if (info.RefreshIniFile(cs.ServerName, row.LocalPath, TDataInfoSection::DataInfo))
-                            list_.UpdateListSummary(row.DataPath, ReadDataInfoFile(row.LocalPath));
+                        TDataInfomationRec fresh;
+                        if (info.RefreshListInfo(cs.ServerName, row.LocalPath, fresh))
+                            list_.UpdateListSummary(row.DataPath, fresh);
                         else if (ctx_.Selected.DataDamagedMark == 1)
                             damaged[i] = true;
                     } else {

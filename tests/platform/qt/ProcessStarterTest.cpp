@@ -15,23 +15,39 @@ namespace {
 constexpr const char* kMissing =
     "処理を起動するためのインターフェースが実装されていません。\rライブラリのロードに失敗した可能性があります。";
 
+struct InnerScreen : ProcessScreen {
+    int RunScreen(int) override { return 5; }
+    void SetParams(const std::vector<std::string>&) override {}
+};
+
 struct RecordingScreen : ProcessScreen {
     static inline std::vector<std::string> params;
     static inline int mode = -1;
-    static inline int nestedResult = 0;
+    static inline int startWhilePrepared = 0;
+    static inline int startWhileRunning = 0;
     int RunScreen(int m) override {
         mode = m;
-        // A second start while this one runs is refused.
-        nestedResult = StartProcessScreen("Recording", 1, "");
+        // The screen's window has taken over: a screen it starts runs.
+        startWhileRunning = StartProcessScreen("Inner", 1, "");
         return 7;
     }
-    void SetParams(const std::vector<std::string>& lines) override { params = lines; }
+    void SetParams(const std::vector<std::string>& lines) override {
+        params = lines;
+        // Still being prepared under the hourglass: a second start is refused.
+        startWhilePrepared = StartProcessScreen("Inner", 1, "");
+    }
 };
 
 class ProcessStarterTest : public ::testing::Test {
 protected:
-    void SetUp() override { RegisterProcessScreen("Recording", [] { return std::make_unique<RecordingScreen>(); }); }
-    void TearDown() override { UnregisterProcessScreen("Recording"); }
+    void SetUp() override {
+        RegisterProcessScreen("Recording", [] { return std::make_unique<RecordingScreen>(); });
+        RegisterProcessScreen("Inner", [] { return std::make_unique<InnerScreen>(); });
+    }
+    void TearDown() override {
+        UnregisterProcessScreen("Recording");
+        UnregisterProcessScreen("Inner");
+    }
     ScriptedMessageBoxes boxes;
     ScopedMessageBoxes scoped{boxes};
 };
@@ -42,7 +58,8 @@ TEST_F(ProcessStarterTest, ARegisteredScreenGetsItsParametersAndGivesItsResult) 
     EXPECT_EQ(StartProcessScreen("Recording", 1, "SyoriType=3\rJyokenSet=1"), 7);
     EXPECT_EQ(RecordingScreen::params, (std::vector<std::string>{"SyoriType=3", "JyokenSet=1", "FormStyle=2"}));
     EXPECT_EQ(RecordingScreen::mode, 1);
-    EXPECT_EQ(RecordingScreen::nestedResult, -1);
+    EXPECT_EQ(RecordingScreen::startWhilePrepared, -1);
+    EXPECT_EQ(RecordingScreen::startWhileRunning, 5);
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

@@ -350,6 +350,7 @@ TEST_F(TDataSentakuBoxTest, StartedByNameTheSelectionGivesItsResultToTheStarter)
     EXPECT_EQ(boxes.Boxes()[0].text, "処理タイプに範囲外の値が設定されました。");
     EXPECT_EQ(boxes.Boxes()[1].text, "データ選択画面の初期化に失敗しました。\r処理を終了します。");
     UnregisterProcessScreen(kDataSelectionScreen);
+    UnregisterProcessScreen(kDataPlaceManager);
 }
 
 // On a database server the drop-down offers the office's named data places: choosing one lists its
@@ -358,7 +359,7 @@ TEST_F(TDataSentakuBoxTest, ADataPlaceOfTheServerIsChosenAndOfferedAgain) {
     {
         auto box = Open();
         EXPECT_FALSE(box->PlaceBox()->isEnabled()) << "on this computer there is only the standard place";
-        EXPECT_EQ(box->PlaceBox()->currentText(), "標準のデータの場所");
+        EXPECT_EQ(box->PlaceBox()->currentText(), "標準の場所") << "the name the server's list gives it";
         EXPECT_FALSE(box->PlaceSettingsButton()->isVisible());
         box->EscButton()->click();
     }

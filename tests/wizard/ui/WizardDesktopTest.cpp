@@ -36,6 +36,7 @@
 #include "SampleInstallationFixture.h"
 #include "ScopedEnv.h"
 #include "TAppIniCreateBox.h"
+#include "TDataPlaceManBox.h"
 #include "TDataSentakuBox.h"
 #include "TDataSyosaiInfoBox.h"
 #include "TFiguresModel.h"
@@ -223,6 +224,11 @@ protected:
             details.show();
             EXPECT_EQ(ShownCaption(&details), "データの詳細情報");
             EXPECT_EQ(Misfits(&details), std::vector<std::string>{});
+            TDataPlaceManBox places(&selection, ctx);
+            places.LoadPlaces();
+            places.show();
+            EXPECT_EQ(ShownCaption(&places), "データの場所の設定");
+            EXPECT_EQ(Misfits(&places), std::vector<std::string>{});
             return start(name, mode, params);
         };
         return screens;

@@ -23,6 +23,8 @@ struct TWizardWalk {
     int32_t operatorCode = 0;
     std::string password;
     int row = 1;  // the data list row the data selection chooses; 0: the screen is cancelled
+    int connectionKind = 0;   // of the logon: 0 this computer, 1 a database server
+    std::string serverName;   // the server of connection kind 1
     int logons = 0;
     std::vector<std::string> screenCalls;
     TSessionContext* ctx = nullptr;  // the wizard's, from its logon on
@@ -35,6 +37,8 @@ struct TWizardWalk {
             TLogonEntry entry;
             entry.OperatorCodeText = std::to_string(operatorCode);
             entry.Password = password;
+            entry.ConnectionKind = connectionKind;
+            entry.ServerName = serverName;
             return LogonOk(*ctx, entry).Result == TLogonResult::LoggedOn;
         };
         s.StartProcess = [this](const std::string& name, int mode, const std::string& params) {
