@@ -137,7 +137,7 @@ TEST(SampleInstallationTest, MakesAWholeInstallationThatTheOperatorCanLogOnTo)
     }
     q.Close();
     EXPECT_EQ(named, result.dataSets);
-    EXPECT_EQ(named, 11);
+    EXPECT_EQ(named, 12);
     EXPECT_EQ(rows, 120);
 
     q.SetSQL("SELECT NUM FROM LOGONUSERTEST(:PCNAME,:GROUPID,:OPCODE,:APPVERSION,:PASWORD)");
