@@ -1,7 +1,7 @@
 #include "DataModule.h"
 
 #include "DbErrorReport.h"
-#include "TextRoutines.h"
+#include "FbServerFiles.h"
 
 // Files on the database server, reached through the system database's procedures: in client/server
 // mode the data sets' folders are the server's, not this computer's.
@@ -13,19 +13,7 @@ namespace rendo {
 int TDM::ServerFileOperation(const std::string& operation, const std::string& path1, const std::string& path2) {
     try {
         TTransactionScope scope(IBTransactionDEF);
-        TFbQuery q(IBTransactionDEF, "IBSQLDEF");
-        if (UpperAscii(operation) == "DEXIST") {
-            q.SetSQL("SELECT RESULT FROM DIRECTORYTEST(:PATHNAME)");
-            q.ParamByName("PATHNAME").SetString(path1);
-        } else {
-            q.SetSQL("SELECT RESULT FROM FILEOPERATION(:OPERATION,:PATHNAME1,:PATHNAME2)");
-            q.ParamByName("OPERATION").SetString(UpperAscii(operation));
-            q.ParamByName("PATHNAME1").SetString(path1);
-            q.ParamByName("PATHNAME2").SetString(path2);
-        }
-        q.Open();
-        int result = q.Eof() ? -1 : q.FieldByName("RESULT").AsInteger();
-        q.Close();
+        const int result = rendo::ServerFileOperation(IBTransactionDEF, operation, path1, path2);
         scope.Commit();
         return result;
     } catch (const std::exception& e) {

@@ -7,6 +7,7 @@
 #include "FbDatabase.h"
 #include "FbError.h"
 #include "FbQuery.h"
+#include "FbServerFiles.h"
 #include "FbTransaction.h"
 
 namespace rendo {
@@ -43,14 +44,7 @@ public:
         if (!system_) return ConfinedFileOperation(operation, path1, path2, local_);
         TFbTransaction tr(*system_, {"read_committed", "rec_version", "nowait"});
         tr.StartTransaction();
-        TFbQuery q(tr);
-        q.SetSQL("SELECT RESULT FROM FILEOPERATION(:OPERATION,:PATHNAME1,:PATHNAME2)");
-        q.ParamByName("OPERATION").SetString(operation);
-        q.ParamByName("PATHNAME1").SetString(path1);
-        q.ParamByName("PATHNAME2").SetString(path2);
-        q.Open();
-        const int result = q.Eof() ? 0 : q.FieldByName("RESULT").AsInteger();
-        q.Close();
+        const int result = ServerFileOperation(tr, operation, path1, path2);
         tr.Commit();
         return result;
     }
