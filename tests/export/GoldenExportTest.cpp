@@ -777,25 +777,15 @@ TEST_F(GoldenExportTest, FoldersNamedInJapaneseWithSpacesWorkEverywhere) {
     ASSERT_EQ(one.status, 0) << one.err;
     ExpectGolden(out + "/中間 ファイル.xml", "ug13-0001-year.xml");
 
-    // The rebuild of the details: the copy aside, the backup and the restore all in the folder.
+    // The rebuild, as an office's script runs it: the copy aside, the backup and the restore all
+    // in the folder, and the rebuilt books export the same file.
     {
-        ScriptedMessageBoxes boxes;
-        TSessionContext ctx(&boxes);
-        TSharedSettings shared;
-        ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string(), shared);
-        ctx.Connection.ServerName = "testpc";
-        ctx.Connection.DbUser = shared.DefaultDbUser;
-        ctx.Connection.DbPassword = shared.DefaultDbPassword;
-        ctx.Connection.LogDir = dir.File("log");
-        fs::create_directories(ctx.Connection.LogDir);
-        TRebuildResult result;
-        {
-            TDM dm(ctx);
-            result = RebuildDataSet(ctx, data + "/0003");
-        }
-        EXPECT_TRUE(result.Done) << result.Message;
-        EXPECT_EQ(fs::path(result.CopyAside).parent_path(), fs::path(data + "/0003"));
-        EXPECT_TRUE(fs::exists(result.CopyAside)) << result.CopyAside;
+        const TRun rebuild = exportHere({"--row", "3", "--rebuild", "--yes"});
+        EXPECT_EQ(rebuild.status, 0) << rebuild.err;
+        int copies = 0;
+        for (const auto& e : fs::directory_iterator(data + "/0003"))
+            copies += e.path().filename().string().rfind("rwacc_before_rebuild_", 0) == 0 ? 1 : 0;
+        EXPECT_EQ(copies, 1) << rebuild.err;
         const TRun rebuilt = exportHere({"--row", "3", "--out", out + "/再構築 後.xml"});
         EXPECT_EQ(rebuilt.status, 0) << rebuilt.err;
         ExpectGolden(out + "/再構築 後.xml", "ug13-0003-year.xml");
