@@ -25,6 +25,8 @@
 #include "TDataSyosaiInfoBox.h"
 #include "WidgetDriver.h"
 #include "RendoVersion.h"
+#include "FbQuery.h"
+#include "FbTransaction.h"
 #include "FrameHooks.h"
 #include "InstallationState.h"
 #include "IniFile.h"
@@ -185,6 +187,79 @@ TEST_F(WizardWalkTest, AfterTheDetailsTheKeysMoveTheListAgain) {
     form->OpenDataButton()->click();
     EXPECT_TRUE(looked) << "the data selection did not open";
     EXPECT_EQ(question, expected);
+    form->close();
+}
+
+// F7 in the details, reached as the user reaches it (the wizard's data selection through its real
+// starter, 情報 on a damaged line): the data set is rebuilt, its damaged mark is gone from the data
+// information and from the data list in the system database, and the line can be chosen at once.
+TEST_F(WizardWalkTest, F7RebuildsADamagedDataSetFromTheWizardsDataSelection) {
+    TWizardScreens screens = walk.Screens();
+    screens.StartProcess = StartProcessScreen;
+    auto form = std::make_unique<TForm1>(inst->ProgramFile(), std::vector<std::string>{}, screens);
+    ASSERT_TRUE(form->Created());
+    RegisterDataSelectionScreen(form->Context());
+    ASSERT_TRUE(form->Initialise());
+    form->show();
+    ASSERT_TRUE(test::WaitFor([&] { return walk.logons == 1; }));
+    test::Next(*form);
+    const TConnectionSettings& cs = form->Context().Connection;
+    auto systemInteger = [&](const std::string& sql, bool write) {
+        TFbDatabase db("test");
+        db.SetDatabaseName(cs.SysDir + "/rwaccdef.fdb");
+        db.Params() = {"user_name=" + cs.DbUser, "password=" + cs.DbPassword, "lc_ctype=SJIS_0208"};
+        db.Connect();
+        TFbTransaction t(db, {"write", "read_committed", "rec_version", "nowait"});
+        t.StartTransaction();
+        TFbQuery q(t);
+        q.SetSQL(sql);
+        int64_t value = 0;
+        if (write) {
+            q.ExecSQL();
+        } else {
+            q.Open();
+            value = q.Field(0).AsInteger();
+            q.Close();
+        }
+        t.Commit();
+        return value;
+    };
+    std::string folder, f12;
+    int rec = 0;
+    bool rebuilt = false;
+    test::WhenModalOfTypeOpens<TDataSentakuBox>([&](TDataSentakuBox* box) {
+        // Not the data set the wizard itself has open: the next line.
+        box->Grid()->setCurrentCell(box->Grid()->currentRow() + 1, 2);
+        const TDataListRec& line = box->Line(box->Grid()->currentRow());
+        ASSERT_FALSE(line.EntText.empty());
+        folder = line.LocalPath;
+        rec = line.Rec;
+        IniFile(folder + "/rwacc.ini").WriteString("DATASTS", "STATUS", "10");
+        systemInteger("UPDATE DATALIST SET DATA_STATUS=1 WHERE REC=" + std::to_string(rec), true);
+        boxes.Answer(MsgButton::Yes);
+        boxes.Answer(MsgButton::Ok);
+        test::WhenModalOfTypeOpens<TDataSyosaiInfoBox>([&](TDataSyosaiInfoBox* details) {
+            QTest::keyClick(details, Qt::Key_F7);
+            rebuilt = details->Rebuilt();
+            details->CancelButton()->click();
+        });
+        QTest::mouseClick(box->InfoButton(), Qt::LeftButton);
+        f12 = box->ChooseButton()->text().toStdString();
+        box->EscButton()->click();
+    });
+    form->OpenDataButton()->click();
+    ASSERT_TRUE(rebuilt) << (boxes.Boxes().empty() ? "" : boxes.Boxes().back().text);
+    EXPECT_EQ(boxes.Boxes().back().text.rfind("データの再構築が完了しました。", 0), 0u) << boxes.Boxes().back().text;
+    EXPECT_EQ(f12, "F12:選択");
+    EXPECT_EQ(IniFile(folder + "/rwacc.ini", IniFile::Mode::Buffered).ReadString("DATASTS", "STATUS", ""), "1");
+    EXPECT_EQ(systemInteger("SELECT DATA_STATUS FROM DATALIST WHERE REC=" + std::to_string(rec), false), 0);
+    int copies = 0;
+    for (const auto& e : std::filesystem::directory_iterator(folder))
+        if (e.path().filename().string().rfind("rwacc_before_rebuild_", 0) == 0) {
+            ++copies;
+            std::filesystem::remove(e.path());
+        }
+    EXPECT_EQ(copies, 1);
     form->close();
 }
 
