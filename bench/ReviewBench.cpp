@@ -1,7 +1,9 @@
 // How long the wizard's review window ("内容確認") takes to open on a data set, in its two parts:
 // the inspection (the same engine run as the export's, on the data set opened and closed around
-// it), the window made from the inspection until it is shown and painted, and the click on
-// "内容確認" as the wizard takes it: after the inspection made ahead while the summary shows.
+// it) beside the export of the same range in the same run, the window made from the inspection
+// until it is shown and painted, and the click on "内容確認" as the wizard takes it: after the
+// inspection made ahead while the summary shows. Exits 1 when the inspection costs more than 1.2
+// exports.
 //   rendo-bench-review PROGRAM OPERATOR ROW [RUNS]     (the operator's password in RENDO_PASSWORD)
 // PROGRAM: a program of the installation (its AppInfo.ini beside it), such as rendo-export.
 #include <algorithm>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTreeView>
 
@@ -21,6 +25,9 @@
 using namespace rendo;
 
 namespace {
+
+// The review reads last year's figures besides what the export reads: it may cost this much more.
+constexpr double kMostInspectionPerExport = 1.2;
 
 double Median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -46,14 +53,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rendo-bench-review: no row %s in the data list\n", row.c_str());
         return 2;
     }
-    std::vector<double> inspections, windows, clicks;
+    std::vector<double> inspections, exports, windows, clicks;
     size_t rows = 0;
+    const std::string out = QDir::temp().filePath("rendo-bench-review.xml").toStdString();
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer clock;
         clock.start();
         std::optional<TInspection> inspection = session.InspectDataSet(set->Row.LocalPath, {});
         if (!inspection) return 2;
         inspections.push_back(clock.nsecsElapsed() / 1e9);
+        // The floor, in the same run and on the same footing: the export of the same range,
+        // the data set opened and closed around it.
+        clock.restart();
+        if (session.ExportDataSet(set->Row.LocalPath, {}, out).outcome != TOutcomeCode::Created) return 2;
+        exports.push_back(clock.nsecsElapsed() / 1e9);
+        QFile::remove(QString::fromStdString(out));
         rows = inspection->figures.size();
         for (const TAccountFigure& a : inspection->figures) rows += a.subs.size();
 
@@ -85,9 +99,12 @@ int main(int argc, char** argv) {
     }
     session.CloseDataSet();
     std::printf("data set %s: %zu rows (accounts and sub-accounts), %d runs\n", row.c_str(), rows, runs);
+    const double ratio = Median(inspections) / Median(exports);
     std::printf("inspection (open, load, calculate, last year, check, close): median %.3f s\n", Median(inspections));
+    std::printf("export of the same range (open, load, calculate, write, close): median %.3f s\n", Median(exports));
+    std::printf("inspection / export: %.2f (at most %.2f)\n", ratio, kMostInspectionPerExport);
     std::printf("review window (models, views, shown and painted):           median %.3f s\n", Median(windows));
     std::printf("click to window after the inspection made ahead (kept, window):  median %.3f s\n", Median(clicks));
     session.Release();
-    return 0;
+    return ratio <= kMostInspectionPerExport ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "BalanceEngine.h"
 
+#include <stdexcept>
+
 #include "CalcPeriodBalances.h"
 #include "DbTotalCaptions.h"
 #include "PastAndBudgetLoad.h"
@@ -43,6 +45,14 @@ void TBalanceEngine::LoadPastAndBudget(TBalanceTable& balances, TSortTable& sort
     args.priorTaxSign = -1;
     const TLoadEnv env{db_, accInf_, settings_.tegataSousai};
     LoadPastAndBudgetTables(balances, sortKeys, env, args, withBudget);
+}
+
+void TBalanceEngine::LoadPastYearsOnto(TBalanceTable& balances, const TLoadArgs& args) const {
+    // The comparison's own fill is this monthly statement (its previous-year tax sign of -1 reads
+    // as the 0 of a plain load does); any other fill would give other rows for last year to go into.
+    if (args.statementKind != 2 || args.priorTaxSign >= 1)
+        throw std::logic_error("the past years go onto the monthly statement's tables only");
+    LoadPastYearsOntoTables(balances, TLoadEnv{db_, accInf_, settings_.tegataSousai}, args);
 }
 
 bool TBalanceEngine::HoldsPastYears() const {

@@ -48,6 +48,10 @@ public:
     //! The trial balance with the two previous years, the budgets and the per-period totals.
     //! args.statementKind and args.priorTaxSign are the comparison's own and not read.
     void LoadPastAndBudget(TBalanceTable& balances, TSortTable& sortKeys, TLoadArgs args, int withBudget) const;
+    //! Onto tables LoadTrialBalance filled with the monthly statement (args.statementKind 2, no
+    //! previous-year tax sign): the two previous years and the totals of every period index, as
+    //! LoadPastAndBudget gives them without budgets. This year's figures are to be taken before.
+    void LoadPastYearsOnto(TBalanceTable& balances, const TLoadArgs& args) const;
     //! False when the books hold no amount for either previous year: LoadPastAndBudget would then
     //! put zeros in every past period. True when it cannot tell (after a reported error).
     bool HoldsPastYears() const;

@@ -236,6 +236,26 @@ bool PastYearsHeld(const TLoadEnv& env) {
     return held;
 }
 
+namespace {
+
+// Every account row from `first` on by its code, its past years cleared for the statements to add into.
+std::map<std::string, int> PastYearsCleared(TBalanceTable& b, int first, int last) {
+    std::map<std::string, int> rowOfCode;
+    for (int r = first; r <= last; ++r) {
+        TBALANCE& row = b[static_cast<size_t>(r)];
+        rowOfCode.emplace(row.KMKREC.KCODE, r);
+        ClearPastYears(row);
+        for (auto& sub : row.HOJLIST) ClearPastYears(sub);
+    }
+    return rowOfCode;
+}
+
+int FirstAccountRow(const TLoadEnv& env) {
+    return env.accInf.MedicalMode ? kMedicalFirstAccountRow : kGeneralFirstAccountRow;
+}
+
+}  // namespace
+
 void LoadPastAndBudgetTables(TBalanceTable& b, TSortTable& sk, const TLoadEnv& env, TLoadArgs args, int withBudget) {
     args.statementKind = withBudget == 1 ? 3 : 2;
     args.priorTaxSign = -1;
@@ -243,20 +263,26 @@ void LoadPastAndBudgetTables(TBalanceTable& b, TSortTable& sk, const TLoadEnv& e
     bool loaded = false;
     RunInSnapshot(env.db, "試算表読込", [&](TFbQuery& q) {
         const int last = medical ? FillMedicalTrialBalance(q, b, sk, env, args) : FillGeneralTrialBalance(q, b, sk, env, args);
-        const int first = medical ? kMedicalFirstAccountRow : kGeneralFirstAccountRow;
-        std::map<std::string, int> rowOfCode;
-        for (int r = first; r <= last; ++r) {
-            TBALANCE& row = b[static_cast<size_t>(r)];
-            rowOfCode.emplace(row.KMKREC.KCODE, r);
-            ClearPastYears(row);
-            for (auto& sub : row.HOJLIST) ClearPastYears(sub);
-        }
+        const std::map<std::string, int> rowOfCode = PastYearsCleared(b, FirstAccountRow(env), last);
         ForEachStatement(q, medical ? kMedicalPast : kGeneralPast, args,
                          [&] { ReadPastYears(q, b, rowOfCode, env.accInf); });
         if (withBudget == 1)
             ForEachStatement(q, medical ? kMedicalBudget : kGeneralBudget, args,
                              [&] { ReadBudgets(q, b, rowOfCode); });
         SortBalanceKeys(sk, 0, last);
+        loaded = true;
+    });
+    if (loaded) BuildPeriodTotals(b, env.accInf, args.jigyouMask);
+}
+
+void LoadPastYearsOntoTables(TBalanceTable& b, const TLoadEnv& env, const TLoadArgs& args) {
+    bool loaded = false;
+    RunInSnapshot(env.db, "試算表読込", [&](TFbQuery& q) {
+        // Rows past the last account are empty; an empty code is one no statement row carries.
+        const std::map<std::string, int> rowOfCode =
+            PastYearsCleared(b, FirstAccountRow(env), static_cast<int>(b.size()) - 1);
+        ForEachStatement(q, env.accInf.MedicalMode ? kMedicalPast : kGeneralPast, args,
+                         [&] { ReadPastYears(q, b, rowOfCode, env.accInf); });
         loaded = true;
     });
     if (loaded) BuildPeriodTotals(b, env.accInf, args.jigyouMask);

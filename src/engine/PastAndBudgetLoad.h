@@ -14,6 +14,14 @@ bool PastYearsHeld(const TLoadEnv& env);
 void LoadPastAndBudgetTables(TBalanceTable& balances, TSortTable& sortKeys, const TLoadEnv& env, TLoadArgs args,
                              int withBudget);
 
+//! The two previous years into period indices -32..0 of tables a monthly trial-balance load has
+//! filled (the export's own load: statement kind 2, the previous year's tax sign not asked), and
+//! then the totals of every period index: last year's figures as LoadPastAndBudgetTables gives them
+//! without budgets, without filling this year a second time. This year's indices are left as the
+//! past-year statement leaves them (a data set that starts mid-year gets its first periods again),
+//! so the caller takes this year's figures first.
+void LoadPastYearsOntoTables(TBalanceTable& balances, const TLoadEnv& env, const TLoadArgs& args);
+
 //! The totals of every period index (NET, CUM) and budget period, and the per-period shares:
 //! the grouping and cascade of the statements, figure by figure.
 void BuildPeriodTotals(TBalanceTable& balances, const TACCINF& accInf, int jigyouMask);

@@ -35,7 +35,7 @@ std::unique_ptr<TUtiwakesyoDataMake> TUtiwakesyoDataExport::Calculate(const TExp
     return make;
 }
 
-TPriorYear TUtiwakesyoDataExport::PriorYear(const TUtiwakesyoDataMake& tables, TDataModuleEngine& engine) const {
+TPriorYear TUtiwakesyoDataExport::PriorYear(TUtiwakesyoDataMake& tables, TDataModuleEngine& engine) const {
     const int reported = engine.ErrorsReported();
     TPriorYear prior;
     try {

@@ -28,9 +28,10 @@ public:
     //! The engine's tables for the conditions, exactly those the DATA section is written from.
     //! Throws EDataExportError 1 as SetDataNode does.
     std::unique_ptr<TUtiwakesyoDataMake> Calculate(const TExportConditions& conditions, TDataModuleEngine& engine) const;
-    //! Last year's figures at the end of the range of `tables`, which Calculate made. Throws
-    //! EDataExportError as Calculate does.
-    TPriorYear PriorYear(const TUtiwakesyoDataMake& tables, TDataModuleEngine& engine) const;
+    //! Last year's figures at the end of the range of `tables`, which Calculate made, read onto
+    //! them: this year's figures are to be taken from them first. Throws EDataExportError as
+    //! Calculate does.
+    TPriorYear PriorYear(TUtiwakesyoDataMake& tables, TDataModuleEngine& engine) const;
 
 
 private:

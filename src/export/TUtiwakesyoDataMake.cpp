@@ -67,15 +67,13 @@ TLoadArgs TUtiwakesyoDataMake::LoadArgs() const {
     return args;
 }
 
-TPriorYear TUtiwakesyoDataMake::PriorYear() const {
-    // Without a past-year amount the load below costs as much as this year's and finds what a
-    // first fiscal year gives: nothing on record.
+TPriorYear TUtiwakesyoDataMake::PriorYear() {
+    // Without a past-year amount the statements below find what a first fiscal year gives:
+    // nothing on record.
     if (!engine_.HoldsPastYears()) return {};
-    const auto capacity = static_cast<size_t>(engine_.GetBalanceCapacity());
-    TBalanceTable balances(capacity);
-    TSortTable sortKeys(capacity);
-    engine_.LoadPastAndBudget(balances, sortKeys, LoadArgs(), /*withBudget*/ 0);
-    return CollectPriorYear(balances, sortKeys, Range.EndPeriod());
+    PhaseBegins("prior");
+    engine_.LoadPastYearsOnto(BalanceTable, LoadArgs());
+    return CollectPriorYear(BalanceTable, SortTable, Range.EndPeriod());
 }
 
 std::vector<TAccountFigure> CollectFigures(const TBalanceTable& balances, const TSortTable& sortKeys) {

@@ -24,9 +24,9 @@ public:
     //! Fills both tables through the engine for Range (a range ending on the closing cell of a
     //! short year includes the year-end adjustment period).
     void Calculate();
-    //! Last year's balances at the end of Range, through the engine's prior-year load with the
-    //! same scope and tax mode; tables of its own, so the figures of Calculate stay as they are.
-    TPriorYear PriorYear() const;
+    //! Last year's balances at the end of Range, read onto the tables Calculate filled (same scope
+    //! and tax mode): their figures are to be taken first, as this year's indices do not stay.
+    TPriorYear PriorYear();
     //! Appends DATA to the document element: one KANJYOKAMOKU per account in the order of the sort
     //! table, each with its HOJYOKAMOKU. Throws EDataExportError 2 (account) or 3 (sub-account)
     //! for a name that is empty once trimmed or that holds a control character.

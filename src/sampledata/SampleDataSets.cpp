@@ -349,7 +349,8 @@ std::vector<TSampleDataSet> SampleDataSets(uint64_t seed, bool large, const TSam
         c.allocationPercent = {{"10", 400000}, {"20", 400000}, {"30", 200000}};
         c.permittedOperators = fullOnly;
         s.journalLines = kLargeJournalLines;
-        add(std::move(s), false);
+        // With its two previous years: the review of a data set with a year on record reads them.
+        add(std::move(s), true);
     }
     {  // A year of fifteen months (the year end moved from December to March), which the programs
        // refuse at the data step. Last, so that the rows and seeds of the others stay as they were.

@@ -305,13 +305,11 @@ std::optional<TInspection> TExportSession::Inspect(const TExportConditions& cond
     try {
         TInspection found;
         {
-            // This year's tables go before last year's are read: a year of period amounts for every
-            // sub-account is the largest thing the program holds.
+            // Last year's figures go onto the tables this year's load filled, once this year's
+            // are taken from them: the trial balance is not read a second time.
             const auto tables = ex.Calculate(conditions, engine);
             found.figures = CollectFigures(tables->BalanceTable, tables->SortTable);
             found.check = CheckBooks(tables->BalanceTable, tables->SortTable, conditions.Range);
-            tables->BalanceTable = {};
-            tables->SortTable = {};
             found.prior = ex.PriorYear(*tables, engine);
         }
         CompareWithPriorYear(found.check, found.figures, found.prior, changeFactor);

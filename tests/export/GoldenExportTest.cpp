@@ -319,13 +319,18 @@ TEST_F(GoldenExportTest, PreviewCheckAndVerifyAgreeWithTheFile) {
 //! negated), in whole yen; worked out with plain SQL from the previous year's rows of its company
 //! database. A corporation's retained earnings are, as this year's, what its balance sheet leaves
 //! for them. None when that year is not on record.
-std::optional<std::map<std::string, int64_t>> PriorYearFromBooks(const std::string& folder, int period) {
+//! The company database of the data set in `folder`, attached with the installation's login.
+void AttachCompany(TFbDatabase& db, const std::string& folder) {
     TSharedSettings shared;
     ReadDefaultLogin(fs::path(RENDO_EXPORT_PROGRAM).parent_path().string(), shared);
-    TFbDatabase db("prior");
     db.SetDatabaseName(folder + "/rwacc.fdb");
     db.Params() = {"user_name=" + shared.DefaultDbUser, "password=" + shared.DefaultDbPassword, "lc_ctype=SJIS_0208"};
     db.Connect();
+}
+
+std::optional<std::map<std::string, int64_t>> PriorYearFromBooks(const std::string& folder, int period) {
+    TFbDatabase db("prior");
+    AttachCompany(db, folder);
     TFbTransaction tr(db, {"concurrency", "nowait"});
     tr.StartTransaction();
     TFbQuery q(tr);
@@ -362,9 +367,78 @@ std::optional<std::map<std::string, int64_t>> PriorYearFromBooks(const std::stri
     return yen;
 }
 
+//! Gives the data set in `folder`, whose books keep no year before this one, a previous year for
+//! as long as it lives: a row for every account and sub-account, and rows of this year for the
+//! months before its bookkeeping starts, as a data set that starts mid-year keeps them.
+class TLentPreviousYear {
+public:
+    explicit TLentPreviousYear(const std::string& folder) : folder_(folder) {
+        Run([this](TFbQuery& q) {
+            q.SetSQL("SELECT COUNT(*) FROM KANENDO");
+            q.Open();
+            ASSERT_EQ(q.Field(0).AsInteger(), 0) << "the data set already keeps past years";
+            q.Close();
+            lent_ = true;
+            std::string zan, values;
+            for (int p = 1; p <= 16; ++p) {
+                const std::string n = std::string(p < 10 ? "0" : "") + std::to_string(p);
+                zan += ", ZAN" + n;
+                // Movements of either sign, different for every account, sub-account and period.
+                values += ", IIF(K.GROUPM2 = '3340', 0, MOD(K.N * 7 + COALESCE(H.N, 0) * 5 + " + std::to_string(p * 13) +
+                          ", 80) - 40) * " + std::to_string((p % 3 + 1) * 10000);
+            }
+            // A balance-sheet account opens with a balance, a profit-and-loss account at zero;
+            // retained earnings move only at the year end, and the clearing account is left empty.
+            q.SetSQL("INSERT INTO KANENDO (NENDO, KCODE, HCODE, SCODE, BCODE, KISHU" + zan +
+                     ") SELECT A.NENDO - 1, K.KCODE, COALESCE(H.HCODE, ''), '', '',"
+                     " IIF(K.BSPL = 'B', (K.N + COALESCE(H.N, 0)) * 1230000, 0)" + values +
+                     " FROM (SELECT KCODE, BSPL, GROUPM2, ASCII_VAL(RIGHT(KCODE, 1)) + CHAR_LENGTH(KCODE) AS N"
+                     "       FROM KAMOKUMST WHERE USE = 1 AND USERCODE <> '111' AND GROUPM2 <> '9900') K JOIN ACCDEF1 A ON A.REC = 1"
+                     " LEFT JOIN (SELECT KCODE, HCODE, ASCII_VAL(RIGHT(HCODE, 1)) AS N FROM HOJYOMST) H"
+                     " ON H.KCODE = K.KCODE");
+            q.ExecSQL();
+            // Every amount has its other side in cash, so the year's books balance as kept books do.
+            std::string sums = "-SUM(IIF(K.DAC IN (1, 4), 1, -1) * P.KISHU)";
+            for (int p = 1; p <= 16; ++p) {
+                const std::string n = std::string(p < 10 ? "0" : "") + std::to_string(p);
+                sums += ", -SUM(IIF(K.DAC IN (1, 4), 1, -1) * P.ZAN" + n + ")";
+            }
+            q.SetSQL("INSERT INTO KANENDO (NENDO, KCODE, HCODE, SCODE, BCODE, KISHU" + zan +
+                     ") SELECT MIN(P.NENDO), (SELECT KCODE FROM KAMOKUMST WHERE USERCODE = '111' AND DAC = 1), '', '', '', " +
+                     sums + " FROM KANENDO P JOIN KAMOKUMST K ON K.KCODE = P.KCODE");
+            q.ExecSQL();
+            q.SetSQL("INSERT INTO KANENDO (NENDO, KCODE, HCODE, SCODE, BCODE, KISHU" + zan +
+                     ") SELECT NENDO + 1, KCODE, HCODE, SCODE, BCODE, 0" + zan + " FROM KANENDO");
+            q.ExecSQL();
+        });
+    }
+    ~TLentPreviousYear() {
+        if (!lent_) return;
+        Run([](TFbQuery& q) {
+            q.SetSQL("DELETE FROM KANENDO");
+            q.ExecSQL();
+        });
+    }
+
+private:
+    void Run(const std::function<void(TFbQuery&)>& work) {
+        TFbDatabase db("lent");
+        AttachCompany(db, folder_);
+        TFbTransaction tr(db, {"concurrency", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        work(q);
+        tr.Commit();
+    }
+
+    std::string folder_;
+    bool lent_ = false;
+};
+
 // The figures set beside this year's are last year's books at the same period end, for every
 // account and sub-account: held against the previous year's rows of the company database, for
-// ranges ending within the year and the whole year, general and medical; and a data set whose
+// ranges ending within the year and the whole year, general, medical and a data set that starts
+// mid-year (whose first months' rows of this year must stay out of last year's); and a data set whose
 // books keep no previous year shows empty cells and says so once.
 TEST_F(GoldenExportTest, PreviewSetsLastYearsBooksBesideThisYear) {
     const struct {
@@ -377,7 +451,10 @@ TEST_F(GoldenExportTest, PreviewSetsLastYearsBooksBesideThisYear) {
         {"1", {}, 16},             // the whole year
         {"8", {"--to", "7"}, 8},   // the medical corporation, up to the half-year adjustment
         {"8", {}, 16},
+        {"3", {"--to", "9"}, 10},  // the data set that starts its books in the fourth month
+        {"3", {}, 16},
     };
+    const TLentPreviousYear midYear(DataFolder() + "/0003");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("row ") + c.row + " period " + std::to_string(c.period));
         std::vector<std::string> args = {"--row", c.row, "--preview", "--format", "csv"};
