@@ -20,12 +20,16 @@
 #include "FbError.h"
 #include "FbMessageTable.h"
 #include "Folders.h"
+#include "RendoVersion.h"
 #include "TextRoutines.h"
 #include "Translation.h"
 
 namespace rendo {
 
 namespace {
+
+// The log lines keep a place for a licence serial, which this program has none of.
+constexpr const char* kSerialText = "";
 
 // Sessions that export side by side write the same log files at the same time.
 std::mutex g_logWrite;
@@ -164,11 +168,6 @@ void Reconnect(TSessionContext& ctx) {
 
 }  // namespace
 
-TErrorLogInfo& ErrorLogInfo() {
-    static TErrorLogInfo info;
-    return info;
-}
-
 bool IsNetworkError(int64_t code) {
     return code == kFbErrNetwork || code == 335544726 /* read */ || code == 335544727 /* write */ ||
            code == 335544741 /* connection lost */;
@@ -201,8 +200,8 @@ void ReportDbError(TSessionContext& ctx, const std::exception& error, const std:
     const std::string text = FbErrorText(code, sqlCode);
     const std::string dbName = ctx.HasDM() ? ctx.DM().IBDatabaseDAT.DatabaseName() : std::string();
     const std::vector<std::string> lines = {
-        NowText() + "," + cs.PcName + "," + std::to_string(cs.OperatorCode) + ",Serial=" + ErrorLogInfo().Serial +
-            ",AppVer=" + ErrorLogInfo().AppVersion + ",DBName=" + cs.ServerName + ":" + dbName +
+        NowText() + "," + cs.PcName + "," + std::to_string(cs.OperatorCode) + ",Serial=" + kSerialText +
+            ",AppVer=" + kRendoVersion + ",DBName=" + cs.ServerName + ":" + dbName +
             ",DataVer=" + ctx.Selected.DataVersionText,
         "Error=" + logName + " [" + std::to_string(code) + "] (" + std::to_string(sqlCode) + ") " + text + "," + error.what(),
     };
@@ -246,9 +245,9 @@ void ReportEngineError(const TSessionContext& ctx, const std::exception& error, 
 
     const TConnectionSettings& cs = ctx.Connection;
     std::vector<std::string> lines = SplitAtBreaks(text);
-    lines.push_back("PG_VERSION[" + ErrorLogInfo().AppVersion + "]");
+    lines.push_back("PG_VERSION[" + std::string(kRendoVersion) + "]");
     lines.push_back("DB_VERSION[" + ctx.Selected.DataVersionText + "]");
-    lines.push_back("Serial[" + ErrorLogInfo().Serial + "]");
+    lines.push_back("Serial[" + std::string(kSerialText) + "]");
     lines.push_back("Server[" + cs.ServerName + "]");
     lines.push_back("DatabaseName[" + (ctx.HasDM() ? ctx.DM().IBDatabaseDAT.DatabaseName() : std::string()) + "]");
     lines.push_back(NowText());

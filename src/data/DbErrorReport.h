@@ -11,14 +11,6 @@
 
 namespace rendo {
 
-//! The texts of the log lines that the program does not know by itself: the serial and the
-//! program version (empty unless the program sets them).
-struct TErrorLogInfo {
-    std::string Serial;
-    std::string AppVersion;
-};
-TErrorLogInfo& ErrorLogInfo();
-
 //! True for the errors of a lost or unreachable server: the network error of an attach
 //! (335544721) and the read and write failures of an attachment whose connection went away.
 bool IsNetworkError(int64_t errorCode);

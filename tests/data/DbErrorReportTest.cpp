@@ -6,6 +6,7 @@
 #include "Cp932.h"
 #include "DataModuleFixture.h"
 #include "FbError.h"
+#include "RendoVersion.h"
 
 namespace rendo {
 namespace {
@@ -18,10 +19,12 @@ std::string ReadCp932(const std::string& path) {
     return FromCp932(bytes);
 }
 
+//! `text` as a regular expression that matches it alone.
+std::string Escaped(const std::string& text) { return std::regex_replace(text, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)"); }
+
 class DbErrorReportTest : public DataModuleFixture {};
 
 TEST_F(DbErrorReportTest, AProvokedErrorWritesTheTwoLinesAndShowsTheDetails) {
-    ErrorLogInfo().AppVersion = "1.0.0";
     ctx.Selected.DataVersionText = "9.1.0";
     ASSERT_TRUE(dm->fnAccDatConnected());
     try {
@@ -38,7 +41,7 @@ TEST_F(DbErrorReportTest, AProvokedErrorWritesTheTwoLinesAndShowsTheDetails) {
     }
     const std::string log = ReadCp932(ctx.Connection.LogDir + "/ErrFbAccess.log");
     const std::string last = ReadCp932(ctx.Connection.LogDir + "/ErrFbAccess.txt");
-    const std::regex line1(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d,testpc,10011,Serial=,AppVer=1\.0\.0,DBName=testpc:)" +
+    const std::regex line1(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d,testpc,10011,Serial=,AppVer=)" + Escaped(kRendoVersion) + ",DBName=testpc:" +
                            CompanyFile() + R"(,DataVer=9\.1\.0)");
     const std::string line2Start = "Error=TDM.Test [335544665] (-803) （同じコードが登録されています。「PRIMARY KEY またはUNIQUE KEY 制約に違反」）,violation of PRIMARY or UNIQUE KEY constraint";
     std::vector<std::string> lines;
@@ -91,7 +94,6 @@ TEST_F(DbErrorReportTest, OtherErrorsAreLoggedWithCodeZeroAndNoLogIsWrittenWitho
 
 TEST_F(DbErrorReportTest, EngineErrorsGoToABoxAndTheEngineErrorFiles) {
     ctx.Selected.DataVersionText = "9.1.0";
-    ErrorLogInfo().AppVersion = "2.0";
     const std::string folder = dir.File("product");
     std::filesystem::create_directories(folder);
     ReportEngineError(ctx, EFbError(335544569, -204, "Dynamic SQL Error\nTable unknown"), "試算表読込", folder);
@@ -100,7 +102,7 @@ TEST_F(DbErrorReportTest, EngineErrorsGoToABoxAndTheEngineErrorFiles) {
               "試算表読込\r\nErrCode<335544569>  SQLCODE<-204>\r\nDynamic SQL Error\nTable unknown\r\r\n（動的SQL エラー）\r\n");
     const std::string txt = ReadCp932(folder + "/FB_ERROR.TXT");
     EXPECT_EQ(txt.rfind("試算表読込\r\nErrCode<335544569>  SQLCODE<-204>\r\nDynamic SQL Error\r\nTable unknown\r\n\r\n（動的SQL エラー）\r\n"
-                        "PG_VERSION[2.0]\r\nDB_VERSION[9.1.0]\r\nSerial[]\r\nServer[testpc]\r\nDatabaseName[]\r\n", 0),
+                        "PG_VERSION[" + std::string(kRendoVersion) + "]\r\nDB_VERSION[9.1.0]\r\nSerial[]\r\nServer[testpc]\r\nDatabaseName[]\r\n", 0),
               0u)
         << txt;
     EXPECT_NE(txt.find("\r\ntestpc\r\n10011\r\n"), std::string::npos);
