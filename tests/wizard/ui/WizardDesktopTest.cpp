@@ -189,6 +189,22 @@ std::vector<std::string> Misfits(QWidget* window) {
     return found;
 }
 
+//! A window of one size: the window manager is told that its least and its greatest size are the
+//! same, and it offers no maximise box: the functions are listed, without resizing or maximising.
+void ExpectFixedFrame(QWidget* window) {
+    QApplication::processEvents();
+    const std::string hints = XProperty(window, "WM_NORMAL_HINTS", "WM_SIZE_HINTS");
+    ASSERT_GE(hints.size(), 9 * 4u);
+    const auto* h = reinterpret_cast<const int32_t*>(hints.data());
+    EXPECT_TRUE((h[0] & 16) && (h[0] & 32)) << "no least and greatest size";
+    EXPECT_EQ(std::make_pair(h[5], h[6]), std::make_pair(h[7], h[8]));
+    const std::string motif = XProperty(window, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.size(), 2 * 4u);
+    const auto* m = reinterpret_cast<const uint32_t*>(motif.data());
+    EXPECT_TRUE(m[0] & 1) << "every function allowed";
+    EXPECT_FALSE(m[1] & (2 | 16)) << "resizing or maximising allowed";
+}
+
 //! The controls of `window` the tab key may stop at: shown, enabled and taking the focus by tab.
 std::vector<QWidget*> TabStops(QWidget* window) {
     std::vector<QWidget*> stops;
@@ -329,8 +345,10 @@ protected:
                     TAppIniCreateBox settings(settingsOwner, ctx);
                     test::WhenModalOfTypeOpens<TAppIniCreateBox>([&](TAppIniCreateBox* shown) {
                         Check(shown, "データサーバーの設定");
+                        ExpectFixedFrame(shown);
                         test::WhenModalOfTypeOpens<TComputerBrowser>([&](TComputerBrowser* browser) {
                             Check(browser, "コンピュータの参照");
+                            ExpectFixedFrame(browser);
                             seenDialogs.push_back("コンピュータの参照");
                             browser->reject();
                         });
@@ -353,9 +371,11 @@ protected:
             test::WhenModalOfTypeOpens<TDataSentakuBox>([&](TDataSentakuBox* selection) {
                 selection->Grid()->setCurrentCell(0, 2);
                 Check(selection, "データ選択");
+                ExpectFixedFrame(selection);
                 seenDialogs.push_back("データ選択");
                 test::WhenModalOfTypeOpens<TDataSyosaiInfoBox>([&](TDataSyosaiInfoBox* details) {
                     Check(details, "データの詳細情報");
+                    ExpectFixedFrame(details);
                     seenDialogs.push_back("データの詳細情報");
                     details->CancelButton()->click();
                 });
@@ -403,18 +423,7 @@ TEST_F(WizardDesktopTest, EveryWindowOfTheWalkFitsItsTextsAndWearsItsCaption) {
     const QString title = form.windowTitle();
     watch.expectedBoxCaption = title;
     EXPECT_EQ(ShownCaption(&form), title.toStdString());
-    // A fixed window: the window manager is told its least and its greatest size are the same.
-    const std::string hints = XProperty(&form, "WM_NORMAL_HINTS", "WM_SIZE_HINTS");
-    ASSERT_GE(hints.size(), 9 * 4u);
-    const auto* h = reinterpret_cast<const int32_t*>(hints.data());
-    EXPECT_TRUE((h[0] & 16) && (h[0] & 32)) << "no least and greatest size";
-    EXPECT_EQ(std::make_pair(h[5], h[6]), std::make_pair(h[7], h[8]));
-    // And it offers no maximise box: the functions are listed, without resizing or maximising.
-    const std::string motif = XProperty(&form, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS");
-    ASSERT_GE(motif.size(), 2 * 4u);
-    const auto* m = reinterpret_cast<const uint32_t*>(motif.data());
-    EXPECT_TRUE(m[0] & 1) << "every function allowed";
-    EXPECT_FALSE(m[1] & (2 | 16)) << "resizing or maximising allowed";
+    ExpectFixedFrame(&form);
     EXPECT_GE(form.width(), 500);
     EXPECT_GE(form.height(), 390);
 
