@@ -118,7 +118,6 @@ void ShowFactsBox(MsgKind kind, const std::string& caption,
     layout->addLayout(top);
     auto* message = new QLabel(DisplayText(alert));
     message->setObjectName("alert");
-    message->setWordWrap(true);
     message->setStyleSheet("color: red;");
     layout->addSpacing(8);
     layout->addWidget(message);

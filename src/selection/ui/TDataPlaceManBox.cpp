@@ -6,9 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "FixedFrame.h"
 #include "MessageBox.h"
 
 namespace rendo {
@@ -41,6 +43,9 @@ TDataPlaceManBox::TDataPlaceManBox(QWidget* parent, TSessionContext& ctx) : QDia
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setWordWrap(false);
+    grid_->setTabKeyNavigation(false);
+    grid_->setAccessibleName("データの場所");
+    grid_->setAccessibleDescription(note->text().replace('\n', QString()));
     layout->addWidget(grid_, 1);
 
     auto* form = new QFormLayout;
@@ -73,7 +78,9 @@ TDataPlaceManBox::TDataPlaceManBox(QWidget* parent, TSessionContext& ctx) : QDia
     connect(remove_, &QPushButton::clicked, this, &TDataPlaceManBox::RemovePlace);
     connect(close_, &QPushButton::clicked, this, &TDataPlaceManBox::accept);
     connect(grid_, &QTableWidget::currentCellChanged, this, [this] { ShowCurrent(); });
-    resize(720, 520);
+    // Resizable, but opened within the screen: on a small one its contents scroll.
+    QScrollArea* contents = ScrollContents(this);
+    resize(SizeWithinScreen(this, contents->widget()->minimumSizeHint().expandedTo({720, 520})));
 }
 
 bool TDataPlaceManBox::LoadPlaces() {
@@ -183,6 +190,7 @@ void TDataPlaceManBox::Explain(const TPlaceChange& change) {
 
 void TDataPlaceManBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    CentreWithinScreen(this);
     grid_->setFocus();
 }
 

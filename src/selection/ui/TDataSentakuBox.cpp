@@ -19,6 +19,7 @@
 #include <filesystem>
 
 #include "BusyWork.h"
+#include "FixedFrame.h"
 #include "TxAnimeProgressDialog.h"
 #include "CompanyFiles.h"
 #include "DataCheck.h"
@@ -131,8 +132,10 @@ TDataSentakuBox::TDataSentakuBox(QWidget* parent, TSessionContext& ctx, const TD
     searchOff->setEnabled(false);
     search->setEnabled(false);
     top->addSpacing(16);
-    top->addWidget(new QLabel("データの場所:"));
+    auto* placeLabel = new QLabel("データの場所:");
+    top->addWidget(placeLabel);
     place_ = new QComboBox;
+    placeLabel->setBuddy(place_);
     place_->setObjectName("DataPlace");
     // On this computer there is only the standard place; the named places of an office are those
     // of its database server.
@@ -172,7 +175,11 @@ TDataSentakuBox::TDataSentakuBox(QWidget* parent, TSessionContext& ctx, const TD
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setWordWrap(false);
+    // Tab leaves the list for the other controls instead of walking its cells.
+    grid_->setTabKeyNavigation(false);
+    grid_->setAccessibleName("データリスト");
     grid_->setStatusTip("処理するデータを選択します。");
+    grid_->setAccessibleDescription(grid_->statusTip());
     grid_->installEventFilter(this);
     layout->addWidget(grid_, 1);
 
@@ -202,6 +209,8 @@ TDataSentakuBox::TDataSentakuBox(QWidget* parent, TSessionContext& ctx, const TD
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::NoFocus);
     }
+    // The function keys reach the buttons that name one; "設定" names none, so the tab key must.
+    placeSettings_->setFocusPolicy(Qt::TabFocus);
     layout->addLayout(keys);
 
     connect(esc_, &QPushButton::clicked, this, &TDataSentakuBox::reject);
@@ -218,7 +227,7 @@ TDataSentakuBox::TDataSentakuBox(QWidget* parent, TSessionContext& ctx, const TD
     });
     connect(grid_, &QTableWidget::currentCellChanged, this, [this] { UpdateButtons(); });
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { Choose(); });
-    resize(992, 564);
+    FixBorder(this, {992, 564});
 }
 
 const TDataListRec& TDataSentakuBox::Line(int index) const {
@@ -622,8 +631,6 @@ void TDataSentakuBox::keyPressEvent(QKeyEvent* event) {
 
 void TDataSentakuBox::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
     grid_->setFocus();
 }
 

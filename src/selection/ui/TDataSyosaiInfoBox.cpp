@@ -19,6 +19,7 @@
 #include "DataModule.h"
 #include "DataRebuild.h"
 #include "BusyWork.h"
+#include "FixedFrame.h"
 #include "TxAnimeProgressDialog.h"
 #include "MessageBox.h"
 #include "TDataInfomation.h"
@@ -71,7 +72,6 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(QWidget* parent, TSessionContext& ctx, co
         auto* text = new QLabel("現在、オペレータ毎のデータ選択は制限されていません。");
         text->setObjectName("NoRestriction");
         text->setStyleSheet("color: blue; font-weight: bold;");
-        text->setWordWrap(true);
         note->addWidget(icon);
         note->addWidget(text, 1);
         manageForm->addRow(note);
@@ -124,7 +124,7 @@ TDataSyosaiInfoBox::TDataSyosaiInfoBox(QWidget* parent, TSessionContext& ctx, co
     connect(ok_, &QPushButton::clicked, this, &TDataSyosaiInfoBox::Confirm);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
     ShowInfo();
-    resize(932, 457);
+    FixBorder(this, {932, 457});
 }
 
 void TDataSyosaiInfoBox::ReadInfo() {

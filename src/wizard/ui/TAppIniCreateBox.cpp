@@ -11,6 +11,7 @@
 
 #include "ClientSettings.h"
 #include "ConnectionSettings.h"
+#include "FixedFrame.h"
 #include "Folders.h"
 #include "KnownHosts.h"
 #include "MessageBox.h"
@@ -37,8 +38,10 @@ TAppIniCreateBox::TAppIniCreateBox(QWidget* parent, TSessionContext& ctx,
 
     auto* group = new QGroupBox("データサーバー");
     auto* grid = new QGridLayout(group);
-    grid->addWidget(new QLabel("コンピュータ名:"), 0, 0);
+    auto* computerLabel = new QLabel("コンピュータ名:");
+    grid->addWidget(computerLabel, 0, 0);
     computer_ = new QLineEdit;
+    computerLabel->setBuddy(computer_);
     computer_->setObjectName("ComputerName");
     computer_->setToolTip("接続先のコンピューター名またはIPアドレスを入力して下さい。");
     grid->addWidget(computer_, 0, 1);
@@ -47,17 +50,21 @@ TAppIniCreateBox::TAppIniCreateBox(QWidget* parent, TSessionContext& ctx,
     browse_->setToolTip("ネットワークに接続されているコンピュータを表示します。");
     browse_->setAutoDefault(false);
     grid->addWidget(browse_, 0, 2);
-    grid->addWidget(new QLabel("データの場所:"), 1, 0);
+    auto* placeLabel = new QLabel("データの場所:");
+    grid->addWidget(placeLabel, 1, 0);
     place_ = new QLineEdit;
+    placeLabel->setBuddy(place_);
     place_->setObjectName("DataPlace");
     place_->setToolTip("データサーバー上のデータフォルダを入力して下さい。");
     grid->addWidget(place_, 1, 1, 1, 2);
     // The database login is kept but not edited here.
     auto* userLabel = new QLabel("データベースのユーザー:");
     user_ = new QLineEdit;
+    userLabel->setBuddy(user_);
     user_->setObjectName("DbUser");
     auto* passwordLabel = new QLabel("データベースのパスワード:");
     password_ = new QLineEdit;
+    passwordLabel->setBuddy(password_);
     password_->setObjectName("DbPassword");
     password_->setEchoMode(QLineEdit::Password);
     for (QWidget* w : {static_cast<QWidget*>(userLabel), static_cast<QWidget*>(user_),
@@ -90,6 +97,7 @@ TAppIniCreateBox::TAppIniCreateBox(QWidget* parent, TSessionContext& ctx,
     connect(browse_, &QPushButton::clicked, this, &TAppIniCreateBox::Browse);
     connect(ok_, &QPushButton::clicked, this, &TAppIniCreateBox::Confirm);
     connect(cancel_, &QPushButton::clicked, this, &QDialog::reject);
+    FixBorder(this);
 }
 
 void TAppIniCreateBox::showEvent(QShowEvent* event) {

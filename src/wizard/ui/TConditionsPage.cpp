@@ -34,6 +34,8 @@ TConditionsPage::TConditionsPage(TWizardContext& context) : TWizardPage(context)
     panel_->SetEdno(0);
     panel_->SetKikanMove(false);
     panel_->KBDMOUSE = true;
+    panel_->setAccessibleName(QStringLiteral("計算対象期間"));
+    panel_->setAccessibleDescription(QStringLiteral("計算する期間の開始月と終了月を、矢印キーまたはマウスで指定します。"));
     connect(panel_, &TxKikanPanel16::MouseUp, this, &TConditionsPage::OnPanelMouseUp);
 
     auto options = [](QGroupBox* group, std::initializer_list<QWidget*> buttons) {

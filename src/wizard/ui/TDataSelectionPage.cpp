@@ -42,6 +42,10 @@ TDataSelectionPage::TDataSelectionPage(TWizardContext& context) : TWizardPage(co
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab leaves the grid for the next control instead of walking its cells.
+    grid_->setTabKeyNavigation(false);
+    grid_->setAccessibleName(QStringLiteral("選択したデータ"));
+    grid_->setAccessibleDescription(QStringLiteral("データ選択で指定した連動元のデータの情報です。"));
     // Room for the title row and every line of a data set in the user's font: nothing to scroll.
     const int rows = 5;
     const int rowHeight = std::max(grid_->verticalHeader()->minimumSectionSize(), grid_->fontMetrics().height() + 6);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "SelectedData.h"
 
@@ -16,12 +17,18 @@ TEquityStatementPage::TEquityStatementPage(TWizardContext& context) : TWizardPag
     equityStatement_ = new QCheckBox(QStringLiteral("株主資本等変動計算書を作成する"));
     layout->addWidget(equityStatement_);
     auto* grids = new QGridLayout;
-    grids->addWidget(new QLabel(QStringLiteral("[勘定科目]")), 0, 0);
-    grids->addWidget(new QLabel(QStringLiteral("[変動事由]")), 0, 1);
+    auto* accountsLabel = new QLabel(QStringLiteral("[勘定科目]"));
+    grids->addWidget(accountsLabel, 0, 0);
+    auto* reasonsLabel = new QLabel(QStringLiteral("[変動事由]"));
+    grids->addWidget(reasonsLabel, 0, 1);
     auto* accounts = new QTableWidget(8, 2);
     grids->addWidget(accounts, 1, 0);
     auto* reasons = new QTableWidget(7, 2);
     grids->addWidget(reasons, 1, 1);
+    for (auto [label, grid] : {std::pair{accountsLabel, accounts}, std::pair{reasonsLabel, reasons}}) {
+        grid->setTabKeyNavigation(false);
+        label->setBuddy(grid);
+    }
     layout->addLayout(grids, 1);
     // Laid over the whole page (resizeEvent), in front of what it stands for.
     notice_ = new QLabel(QStringLiteral("※ 注意 ※\n損益計算書の 「剰余金増加額」 または 「剰余金減少額」の 科目残高が発生して\n"
@@ -29,11 +36,12 @@ TEquityStatementPage::TEquityStatementPage(TWizardContext& context) : TWizardPag
                                         "データ連動後に、「法人税のロメダ」より残高を入力する必要があります。"),
                          this);
     notice_->setObjectName("Panel9a");
-    notice_->setWordWrap(true);
     notice_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     notice_->setMargin(16);
     notice_->setAutoFillBackground(true);
     notice_->hide();
+    // Not in the layout, so the page keeps the room of its lines itself.
+    setMinimumWidth(std::max(notice_->sizeHint().width(), minimumSizeHint().width()));
     auto paint = [=](bool on) {
         for (QWidget* w : std::initializer_list<QWidget*>{accounts, reasons}) w->setEnabled(on);
     };

@@ -140,18 +140,16 @@ void TForm1::BuildWindow() {
         if (page) page->Enter();
     });
     connect(cancel_, &QPushButton::clicked, this, &TForm1::CancelClick);
+    // The designed size is the least: a larger font or another face makes the window grow until
+    // every text has its room, and the window stays fixed at that size. A screen too small for
+    // it gets a window as large as the screen, whose contents scroll.
+    FixBorder(this, {kPageWidth + 20, kPageHeight + 60});
     FitWindow();
 }
 
 void TForm1::FitWindow() {
-    // The designed size is the least: a larger font or another face makes the window grow until
-    // every text has its room, and the window stays fixed at that size.
-    layout()->activate();
-    const int width = std::max(kPageWidth + 20, minimumSizeHint().width());
-    const int needed = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width) : minimumSizeHint().height();
-    setFixedSize(width, std::max({kPageHeight + 60, needed, minimumSizeHint().height()}));
-    if (!isVisible())
-        if (QScreen* screen = QApplication::primaryScreen()) move(screen->geometry().center() - rect().center());
+    FitFixedBorder(this);
+    if (!isVisible()) CentreWithinScreen(this);
 }
 
 bool TForm1::event(QEvent* e) {
@@ -226,7 +224,6 @@ TWizardPage* TForm1::CurrentPage() const { return static_cast<TWizardPage*>(wiza
 
 void TForm1::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    AskFixedFrame(this);
     if (shownOnce_ || !created_) return;
     shownOnce_ = true;
     // After the window has painted: the logon window opens over it.

@@ -27,6 +27,8 @@ TOutputFilePage::TOutputFilePage(TWizardContext& context) : TWizardPage(context)
     auto* row = new QHBoxLayout(group);
     fileEdit_ = new QLineEdit;
     fileEdit_->setObjectName("Edit4a");
+    fileEdit_->setAccessibleName(QStringLiteral("中間ファイル名"));
+    fileEdit_->setAccessibleDescription(QStringLiteral("作成する中間ファイルのフォルダとファイル名です。"));
     row->addWidget(fileEdit_, 1);
     browse_ = new QPushButton(QStringLiteral("参照"));
     browse_->setObjectName("Button4a");

@@ -28,12 +28,19 @@ TFormEditionPage::TFormEditionPage(TWizardContext& context) : TWizardPage(contex
 
 TAccountAssignmentPage::TAccountAssignmentPage(TWizardContext& context, const QString& block) : TWizardPage(context) {
     QVBoxLayout* layout = PageLayout(this);
-    AddLabel(layout, "Label", block);
-    layout->addWidget(new QTableWidget(10, 2), 1);
+    QLabel* label = AddLabel(layout, "Label", block);
+    auto* grid = new QTableWidget(10, 2);
+    grid->setTabKeyNavigation(false);
+    label->setBuddy(grid);
+    layout->addWidget(grid, 1);
 }
 
 TChangeReasonsPage::TChangeReasonsPage(TWizardContext& context) : TWizardPage(context) {
-    PageLayout(this)->addWidget(new QTableWidget(20, 2), 1);
+    auto* grid = new QTableWidget(20, 2);
+    grid->setTabKeyNavigation(false);
+    grid->setAccessibleName(QStringLiteral("変動事由"));
+    grid->setAccessibleDescription(QStringLiteral("株主資本等変動計算書の変動事由です。"));
+    PageLayout(this)->addWidget(grid, 1);
 }
 
 }  // namespace rendo

@@ -62,6 +62,9 @@ TReviewWindow::TReviewWindow(TInspection inspection, std::string csvFile, QWidge
     findings_->setSelectionMode(QAbstractItemView::SingleSelection);
     findings_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     findings_->setWordWrap(false);
+    findings_->setTabKeyNavigation(false);
+    findings_->setAccessibleName(QStringLiteral("チェック結果"));
+    findings_->setAccessibleDescription(checkSummary_->text());
     findings_->verticalHeader()->hide();
     findings_->verticalHeader()->setDefaultSectionSize(findings_->fontMetrics().height() + 6);
     findings_->horizontalHeader()->setSectionResizeMode(TFindingsModel::Level, QHeaderView::ResizeToContents);
@@ -72,10 +75,14 @@ TReviewWindow::TReviewWindow(TInspection inspection, std::string csvFile, QWidge
     auto* figuresPart = new QWidget;
     auto* figuresLayout = new QVBoxLayout(figuresPart);
     figuresLayout->setContentsMargins(0, 0, 0, 0);
-    figuresLayout->addWidget(new QLabel(QStringLiteral("科目残高")));
+    auto* figuresLabel = new QLabel(QStringLiteral("科目残高"));
+    figuresLayout->addWidget(figuresLabel);
     figuresModel_ = new TFiguresModel(inspection_.figures, inspection_.prior, this);
     figures_ = new QTreeView;
     figures_->setObjectName("Figures");
+    // A tree takes no name from its label: it is given one.
+    figuresLabel->setBuddy(figures_);
+    figures_->setAccessibleName(figuresLabel->text());
     // Thousands of rows of one height: the view need not ask each for its size.
     figures_->setUniformRowHeights(true);
     figures_->setModel(figuresModel_);

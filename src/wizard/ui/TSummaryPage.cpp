@@ -29,6 +29,10 @@ TSummaryPage::TSummaryPage(TWizardContext& context, TSummarySources sources)
     summary_ = new QPlainTextEdit;
     summary_->setObjectName("Memo5a");
     summary_->setReadOnly(true);
+    // Read only: the tab key goes on to the next control rather than staying in the text.
+    summary_->setTabChangesFocus(true);
+    summary_->setAccessibleName(QStringLiteral("設定内容"));
+    summary_->setAccessibleDescription(QStringLiteral("ここまでに指定した連動の内容です。"));
     summary_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     summary_->setLineWrapMode(QPlainTextEdit::NoWrap);
     // A fixed-pitch Japanese font, so that the colons of the lines stand one under the other.

@@ -15,7 +15,6 @@ TSessionContext& TWizardContext::Records() const { return Session.Context(); }
 QLabel* AddLabel(QBoxLayout* layout, const char* name, const QString& text) {
     auto* l = new QLabel(text);
     l->setObjectName(name);
-    l->setWordWrap(true);
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->addWidget(l);
     return l;

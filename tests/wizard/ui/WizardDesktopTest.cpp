@@ -1,7 +1,9 @@
 // The wizard as a user meets it on a real X server with the machine's own fonts: every text has the
-// room it needs and every window wears its own caption, with nothing added by the toolkit. The
-// offscreen platform and its one Japanese font hide both faults, so ctest runs this program under
-// xvfb-run on the xcb platform, at scale 1 and at scale 2.
+// room it needs, no label breaks its text where the text does not, every window wears its own
+// caption and lies within the screen, and every control has a name for a screen reader and is
+// reached by the tab key. The offscreen platform and its one Japanese font hide these faults, so
+// ctest runs this program under xvfb-run on the xcb platform, on common screens at their usual
+// scales, and on a small screen, where every button must still be within reach.
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -9,6 +11,7 @@
 #include <vector>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -19,6 +22,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
@@ -26,6 +31,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 #include <xcb/xcb.h>
 
@@ -35,7 +41,10 @@
 #include "QtMessageBoxes.h"
 #include "SampleInstallationFixture.h"
 #include "ScopedEnv.h"
+#include "DataSelectionScreen.h"
+#include "ProcessStarter.h"
 #include "TAppIniCreateBox.h"
+#include "TComputerBrowser.h"
 #include "TDataPlaceManBox.h"
 #include "TDataSentakuBox.h"
 #include "TDataSyosaiInfoBox.h"
@@ -43,6 +52,7 @@
 #include "TLogonBox.h"
 #include "TReviewWindow.h"
 #include "TxAnimeProgressDialog.h"
+#include "WidgetDriver.h"
 #include "WizardWalk.h"
 
 namespace rendo {
@@ -123,10 +133,32 @@ void SettleLayouts(QWidget* window) {
     }
 }
 
-//! The visible texts of `window` that lack the room they need, each with what it shows.
+//! The width the widest of the lines that a label's text gives needs: a label narrower than that
+//! breaks a line where the text does not, which in Japanese is inside a word.
+int WidestLine(const QLabel* label) {
+    int widest = 0;
+    for (const QString& line : label->text().split('\n'))
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(line));
+    return widest;
+}
+
+//! Whether the whole of `window`, its frame included, lies within the free area of its screen.
+bool WithinScreen(const QWidget* window) {
+    return window->screen() && window->screen()->availableGeometry().contains(window->frameGeometry());
+}
+
+std::string Rect(const QRect& r) {
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" + std::to_string(r.y());
+}
+
+//! The visible texts of `window` that lack the room they need, each with what it shows; and the
+//! window itself when it reaches past the screen.
 std::vector<std::string> Misfits(QWidget* window) {
     SettleLayouts(window);
     std::vector<std::string> found;
+    if (!WithinScreen(window))
+        found.push_back(Name(window) + " " + Rect(window->frameGeometry()) + " reaches past the screen " +
+                        Rect(window->screen()->availableGeometry()));
     auto add = [&](QWidget* w, const QString& text, const std::string& why) {
         found.push_back(Name(w) + " \"" + text.toStdString() + "\" " + why);
     };
@@ -135,6 +167,9 @@ std::vector<std::string> Misfits(QWidget* window) {
         if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty()) {
             const QSize hint = label->sizeHint();
             if (label->wordWrap()) {
+                if (const int need = WidestLine(label); need > label->contentsRect().width() - 2 * label->margin())
+                    add(w, label->text(), "wraps on its own: its widest line needs " + std::to_string(need) + ", has " +
+                                              std::to_string(label->contentsRect().width() - 2 * label->margin()));
                 if (label->heightForWidth(label->width()) > label->height()) add(w, label->text(), "wraps below its height");
             } else if (hint.width() > label->width() || hint.height() > label->height()) {
                 add(w, label->text(), "needs " + std::to_string(hint.width()) + "x" + std::to_string(hint.height()) + ", has " +
@@ -154,6 +189,91 @@ std::vector<std::string> Misfits(QWidget* window) {
     return found;
 }
 
+//! A window of one size: the window manager is told that its least and its greatest size are the
+//! same, and it offers no maximise box: the functions are listed, without resizing or maximising.
+void ExpectFixedFrame(QWidget* window) {
+    QApplication::processEvents();
+    const std::string hints = XProperty(window, "WM_NORMAL_HINTS", "WM_SIZE_HINTS");
+    ASSERT_GE(hints.size(), 9 * 4u);
+    const auto* h = reinterpret_cast<const int32_t*>(hints.data());
+    EXPECT_TRUE((h[0] & 16) && (h[0] & 32)) << "no least and greatest size";
+    EXPECT_EQ(std::make_pair(h[5], h[6]), std::make_pair(h[7], h[8]));
+    const std::string motif = XProperty(window, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS");
+    ASSERT_GE(motif.size(), 2 * 4u);
+    const auto* m = reinterpret_cast<const uint32_t*>(motif.data());
+    EXPECT_TRUE(m[0] & 1) << "every function allowed";
+    EXPECT_FALSE(m[1] & (2 | 16)) << "resizing or maximising allowed";
+}
+
+//! The controls of `window` the tab key may stop at: shown, enabled and taking the focus by tab.
+std::vector<QWidget*> TabStops(QWidget* window) {
+    std::vector<QWidget*> stops;
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (w->isVisible() && w->isEnabled() && w->window() == window && (w->focusPolicy() & Qt::TabFocus) &&
+            !w->focusProxy())
+            stops.push_back(w);
+    return stops;
+}
+
+//! The controls of `window` that a screen reader cannot name, or that have nothing beside them to
+//! say what they are for: every one needs a name, and one without its own text or a label beside
+//! it (a buddy) a description too.
+std::vector<std::string> Unnamed(QWidget* window) {
+    std::vector<std::string> found;
+    for (QWidget* w : TabStops(window)) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(w);
+        const QString name = a ? a->text(QAccessible::Name) : QString();
+        if (name.trimmed().isEmpty()) {
+            found.push_back(Name(w) + " has no accessible name");
+            continue;
+        }
+        bool labelled = qobject_cast<QAbstractButton*>(w) != nullptr;
+        for (QLabel* l : window->findChildren<QLabel*>())
+            if (l->buddy() == w && l->isVisible()) labelled = true;
+        if (!labelled && (!a || a->text(QAccessible::Description).trimmed().isEmpty()))
+            found.push_back(Name(w) + " \"" + name.toStdString() + "\" has no label beside it and no description");
+    }
+    return found;
+}
+
+//! The controls of `window` that the tab key, pressed again and again from the control that has
+//! the focus, never reaches.
+std::vector<std::string> OutOfTabReach(QWidget* window) {
+    const std::vector<QWidget*> stops = TabStops(window);
+    std::vector<QWidget*> reached;
+    if (!window->focusWidget() && !stops.empty()) stops.front()->setFocus(Qt::TabFocusReason);
+    for (size_t i = 0; i < 2 * stops.size() + 2; ++i) {
+        QWidget* focused = window->focusWidget();
+        if (!focused) break;
+        reached.push_back(focused);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    std::vector<std::string> found;
+    for (QWidget* w : stops)
+        if (std::find(reached.begin(), reached.end(), w) == reached.end()) found.push_back(Name(w) + " is never reached by tab");
+    return found;
+}
+
+//! The buttons of `window` that cannot be brought into view: outside the window, or in a part
+//! that scrolls and cannot be scrolled to them.
+std::vector<std::string> OutOfReach(QWidget* window) {
+    SettleLayouts(window);
+    std::vector<std::string> found;
+    if (!WithinScreen(window)) found.push_back(Name(window) + " " + Rect(window->frameGeometry()) + " reaches past the screen");
+    for (QAbstractButton* b : window->findChildren<QAbstractButton*>()) {
+        if (!b->isVisible() || b->text().isEmpty() || b->window() != window) continue;
+        for (QWidget* p = b->parentWidget(); p && p != window; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(b, 0, 0);
+        QApplication::processEvents();
+        const QRect at(b->mapTo(window, QPoint()), b->size());
+        bool shown = window->rect().contains(at);
+        for (QWidget* p = b->parentWidget(); p && p != window; p = p->parentWidget())
+            shown = shown && QRect(p->mapTo(window, QPoint()), p->size()).contains(at);
+        if (!shown) found.push_back(Name(b) + " \"" + b->text().toStdString() + "\" cannot be brought into view");
+    }
+    return found;
+}
+
 //! Checks every modal window that opens (the message boxes, the dialogs run with exec()) and
 //! closes it the way the escape key would.
 struct TModalWatch {
@@ -169,6 +289,10 @@ struct TModalWatch {
             QWidget* modal = QApplication::activeModalWidget();
             // A closed window is hidden at once, so the next one seen is a new one.
             if (!modal || !modal->isVisible()) return;
+            // The logon's and the data selection's windows are the walk's to check and close.
+            if (qobject_cast<TAppIniCreateBox*>(modal) || qobject_cast<TComputerBrowser*>(modal) ||
+                qobject_cast<TDataSentakuBox*>(modal) || qobject_cast<TDataSyosaiInfoBox*>(modal))
+                return;
             auto* box = qobject_cast<QMessageBox*>(modal);
             if (box || modal->objectName() == "FactsBox") {
                 EXPECT_EQ(ShownCaption(modal), expectedBoxCaption.toStdString()) << (box ? box->text().toStdString() : "");
@@ -195,45 +319,94 @@ protected:
         walk.password = inst->fullPassword;
     }
 
-    //! The logon and data selection stand-ins show the real windows first and check them.
+    //! A window as it is shown: its caption, and on a screen that holds it whole, every text in its
+    //! room, every control named and reached by tab; on a small screen, every button within reach.
+    void Check(QWidget* window, const char* caption, const char* picture = nullptr) {
+        SCOPED_TRACE(caption);
+        EXPECT_EQ(ShownCaption(window), caption);
+        if (smallScreen) {
+            EXPECT_EQ(OutOfReach(window), std::vector<std::string>{});
+            return;
+        }
+        EXPECT_EQ(Misfits(window), std::vector<std::string>{});
+        EXPECT_EQ(Unnamed(window), std::vector<std::string>{});
+        EXPECT_EQ(OutOfTabReach(window), std::vector<std::string>{});
+        if (picture) Shot(window, picture);
+    }
+
+    //! The logon stand-in shows the real logon window first, and the server settings and the
+    //! computer browser behind its buttons; the data selection is the real screen, started by its
+    //! name, with its details behind "情報", and it chooses the first line with F12.
     TWizardScreens Screens() {
         TWizardScreens screens = walk.Screens();
         screens.Logon = [this, logon = screens.Logon](QWidget* owner, TSessionContext& ctx) {
             {
-                TLogonBox box(owner, ctx, {});
+                TLogonBox box(owner, ctx, [&](QWidget* settingsOwner) {
+                    TAppIniCreateBox settings(settingsOwner, ctx);
+                    test::WhenModalOfTypeOpens<TAppIniCreateBox>([&](TAppIniCreateBox* shown) {
+                        Check(shown, "データサーバーの設定");
+                        ExpectFixedFrame(shown);
+                        test::WhenModalOfTypeOpens<TComputerBrowser>([&](TComputerBrowser* browser) {
+                            Check(browser, "コンピュータの参照");
+                            ExpectFixedFrame(browser);
+                            seenDialogs.push_back("コンピュータの参照");
+                            browser->reject();
+                        });
+                        shown->BrowseButton()->click();
+                        seenDialogs.push_back("データサーバーの設定");
+                        shown->reject();
+                    });
+                    settings.exec();
+                });
                 box.show();
-                EXPECT_EQ(ShownCaption(&box), "ログイン");
-                EXPECT_EQ(Misfits(&box), std::vector<std::string>{});
-                TAppIniCreateBox settings(&box, ctx);
-                settings.show();
-                EXPECT_EQ(ShownCaption(&settings), "データサーバーの設定");
-                EXPECT_EQ(Misfits(&settings), std::vector<std::string>{});
+                Check(&box, "ログイン");
+                box.ClientServerButton()->click();
+                box.ServerSettingsButton()->click();
+                box.StandAloneButton()->click();
             }
             return logon(owner, ctx);
         };
-        screens.StartProcess = [this, start = screens.StartProcess](const std::string& name, int mode, const std::string& params) {
+        screens.StartProcess = [this](const std::string& name, int mode, const std::string& params) {
             TSessionContext& ctx = *walk.ctx;
-            const TDataSelectionParams p = ParseDataSelectionParams({"SyoriType=3", "JyokenSet=1", "DataType=-13", "CodeType=0", "DataVerMajor=9"});
-            TDataSentakuBox selection(nullptr, ctx, p);
-            selection.LoadList();
-            selection.show();
-            selection.Grid()->setCurrentCell(0, 2);
-            EXPECT_EQ(ShownCaption(&selection), "データ選択");
-            EXPECT_EQ(Misfits(&selection), std::vector<std::string>{});
-            TDataSyosaiInfoBox details(&selection, ctx, {ctx.Connection.SysDir + "/0001", "サンプル商事", 0, false});
-            details.show();
-            EXPECT_EQ(ShownCaption(&details), "データの詳細情報");
-            EXPECT_EQ(Misfits(&details), std::vector<std::string>{});
-            TDataPlaceManBox places(&selection, ctx);
-            places.LoadPlaces();
-            places.show();
-            EXPECT_EQ(ShownCaption(&places), "データの場所の設定");
-            EXPECT_EQ(Misfits(&places), std::vector<std::string>{});
-            return start(name, mode, params);
+            test::WhenModalOfTypeOpens<TDataSentakuBox>([&](TDataSentakuBox* selection) {
+                selection->Grid()->setCurrentCell(0, 2);
+                Check(selection, "データ選択");
+                ExpectFixedFrame(selection);
+                seenDialogs.push_back("データ選択");
+                test::WhenModalOfTypeOpens<TDataSyosaiInfoBox>([&](TDataSyosaiInfoBox* details) {
+                    Check(details, "データの詳細情報");
+                    ExpectFixedFrame(details);
+                    seenDialogs.push_back("データの詳細情報");
+                    details->CancelButton()->click();
+                });
+                QTest::mouseClick(selection->InfoButton(), Qt::LeftButton);
+                // The places of a data server: the window that "設定" opens there.
+                TDataPlaceManBox places(selection, ctx);
+                places.LoadPlaces();
+                places.show();
+                Check(&places, "データの場所の設定");
+                places.close();
+                selection->Grid()->setCurrentCell(0, 2);
+                selection->ChooseButton()->click();
+            });
+            return StartProcessScreen(name, mode, params);
         };
         return screens;
     }
 
+    //! The wizard as the program starts it, logged on and showing its first page.
+    std::unique_ptr<TForm1> Start(std::vector<std::string> args = {}) {
+        auto form = std::make_unique<TForm1>(inst->ProgramFile(), args, Screens());
+        EXPECT_TRUE(form->Created());
+        RegisterDataSelectionScreen(form->Context());
+        EXPECT_TRUE(form->Initialise());
+        form->show();
+        EXPECT_TRUE(test::WaitFor([&] { return walk.logons == 1; }));
+        return form;
+    }
+
+    bool smallScreen = false;
+    std::vector<std::string> seenDialogs;
     test::SampleInstallation* inst = nullptr;
     test::TempDir dir;
     test::TWizardWalk walk;
@@ -245,26 +418,12 @@ protected:
 
 TEST_F(WizardDesktopTest, EveryWindowOfTheWalkFitsItsTextsAndWearsItsCaption) {
     TModalWatch watch;
-    TForm1 form(inst->ProgramFile(), {}, Screens());
-    ASSERT_TRUE(form.Created());
-    ASSERT_TRUE(form.Initialise());
+    const std::unique_ptr<TForm1> started = Start();
+    TForm1& form = *started;
     const QString title = form.windowTitle();
     watch.expectedBoxCaption = title;
-    form.show();
-    ASSERT_TRUE(test::WaitFor([&] { return walk.logons == 1; }));
     EXPECT_EQ(ShownCaption(&form), title.toStdString());
-    // A fixed window: the window manager is told its least and its greatest size are the same.
-    const std::string hints = XProperty(&form, "WM_NORMAL_HINTS", "WM_SIZE_HINTS");
-    ASSERT_GE(hints.size(), 9 * 4u);
-    const auto* h = reinterpret_cast<const int32_t*>(hints.data());
-    EXPECT_TRUE((h[0] & 16) && (h[0] & 32)) << "no least and greatest size";
-    EXPECT_EQ(std::make_pair(h[5], h[6]), std::make_pair(h[7], h[8]));
-    // And it offers no maximise box: the functions are listed, without resizing or maximising.
-    const std::string motif = XProperty(&form, "_MOTIF_WM_HINTS", "_MOTIF_WM_HINTS");
-    ASSERT_GE(motif.size(), 2 * 4u);
-    const auto* m = reinterpret_cast<const uint32_t*>(motif.data());
-    EXPECT_TRUE(m[0] & 1) << "every function allowed";
-    EXPECT_FALSE(m[1] & (2 | 16)) << "resizing or maximising allowed";
+    ExpectFixedFrame(&form);
     EXPECT_GE(form.width(), 500);
     EXPECT_GE(form.height(), 390);
 
@@ -290,8 +449,7 @@ TEST_F(WizardDesktopTest, EveryWindowOfTheWalkFitsItsTextsAndWearsItsCaption) {
             }
         }
         if (std::string(page) == "page4") form.FileEdit()->setText(QString::fromStdString(dir.File("desktop.xml")));
-        EXPECT_EQ(Misfits(&form), std::vector<std::string>{});
-        Shot(&form, picture);
+        Check(&form, title.toUtf8().constData(), picture);
         if (std::string(page) != "page5") test::Next(form);
     }
 
@@ -300,6 +458,8 @@ TEST_F(WizardDesktopTest, EveryWindowOfTheWalkFitsItsTextsAndWearsItsCaption) {
     watch.review = [&](TReviewWindow& review) {
         reviewChecked = true;
         EXPECT_EQ(ShownCaption(&review), "内容確認");
+        EXPECT_EQ(Unnamed(&review), std::vector<std::string>{});
+        EXPECT_EQ(OutOfTabReach(&review), std::vector<std::string>{});
         const std::string sizeHints = XProperty(&review, "WM_NORMAL_HINTS", "WM_SIZE_HINTS");
         ASSERT_GE(sizeHints.size(), 9 * 4u);
         const auto* least = reinterpret_cast<const int32_t*>(sizeHints.data());
@@ -348,24 +508,39 @@ TEST_F(WizardDesktopTest, EveryWindowOfTheWalkFitsItsTextsAndWearsItsCaption) {
     EXPECT_TRUE(progressChecked);
     EXPECT_EQ(watch.seen, (std::vector<std::string>{"内容確認", title.toStdString()}))
         << "the review, and the box that says the file was made";
+    EXPECT_EQ(seenDialogs, (std::vector<std::string>{"コンピュータの参照", "データサーバーの設定", "データ選択", "データの詳細情報"}));
+}
+
+// A screen smaller than the windows need (1280 × 800 at scale 2 leaves 640 × 400): every window
+// opens within it, and each of its buttons can be scrolled to.
+TEST_F(WizardDesktopTest, OnASmallScreenEveryWindowOpensWithinItAndEveryButtonIsWithinReach) {
+    smallScreen = true;
+    TModalWatch watch;
+    const std::unique_ptr<TForm1> form = Start();
+    const std::string title = form->windowTitle().toStdString();
+    for (const char* page : {"page1", "page2", "page3", "page4", "page5"}) {
+        SCOPED_TRACE(page);
+        ASSERT_EQ(form->Wizard()->CurrentPageName().toStdString(), page);
+        if (std::string(page) == "page2") form->OpenDataButton()->click();
+        if (std::string(page) == "page4") form->FileEdit()->setText(QString::fromStdString(dir.File("small.xml")));
+        Check(form.get(), title.c_str());
+        if (std::string(page) != "page5") test::Next(*form);
+    }
+    EXPECT_EQ(seenDialogs, (std::vector<std::string>{"コンピュータの参照", "データサーバーの設定", "データ選択", "データの詳細情報"}));
+    form->CloseByProgram();
 }
 
 TEST_F(WizardDesktopTest, CalledByTheTaxProductTheFirstPageFitsToo) {
     test::ScopedEnv runtime("RENDO_RUNTIME_DIR", dir.File("run"));
-    TForm1 form(inst->ProgramFile(), {"4321,32769,7," + dir.File("called.xml")}, Screens());
-    ASSERT_TRUE(form.Created());
-    ASSERT_TRUE(form.Initialise());
-    form.show();
-    ASSERT_TRUE(test::WaitFor([&] { return walk.logons == 1; }));
-    EXPECT_TRUE(form.PageText("Label1a")->text().endsWith("へデータの連動をおこないます。"));
-    EXPECT_EQ(Misfits(&form), std::vector<std::string>{});
-    EXPECT_EQ(ShownCaption(&form), form.windowTitle().toStdString());
-    form.CloseByProgram();
+    const std::unique_ptr<TForm1> form = Start({"4321,32769,7," + dir.File("called.xml")});
+    EXPECT_TRUE(form->PageText("Label1a")->text().endsWith("へデータの連動をおこないます。"));
+    Check(form.get(), form->windowTitle().toUtf8().constData());
+    form->CloseByProgram();
 }
 
 TEST_F(WizardDesktopTest, EnterInTheFileFieldStepsForward) {
     TModalWatch watch;
-    TForm1 form(inst->ProgramFile(), {}, Screens());
+    TForm1 form(inst->ProgramFile(), {}, walk.Screens());
     ASSERT_TRUE(form.Initialise());
     form.show();
     ASSERT_TRUE(test::WaitFor([&] { return walk.logons == 1; }));
