@@ -22,6 +22,7 @@
 #include "DataSyosaiInfo.h"
 #include "TDataInfomation.h"
 #include "CommandLineHints.h"
+#include "ConsoleText.h"
 #include "DataStateRecovery.h"
 #include "ExportAll.h"
 #include "FiguresText.h"
@@ -280,6 +281,7 @@ int ManagePlaces(TExportSession& session, const TExportOptions& o) {
 //! The whole run; the session is gone (data sets freed, logon removed) when it returns.
 int Run(int argc, char** argv) {
     UseUserLanguage(std::filesystem::path(ProgramFilePath(argv[0])).parent_path().string());
+    UseConsoleCharset();
     TExportOptions o;
     try {
         o = ParseExportOptions(std::vector<std::string>(argv + 1, argv + argc));
