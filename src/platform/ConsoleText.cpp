@@ -174,6 +174,7 @@ std::string ForConsole(std::string_view utf8) { return UserConsole().Shown(utf8)
 namespace {
 
 std::atomic<bool> g_streamsConvert{false};
+std::ostream* g_stdoutAsIs = nullptr;
 
 //! Converts what a stream writes and hands it on to the stream's own buffer. Unbuffered, so that
 //! each write is converted whole and in order, whichever thread writes.
@@ -222,6 +223,7 @@ void UseConsoleCharset() {
     static std::once_flag once;
     std::call_once(once, [] {
         if (!UserConsole().Converts()) return;
+        g_stdoutAsIs = new std::ostream(std::cout.rdbuf());
         for (std::ostream* stream : {&std::cout, &std::cerr, &std::clog})
             stream->rdbuf(new TConsoleBuffer(stream->rdbuf()));
         g_streamsConvert = true;
@@ -229,5 +231,7 @@ void UseConsoleCharset() {
 }
 
 bool ConsoleConverts() { return g_streamsConvert.load(); }
+
+std::ostream& StdoutAsIs() { return g_streamsConvert ? *g_stdoutAsIs : std::cout; }
 
 }  // namespace rendo

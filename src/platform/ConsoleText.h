@@ -1,4 +1,5 @@
 #pragma once
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,9 @@ const TConsoleCharset& UserConsole();
 void UseConsoleCharset();
 //! True once UseConsoleCharset has turned the streams to a codeset other than UTF-8.
 bool ConsoleConverts();
+//! Standard output without the conversion, for what is read by programs rather than people: CSV
+//! with its BOM and JSON are UTF-8 whatever the terminal's set.
+std::ostream& StdoutAsIs();
 
 //! `utf8` as UserConsole shows it: for text written past the streams (a prompt on /dev/tty).
 std::string ForConsole(std::string_view utf8);

@@ -1373,6 +1373,15 @@ TEST_F(GoldenExportTest, WritesInTheCharacterSetOfTheLocale) {
             EXPECT_EQ(asUtf8(local.out), asShown(utf8.out)) << what;
             EXPECT_EQ(asUtf8(local.err), asShown(utf8.err)) << what;
         }
+        // CSV (with its BOM) and JSON are read by programs: UTF-8 whatever the terminal's set.
+        for (const std::string format : {"csv", "json"}) {
+            const std::vector<std::string> preview = Full({"--row", "10", "--preview", "--format", format});
+            const TRun utf8 = runIn(RENDO_EXPORT_PROGRAM, preview, "ja_JP.UTF-8");
+            const TRun local = runIn(RENDO_EXPORT_PROGRAM, preview, l.lang);
+            EXPECT_EQ(local.status, 0) << local.err;
+            EXPECT_NE(utf8.out.find("①"), std::string::npos) << format;
+            EXPECT_TRUE(local.out == utf8.out) << l.lang << " " << format;
+        }
         EXPECT_TRUE(runIn(RENDO_EXPORT_PROGRAM, {"--help"}, l.lang).out.starts_with(l.usage)) << l.lang;
         EXPECT_NE(runIn(RENDO_EXPORT_PROGRAM, Full({"--list"}), l.lang).out.find("\n1" + l.listRow), std::string::npos)
             << l.lang;
