@@ -22,6 +22,7 @@
 #include "DataSyosaiInfo.h"
 #include "TDataInfomation.h"
 #include "CommandLineHints.h"
+#include "ConsoleText.h"
 #include "DataStateRecovery.h"
 #include "ExportAll.h"
 #include "FiguresText.h"
@@ -174,7 +175,8 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
         }
         if (noPriorYear && o.format == TFiguresFormat::Csv)
             std::cerr << "rendo-export: " << Tr("the books hold no previous fiscal year: its columns are empty") << "\n";
-        std::cout << FormatFigures(inspection->figures, o.format, &inspection->prior);
+        (o.format == TFiguresFormat::Text ? std::cout : StdoutAsIs())
+            << FormatFigures(inspection->figures, o.format, &inspection->prior);
         return 0;
     }
     std::string out = o.out.empty() ? session.RememberedExportFile() : o.out;
@@ -280,6 +282,7 @@ int ManagePlaces(TExportSession& session, const TExportOptions& o) {
 //! The whole run; the session is gone (data sets freed, logon removed) when it returns.
 int Run(int argc, char** argv) {
     UseUserLanguage(std::filesystem::path(ProgramFilePath(argv[0])).parent_path().string());
+    UseConsoleCharset();
     TExportOptions o;
     try {
         o = ParseExportOptions(std::vector<std::string>(argv + 1, argv + argc));
@@ -295,7 +298,8 @@ int Run(int argc, char** argv) {
         return 0;
     }
     // Reads a file back; needs nothing of the installation.
-    if (o.mode == TExportOptions::Mode::Verify) return VerifyFile(o.verifyFile, o.format, std::cout, std::cerr);
+    if (o.mode == TExportOptions::Mode::Verify)
+        return VerifyFile(o.verifyFile, o.format, o.format == TFiguresFormat::Text ? std::cout : StdoutAsIs(), std::cerr);
     PhaseBegins("start-up");
     std::string password;
     try {

@@ -9,6 +9,7 @@
 #include <pthread.h>
 #include <unistd.h>
 
+#include "ConsoleText.h"
 #include "Translation.h"
 
 namespace rendo {
@@ -34,7 +35,7 @@ sigset_t Interrupts(bool withIgnored) {
 
 // The waiting thread is an ordinary thread, not a signal handler: it may look up a translation.
 void Note(const char* text) {
-    const std::string line = std::string("\nrendo-export: ") + Tr(text) + "\n";
+    const std::string line = ForConsole(std::string("\nrendo-export: ") + Tr(text) + "\n");
     [[maybe_unused]] const auto written = ::write(2, line.data(), line.size());
 }
 

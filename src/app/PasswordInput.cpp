@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "ConsoleText.h"
 #include "Translation.h"
 #include "Wipe.h"
 
@@ -74,8 +75,8 @@ std::string PromptNoEcho() {
         }
         ::tcsetattr(fd, TCSAFLUSH, &quiet);
     }
-    const char prompt[] = "パスワード: ";
-    [[maybe_unused]] auto w = ::write(fd, prompt, sizeof prompt - 1);
+    const std::string prompt = ForConsole("パスワード: ");
+    [[maybe_unused]] auto w = ::write(fd, prompt.data(), prompt.size());
     std::string line;
     line.reserve(kSecretCapacity);
     char c = 0;

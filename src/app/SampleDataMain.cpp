@@ -12,6 +12,7 @@
 #include <iostream>
 #include <string>
 
+#include "ConsoleText.h"
 #include "DbErrorReport.h"
 #include "FbError.h"
 #include "RendoVersion.h"
@@ -57,6 +58,7 @@ int main(int argc, char** argv)
     rendo::TSampleInstallationOptions options;
     options.programDir = ProgramDir();
     rendo::UseUserLanguage(options.programDir);
+    rendo::UseConsoleCharset();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto value = [&](std::string& out) {

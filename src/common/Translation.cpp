@@ -4,6 +4,10 @@
 
 #include <clocale>
 #include <filesystem>
+#include <mutex>
+#include <unordered_map>
+
+#include "ConsoleText.h"
 
 namespace rendo {
 namespace {
@@ -20,7 +24,18 @@ bool HoldsCatalogue(const fs::path& folder) {
 
 }  // namespace
 
-const char* Tr(const char* english) { return dgettext(kTextDomain, english); }
+// A translation that the terminal's character set cannot show is no use there: the English text
+// says the same and every terminal shows it.
+const char* Tr(const char* english) {
+    const char* translated = dgettext(kTextDomain, english);
+    if (translated == english || !ConsoleConverts()) return translated;
+    static std::mutex lock;
+    static std::unordered_map<const char*, bool> shown;  // the catalogue's texts stay where they are
+    const std::lock_guard guard(lock);
+    auto [it, added] = shown.try_emplace(translated, false);
+    if (added) it->second = UserConsole().CanShow(translated);
+    return it->second ? translated : english;
+}
 
 // Asked of the catalogue itself, so that it agrees with every other text: LANGUAGE or LC_ALL may
 // choose English under a Japanese LANG.
@@ -46,7 +61,8 @@ std::string Fill(std::string_view text, std::initializer_list<std::string_view> 
 
 void UseUserLanguage(const std::string& programFolder) {
     std::setlocale(LC_MESSAGES, "");
-    // The texts are UTF-8 whatever the locale's character set, as every other text of the programs.
+    // The texts are UTF-8 whatever the locale's character set, as every other text of the programs;
+    // the console streams turn them into the terminal's (UseConsoleCharset).
     bind_textdomain_codeset(kTextDomain, "UTF-8");
     for (const char* relative : {"../share/locale", "../../share/locale"}) {
         const fs::path folder = fs::path(programFolder) / relative;

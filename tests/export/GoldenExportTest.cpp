@@ -4,6 +4,8 @@
 // exit status, their messages and the files they leave.
 
 #include <fcntl.h>
+#include <iconv.h>
+#include <locale.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -1369,6 +1371,106 @@ TEST_F(GoldenExportTest, SpeaksTheLanguageOfTheLocale) {
         EXPECT_EQ(japanese.status, 0) << japanese.err;
         EXPECT_TRUE(japanese.out == english.out) << format;
     }
+}
+
+// `text` from one codeset to another; fails the test where it has no form there.
+std::string Recoded(const std::string& text, const char* from, const char* to) {
+    const iconv_t cd = iconv_open(to, from);
+    EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1)) << from << " -> " << to;
+    if (cd == reinterpret_cast<iconv_t>(-1)) return {};
+    std::string out(text.size() * 4 + 16, '\0');
+    char* src = const_cast<char*>(text.data());
+    char* dst = out.data();
+    size_t srcLeft = text.size(), dstLeft = out.size();
+    const bool whole = iconv(cd, &src, &srcLeft, &dst, &dstLeft) != static_cast<size_t>(-1);
+    iconv_close(cd);
+    EXPECT_TRUE(whole) << from << " text, bad at byte " << text.size() - srcLeft;
+    out.resize(static_cast<size_t>(dst - out.data()));
+    return out;
+}
+
+// A terminal under ja_JP.eucJP or ja_JP.SJIS gets every line in its own character set: the
+// programs' texts, the wizard's messages and the data's names alike, so that what it shows is
+// what a UTF-8 terminal shows. The data's ～ is the JIS wave dash there.
+TEST_F(GoldenExportTest, WritesInTheCharacterSetOfTheLocale) {
+    auto runIn = [this](const std::string& program, std::vector<std::string> args, const std::string& lang) {
+        std::map<std::string, std::string> env = InstallationEnvironment();
+        env["LANG"] = lang;
+        args.insert(args.begin(), program);
+        return Run(args, env);
+    };
+    const std::string sampledata = RENDO_SAMPLEDATA_PROGRAM;
+    const struct {
+        std::string program;
+        std::vector<std::string> args;
+        int status;
+    } runs[] = {
+        {RENDO_EXPORT_PROGRAM, {"--help"}, 0},
+        {RENDO_EXPORT_PROGRAM, Full({"--list"}), 0},
+        {RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--check"}), 1},
+        {RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--from", "2030-01", "--check"}), 2},
+        {RENDO_EXPORT_PROGRAM, Full({"--row", "11", "--out", dir.File("11.xml")}), 2},  // the wizard's messages
+        {sampledata, {"--help"}, 0},
+    };
+    const struct {
+        std::string lang;
+        const char* codeset;
+        std::string usage, listRow;
+    } locales[] = {
+        {"ja_JP.eucJP", "EUC-JP", "\xBB\xC8\xA4\xA4\xCA\xFD: rendo-export",
+         "\tC0001\t\xA5\xB5\xA5\xF3\xA5\xD7\xA5\xEB\xBE\xA6\xBB\xF6\t12 \xB4\xFC\t2024/04/01 \xA1\xC1 2025/03/31\t"},
+        {"ja_JP.SJIS", "SHIFT_JIS", "\x8E\x67\x82\xA2\x95\xFB: rendo-export",
+         "\tC0001\t\x83\x54\x83\x93\x83\x76\x83\x8B\x8F\xA4\x8E\x96\t12 \x8A\xFA\t2024/04/01 \x81\x60 2025/03/31\t"},
+    };
+    for (const auto& l : locales) {
+        const locale_t installed = newlocale(LC_CTYPE_MASK, l.lang.c_str(), static_cast<locale_t>(0));
+        if (installed == static_cast<locale_t>(0)) {
+            ADD_FAILURE() << l.lang << " is not installed: scripts/install-deps makes it";
+            continue;
+        }
+        freelocale(installed);
+        for (const auto& r : runs) {
+            const TRun utf8 = runIn(r.program, r.args, "ja_JP.UTF-8");
+            const TRun local = runIn(r.program, r.args, l.lang);
+            const std::string what = l.lang + " " + r.args.back();
+            EXPECT_EQ(local.status, r.status) << what << "\n" << utf8.err;
+            EXPECT_NE((utf8.out + utf8.err).find_first_of("\xE3\xE4\xE5\xE6\xE7\xE8\xE9\xEF"), std::string::npos)
+                << what << ": no Japanese";
+            // Read back as the terminal reads it, it is the UTF-8 run's text: the JIS wave dash and
+            // minus stand for CP932's, and data set 10's name keeps what the codeset has of it.
+            auto replaced = [](std::string text, std::initializer_list<std::pair<std::string, std::string>> pairs) {
+                for (const auto& [from, to] : pairs)
+                    for (size_t at; (at = text.find(from)) != std::string::npos;) text.replace(at, from.size(), to);
+                return text;
+            };
+            auto asUtf8 = [&](const std::string& text) {
+                return replaced(Recoded(text, l.codeset, "UTF-8"), {{"〜", "～"}, {"−", "－"}});
+            };
+            auto asShown = [&](const std::string& text) { return replaced(text, {{"①", "(1)"}, {"㈱", "?"}}); };
+            EXPECT_EQ(asUtf8(local.out), asShown(utf8.out)) << what;
+            EXPECT_EQ(asUtf8(local.err), asShown(utf8.err)) << what;
+        }
+        // CSV (with its BOM) and JSON are read by programs: UTF-8 whatever the terminal's set.
+        for (const std::string format : {"csv", "json"}) {
+            const std::vector<std::string> preview = Full({"--row", "10", "--preview", "--format", format});
+            const TRun utf8 = runIn(RENDO_EXPORT_PROGRAM, preview, "ja_JP.UTF-8");
+            const TRun local = runIn(RENDO_EXPORT_PROGRAM, preview, l.lang);
+            EXPECT_EQ(local.status, 0) << local.err;
+            EXPECT_NE(utf8.out.find("①"), std::string::npos) << format;
+            EXPECT_TRUE(local.out == utf8.out) << l.lang << " " << format;
+        }
+        EXPECT_TRUE(runIn(RENDO_EXPORT_PROGRAM, {"--help"}, l.lang).out.starts_with(l.usage)) << l.lang;
+        EXPECT_NE(runIn(RENDO_EXPORT_PROGRAM, Full({"--list"}), l.lang).out.find("\n1" + l.listRow), std::string::npos)
+            << l.lang;
+    }
+    // The intermediate file keeps its own encoding whatever the terminal's.
+    for (const std::string lang : {"ja_JP.eucJP", "ja_JP.SJIS"}) {
+        const std::string file = dir.File(lang + ".xml");
+        EXPECT_EQ(runIn(RENDO_EXPORT_PROGRAM, Full({"--row", "1", "--out", file}), lang).status, 0);
+        ExpectGolden(file, "ug13-0001-year.xml");
+    }
+    EXPECT_EQ(LogonRows(), 0);
+    EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
 }
 
 }  // namespace
