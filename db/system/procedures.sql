@@ -110,10 +110,13 @@ BEGIN
   JOBLEVEL = 0;
   FULLCODE = CAST(COALESCE(GROUPID, 0) AS BIGINT) * 10000 + COALESCE(OPCODE, 0);
 
-  -- After three failures in a row the code rests 1 second, then 2, 4, ... up to a minute.
-  SELECT F.FAILURES, F.LASTFAILURE FROM LOGONFAILURE F
-   WHERE F.GROUPID = :GROUPID AND F.OPCODE = :OPCODE
-    INTO :FAILURES, :LASTFAILURE;
+  -- After three failures in a row the code rests 1 second, then 2, 4, ... up to a minute. The
+  -- count is read in a transaction of its own: a caller's snapshot, taken before its earlier
+  -- guesses were counted, must not hide them.
+  IN AUTONOMOUS TRANSACTION DO
+    SELECT F.FAILURES, F.LASTFAILURE FROM LOGONFAILURE F
+     WHERE F.GROUPID = :GROUPID AND F.OPCODE = :OPCODE
+      INTO :FAILURES, :LASTFAILURE;
   IF (FAILURES >= 3) THEN
   BEGIN
     PAUSE = 60;

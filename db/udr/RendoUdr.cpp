@@ -358,9 +358,9 @@ FB_UDR_BEGIN_FUNCTION(file_operation)
     // there the installation's data roots bound everything, and a server without them serves no
     // file at all. An engine embedded in a program runs with that program's own rights, so the
     // caller's roots hold there unless the installation has named its data roots.
-    ::Firebird::IMaster* master = context->getMaster();
-    const bool server = master->serverMode(-1) >= 0;
-    const TInstallationRoots installation = ReadInstallationRoots(master);
+    ::Firebird::IMaster* engineMaster = context->getMaster();
+    const bool server = engineMaster->serverMode(-1) >= 0;
+    const TInstallationRoots installation = ReadInstallationRoots(engineMaster);
     if ((server || installation.present) && !installation.usable)
       return;
     if (installation.usable)

@@ -143,6 +143,18 @@ TEST_F(SystemDatabaseTest, FailedLogonsAreCountedRecordedAndPausedForEveryCode)
     EXPECT_EQ(guess(11, "wrong"), -1);
     EXPECT_EQ(count("SELECT FAILURES AS N FROM LOGONFAILURE WHERE OPCODE = 11"), 1);
     EXPECT_EQ(guess(77, "wrong"), -4);
+
+    // Guesses in one snapshot transaction, which cannot see the counts its own guesses left.
+    TFbTransaction snapshot(db_, {"concurrency", "nowait"});
+    snapshot.StartTransaction();
+    std::vector<int> answers;
+    for (int i = 0; i < 4; ++i) {
+        TFbQuery q(snapshot);
+        q.SetSQL("SELECT NUM FROM LOGONUSERTEST('DESK9', 10000, 78, 2, 'wrong')");
+        q.Open();
+        answers.push_back(q.FieldByName("NUM").AsInteger());
+    }
+    EXPECT_EQ(answers, (std::vector<int>{-1, -1, -1, -4}));
 }
 
 // A logon row holds the operator only while the attachment that wrote it is there: a desk that
