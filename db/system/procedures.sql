@@ -85,33 +85,95 @@ END^
 
 -- NUM: 0 logged on, 1 logged on again from the same computer (a run that ended without
 -- logging off must not lock its operator out), -1 wrong code or password, -3 the operator
--- is logged on from another computer.
+-- is logged on from another computer, -4 too many failures in a row for this code: no password
+-- is checked until a growing pause after the last failure has passed.
+--
+-- Guessing must cost the same for every code: an unknown code is checked against a real
+-- operator's hash (same method, same cost), counted and paused like a known one. Each failure is
+-- counted and written to EVENTLOG (event 9001, the full code typed, the computer) in
+-- an autonomous transaction, so that a caller that rolls back still leaves it counted.
 CREATE PROCEDURE LOGONUSERTEST (PCNAME VARCHAR(64), GROUPID INTEGER, OPCODE INTEGER,
                                 APPVERSION INTEGER, PASWORD VARCHAR(16))
   RETURNS (NUM INTEGER, LOGINCODE INTEGER, JOBLEVEL INTEGER)
 AS
   DECLARE VARIABLE HASH VARCHAR(128) CHARACTER SET ASCII;
   DECLARE VARIABLE LEVEL INTEGER;
-  DECLARE VARIABLE FULLCODE INTEGER;
+  DECLARE VARIABLE FULLCODE BIGINT;
+  DECLARE VARIABLE KNOWN SMALLINT = 0;
+  DECLARE VARIABLE FAILURES INTEGER = 0;
+  DECLARE VARIABLE LASTFAILURE TIMESTAMP;
+  DECLARE VARIABLE PAUSE INTEGER;
+  DECLARE VARIABLE ATTACHSTART TIMESTAMP;
 BEGIN
   NUM = -1;
   LOGINCODE = 0;
   JOBLEVEL = 0;
+  FULLCODE = CAST(COALESCE(GROUPID, 0) AS BIGINT) * 10000 + COALESCE(OPCODE, 0);
+
+  -- After three failures in a row the code rests 1 second, then 2, 4, ... up to a minute. The
+  -- count is read in a transaction of its own: a caller's snapshot, taken before its earlier
+  -- guesses were counted, must not hide them.
+  IN AUTONOMOUS TRANSACTION DO
+    SELECT F.FAILURES, F.LASTFAILURE FROM LOGONFAILURE F
+     WHERE F.GROUPID = :GROUPID AND F.OPCODE = :OPCODE
+      INTO :FAILURES, :LASTFAILURE;
+  IF (FAILURES >= 3) THEN
+  BEGIN
+    PAUSE = 60;
+    IF (FAILURES < 9) THEN
+      PAUSE = BIN_SHL(1, FAILURES - 3);
+    IF (CURRENT_TIMESTAMP < DATEADD(PAUSE SECOND TO LASTFAILURE)) THEN
+    BEGIN
+      NUM = -4;
+      SUSPEND;
+      EXIT;
+    END
+  END
+
   SELECT O.PASSHASH, O.JOBLEVEL FROM OPERATOR O
    WHERE O.GROUPID = :GROUPID AND O.OPCODE = :OPCODE
     INTO :HASH, :LEVEL;
-  IF (ROW_COUNT = 0 OR HASH IS NULL) THEN
+  IF (ROW_COUNT > 0 AND HASH IS NOT NULL) THEN
+    KNOWN = 1;
+  ELSE
+    SELECT FIRST 1 O.PASSHASH FROM OPERATOR O WHERE O.PASSHASH IS NOT NULL INTO :HASH;
+  IF (RENDO_PASSWORD_MATCHES(COALESCE(:PASWORD, ''), COALESCE(:HASH, '')) <> 1 OR KNOWN = 0) THEN
   BEGIN
-    SUSPEND;
-    EXIT;
-  END
-  IF (RENDO_PASSWORD_MATCHES(COALESCE(:PASWORD, ''), :HASH) <> 1) THEN
-  BEGIN
+    BEGIN
+      IN AUTONOMOUS TRANSACTION DO
+      BEGIN
+        UPDATE LOGONFAILURE F SET F.FAILURES = F.FAILURES + 1, F.LASTFAILURE = CURRENT_TIMESTAMP
+         WHERE F.GROUPID = :GROUPID AND F.OPCODE = :OPCODE;
+        IF (ROW_COUNT = 0) THEN
+          INSERT INTO LOGONFAILURE (GROUPID, OPCODE, FAILURES, LASTFAILURE)
+            VALUES (:GROUPID, :OPCODE, 1, CURRENT_TIMESTAMP);
+        INSERT INTO EVENTLOG (ID, EVENTNO, OPCODE, TXT, EVENTTIME)
+          VALUES (NEXT VALUE FOR GEN_EVENTLOG, 9001, :FULLCODE, COALESCE(:PCNAME, ''), CURRENT_TIMESTAMP);
+      END
+      -- Another try on the same code is being counted at this very moment: a burst of guesses,
+      -- which earns the pause rather than an answer.
+      WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock, GDSCODE unique_key_violation DO
+        NUM = -4;
+    END
     SUSPEND;
     EXIT;
   END
 
-  FULLCODE = GROUPID * 10000 + OPCODE;
+  IF (FAILURES > 0) THEN
+  BEGIN
+    IN AUTONOMOUS TRANSACTION DO
+      DELETE FROM LOGONFAILURE WHERE GROUPID = :GROUPID AND OPCODE = :OPCODE;
+    WHEN GDSCODE lock_conflict, GDSCODE update_conflict, GDSCODE deadlock DO
+    BEGIN
+      -- A failure of the same code is being counted: it stands, and so does this logon.
+    END
+  END
+
+  -- Rows of other computers whose attachment is gone hold nobody out any more.
+  DELETE FROM LOGONUSERLIST L
+   WHERE L.OPCODE = :FULLCODE AND UPPER(L.PCNAME) <> UPPER(COALESCE(:PCNAME, ''))
+     AND NOT EXISTS (SELECT 1 FROM MON$ATTACHMENTS A
+                      WHERE A.MON$ATTACHMENT_ID = L.ATTACHMENTID AND A.MON$TIMESTAMP = L.ATTACHSTART);
   IF (EXISTS (SELECT 1 FROM LOGONUSERLIST L
                WHERE L.OPCODE = :FULLCODE AND UPPER(L.PCNAME) <> UPPER(COALESCE(:PCNAME, '')))) THEN
   BEGIN
@@ -124,8 +186,12 @@ BEGIN
   IF (EXISTS (SELECT 1 FROM LOGONUSERLIST L
                WHERE L.OPCODE = :FULLCODE AND L.APPVERSION = :APPVERSION)) THEN
     NUM = 1;
-  UPDATE OR INSERT INTO LOGONUSERLIST (OPCODE, APPVERSION, GROUPID, LOGINCODE, PCNAME, LOGONTIME)
-    VALUES (:FULLCODE, :APPVERSION, :GROUPID, :OPCODE, COALESCE(:PCNAME, ''), CURRENT_TIMESTAMP)
+  SELECT A.MON$TIMESTAMP FROM MON$ATTACHMENTS A WHERE A.MON$ATTACHMENT_ID = CURRENT_CONNECTION
+    INTO :ATTACHSTART;
+  UPDATE OR INSERT INTO LOGONUSERLIST (OPCODE, APPVERSION, GROUPID, LOGINCODE, PCNAME, LOGONTIME,
+                                       ATTACHMENTID, ATTACHSTART)
+    VALUES (:FULLCODE, :APPVERSION, :GROUPID, :OPCODE, COALESCE(:PCNAME, ''), CURRENT_TIMESTAMP,
+            CURRENT_CONNECTION, :ATTACHSTART)
     MATCHING (OPCODE, APPVERSION);
   LOGINCODE = OPCODE;
   JOBLEVEL = LEVEL;

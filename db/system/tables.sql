@@ -28,14 +28,29 @@ CREATE TABLE OPERATOR (
 
 -- One row per operator and program that is logged on. OPCODE is the full operator
 -- code (group id * 10000 + logon code), as the programs delete their row by it.
+-- ATTACHMENTID and ATTACHSTART name the attachment that logged on (CURRENT_CONNECTION and the
+-- attachment's start in MON$ATTACHMENTS, since a restarted server may hand out an id again): a row
+-- whose attachment is gone (a crashed desk, a run that lost its server) holds nobody out.
 CREATE TABLE LOGONUSERLIST (
-  OPCODE      INTEGER NOT NULL,
-  APPVERSION  INTEGER NOT NULL,
-  GROUPID     INTEGER NOT NULL,
-  LOGINCODE   INTEGER NOT NULL,
-  PCNAME      VARCHAR(64) DEFAULT '' NOT NULL,
-  LOGONTIME   TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL,
+  OPCODE        INTEGER NOT NULL,
+  APPVERSION    INTEGER NOT NULL,
+  GROUPID       INTEGER NOT NULL,
+  LOGINCODE     INTEGER NOT NULL,
+  PCNAME        VARCHAR(64) DEFAULT '' NOT NULL,
+  LOGONTIME     TIMESTAMP DEFAULT CURRENT_TIMESTAMP NOT NULL,
+  ATTACHMENTID  BIGINT,
+  ATTACHSTART   TIMESTAMP,
   CONSTRAINT PK_LOGONUSERLIST PRIMARY KEY (OPCODE, APPVERSION)
+);
+
+-- Failed logons in a row per code typed (known operator or not), kept by LOGONUSERTEST outside
+-- the caller's transaction; a successful logon removes the row.
+CREATE TABLE LOGONFAILURE (
+  GROUPID      INTEGER NOT NULL,
+  OPCODE       INTEGER NOT NULL,
+  FAILURES     INTEGER DEFAULT 0 NOT NULL,
+  LASTFAILURE  TIMESTAMP NOT NULL,
+  CONSTRAINT PK_LOGONFAILURE PRIMARY KEY (GROUPID, OPCODE)
 );
 
 -- Display settings of each operator (full operator code).

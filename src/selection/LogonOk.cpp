@@ -210,6 +210,11 @@ TLogonOutcome LogonOk(TSessionContext& ctx, const TLogonEntry& entry) {
     case -3:
         ctx.Show(MsgKind::Error, "指定したユーザーは既にシステムへログインしているため、ログインできませんでした。");
         return {};
+    case -4: {
+        TLogonOutcome paused{TLogonResult::StayOpen, TLogonFocus::OperatorCode};
+        paused.Paused = true;
+        return paused;
+    }
     default: return {};
     }
 

@@ -30,6 +30,9 @@ enum class TLogonFocus { None, OperatorCode };
 struct TLogonOutcome {
     TLogonResult Result = TLogonResult::StayOpen;
     TLogonFocus Focus = TLogonFocus::None;
+    //! The server pauses this code after failures in a row and checked no password: nothing is
+    //! shown yet, as the wizard and the command line each say it in their own words.
+    bool Paused = false;
 };
 
 //! The logon: checks the entry, connects the system database and lets the server check the

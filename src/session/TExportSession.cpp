@@ -25,6 +25,7 @@
 #include "SystemDatabaseRest.h"
 #include "TDataSentakuListCtl.h"
 #include "TUtiwakesyoDataExport.h"
+#include "Translation.h"
 #include "Wipe.h"
 #include "WorkFolders.h"
 
@@ -143,8 +144,12 @@ bool TExportSession::LogOn(const std::string& operatorCode, const std::string& p
     entry.OperatorCodeText = operatorCode;
     entry.Password = password;
     entry.ApplicationName = kApplicationName;
-    const TLogonResult result = LogonOk(ctx_, entry).Result;
+    const TLogonOutcome outcome = LogonOk(ctx_, entry);
+    const TLogonResult result = outcome.Result;
     WipeText(entry.Password);
+    if (outcome.Paused)
+        ctx_.Show(MsgKind::Error, Tr("too many failed logons in a row for this operator code: the server takes no "
+                                     "password for it for a while; wait a little and try again"));
     if (result != TLogonResult::LoggedOn) {
         AbandonLogon();
         return false;

@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "DbTestSupport.h"
+#include "PrivateServer.h"
+#include "ScopedEnv.h"
 #include "TempDatabase.h"
 
 namespace rendo::test {
@@ -71,6 +75,125 @@ TEST_F(SystemDatabaseTest, LogonChecksThePasswordAndTheComputer)
 
     Exec("DELETE FROM LOGONUSERLIST WHERE OPCODE=100000011");
     EXPECT_EQ(Logon("DESK2", 11, "Ｐａｓｓ㈱1").num, 0);
+}
+
+// A guess that the caller rolls back still counts; after three failures in a row the code rests, a
+// known code and an unknown one alike, and a logon that gets through clears the count.
+TEST_F(SystemDatabaseTest, FailedLogonsAreCountedRecordedAndPausedForEveryCode)
+{
+    tr_.Commit();
+    tr_.StartTransaction();
+    using Clock = std::chrono::steady_clock;
+    auto guess = [&](int32_t code, const std::string& password) {
+        TFbTransaction tr(db_, {"read_committed", "rec_version", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetSQL("SELECT NUM FROM LOGONUSERTEST('DESK9', 10000, :OPCODE, 2, :PASWORD)");
+        q.ParamByName("OPCODE").SetInteger(code);
+        q.ParamByName("PASWORD").SetString(password);
+        q.Open();
+        const int num = q.FieldByName("NUM").AsInteger();
+        q.Close();
+        tr.Rollback();
+        return num;
+    };
+    auto count = [&](const std::string& sql) {
+        TFbTransaction tr(db_, {"read_committed", "rec_version", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetSQL(sql);
+        q.Open();
+        return q.Eof() ? -1 : q.FieldByName("N").AsInteger();
+    };
+
+    // The answer to a wrong password costs the server the same for a code nobody has.
+    auto fastest = [&](int32_t code) {
+        auto best = Clock::duration::max();
+        for (int i = 0; i < 2; ++i) {
+            const auto start = Clock::now();
+            EXPECT_EQ(guess(code, "wrong"), -1);
+            best = std::min(best, Clock::now() - start);
+        }
+        return best;
+    };
+    const auto known = fastest(11);
+    const auto unknown = fastest(77);
+    EXPECT_GE(unknown * 3, known) << "an unknown code answers much faster than a known one";
+
+    for (const int32_t code : {11, 77}) {
+        SCOPED_TRACE(code);
+        EXPECT_EQ(guess(code, "still wrong"), -1);
+        const auto lastFailure = Clock::now();
+        EXPECT_EQ(count("SELECT FAILURES AS N FROM LOGONFAILURE WHERE GROUPID = 10000 AND OPCODE = " + std::to_string(code)), 3);
+        EXPECT_EQ(count("SELECT COUNT(*) AS N FROM EVENTLOG WHERE EVENTNO = 9001 AND TXT = 'DESK9' AND OPCODE = " +
+                        std::to_string(100000000 + code)),
+                  3);
+        // Resting: not even the right password is looked at.
+        EXPECT_EQ(guess(code, "Ｐａｓｓ㈱1"), -4);
+        int num = -4;
+        while (num == -4 && Clock::now() - lastFailure < std::chrono::seconds(10)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            num = guess(code, "Ｐａｓｓ㈱1");
+        }
+        EXPECT_GE(Clock::now() - lastFailure, std::chrono::seconds(1));
+        EXPECT_EQ(num, code == 11 ? 0 : -1);
+    }
+    // The logon that got through started the count again; the unknown code's goes on.
+    EXPECT_EQ(count("SELECT COUNT(*) AS N FROM LOGONFAILURE WHERE OPCODE = 11"), 0);
+    EXPECT_EQ(guess(11, "wrong"), -1);
+    EXPECT_EQ(count("SELECT FAILURES AS N FROM LOGONFAILURE WHERE OPCODE = 11"), 1);
+    EXPECT_EQ(guess(77, "wrong"), -4);
+
+    // Guesses in one snapshot transaction, which cannot see the counts its own guesses left.
+    TFbTransaction snapshot(db_, {"concurrency", "nowait"});
+    snapshot.StartTransaction();
+    std::vector<int> answers;
+    for (int i = 0; i < 4; ++i) {
+        TFbQuery q(snapshot);
+        q.SetSQL("SELECT NUM FROM LOGONUSERTEST('DESK9', 10000, 78, 2, 'wrong')");
+        q.Open();
+        answers.push_back(q.FieldByName("NUM").AsInteger());
+    }
+    EXPECT_EQ(answers, (std::vector<int>{-1, -1, -1, -4}));
+}
+
+// A logon row holds the operator only while the attachment that wrote it is there: a desk that
+// crashed, or a row some old run left for another computer, locks nobody out.
+TEST_F(SystemDatabaseTest, ALogonRowWhoseAttachmentIsGoneIsStale)
+{
+    tr_.Commit();
+    tr_.StartTransaction();
+    {
+        TFbDatabase other("other");
+        other.SetDatabaseName(dir_.File("rwaccdef.fdb"));
+        other.Params() = db_.Params();
+        other.Connect();
+        TFbTransaction tr(other, {"read_committed", "rec_version", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetSQL("SELECT NUM FROM LOGONUSERTEST('DESK2', 10000, 11, 2, :PASWORD)");
+        q.ParamByName("PASWORD").SetString("Ｐａｓｓ㈱1");
+        q.Open();
+        ASSERT_EQ(q.FieldByName("NUM").AsInteger(), 0);
+        q.Close();
+        tr.Commit();
+        EXPECT_EQ(Logon("DESK1", 11, "Ｐａｓｓ㈱1").num, -3) << "DESK2 is still attached";
+        // The desk goes without logging off.
+    }
+    // A fresh transaction: the server's list of attachments is read once per transaction.
+    tr_.Commit();
+    tr_.StartTransaction();
+    EXPECT_EQ(Logon("DESK1", 11, "Ｐａｓｓ㈱1").num, 0);
+
+    Exec("INSERT INTO OPERATOR (GROUPID, OPCODE, OPNAME) VALUES (10000, 12, 'clerk')");
+    Exec("EXECUTE PROCEDURE SP_OPERATOR_SETPASSWORD(10000, 12, 'pw')");
+    Exec("INSERT INTO LOGONUSERLIST (OPCODE, APPVERSION, GROUPID, LOGINCODE, PCNAME, LOGONTIME) "
+         "VALUES (100000012, 2, 10000, 12, 'OLD-PC', '2019-04-01 09:00:00')");
+    EXPECT_EQ(Logon("DESK1", 12, "pw").num, 0);
+    TFbQuery q(tr_);
+    q.SetSQL("SELECT PCNAME FROM LOGONUSERLIST WHERE OPCODE = 100000012");
+    q.Open();
+    EXPECT_EQ(q.FieldByName("PCNAME").AsString(), "DESK1");
 }
 
 TEST_F(SystemDatabaseTest, PasswordsAreStoredAsSaltedHashesOnly)
@@ -280,6 +403,93 @@ TEST(SystemDatabaseServerTest, AServerLoadsTheSameModuleForLogonAndFiles)
     EXPECT_FALSE(std::filesystem::exists("/tmp/rendo-secret-copied"));
     EXPECT_TRUE(std::filesystem::exists(secret));
     tr.Commit();
+}
+
+// Any database on a server may declare a function on the module and hand it roots of its own; the
+// installation's data folders (rendo_udr.conf beside the server's firebird.conf) still bound what
+// the module touches, and the books of the installation are served as before.
+TEST(SystemDatabaseServerTest, TheModuleKeepsToTheDataFoldersWhicheverDatabaseCallsIt)
+{
+    namespace fs = std::filesystem;
+    if (!FindTestServer())
+        GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
+    TempDir dir;
+    const std::string data = dir.File("data");
+    fs::create_directory(data);
+    const std::string secret = dir.File("secret.txt");
+    { std::ofstream(secret) << "root only"; }
+    std::filesystem::permissions(secret, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+
+    ScopedEnv roots("RENDO_FB_DATA_ROOT", data);
+    PrivateServer server(dir.File("server"));
+    server.Start();
+    const TDbLogin sysdba{"SYSDBA", server.Password()};
+
+    TFbDatabase system("system");
+    CreateSystemDatabase(system, server.Host() + ":" + data + "/rwaccdef.fdb", sysdba);
+    TFbTransaction tr(system, {"read_committed", "rec_version", "nowait"});
+    tr.StartTransaction();
+    EXPECT_EQ(FileOperation(tr, "DEXIST", data), 1);
+    EXPECT_EQ(FileOperation(tr, "MKDIR", data + "/0001"), 1);
+    // Whoever holds the login may widen the data places; the module does not follow.
+    {
+        TFbQuery q(tr);
+        q.SetSQL("INSERT INTO DATAPLACEMAN (REC, NAME, PATH) VALUES (3, 'wide', :P)");
+        q.ParamByName("P").SetString(dir.Path().string());
+        q.ExecSQL();
+    }
+    EXPECT_EQ(FileOperation(tr, "FCOPY", secret, data + "/0001/copied.txt"), 0);
+    tr.Commit();
+
+    struct Case {
+        std::string database, from, to;
+    } cases[] = {
+        {dir.File("other.fdb"), secret, dir.File("stolen.txt")},
+        {dir.File("other.fdb"), data + "/rwaccdef.fdb", dir.File("stolen.fdb")},
+        {data + "/other.fdb", secret, data + "/stolen.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.database + " " + c.from);
+        TFbDatabase other("other");
+        other.SetDatabaseName(server.Host() + ":" + c.database);
+        other.Params() = {"user_name=SYSDBA", "password=" + server.Password(), "lc_ctype=SJIS_0208"};
+        if (!fs::exists(c.database)) {
+            other.CreateDatabase();
+            TFbTransaction dtr(other, {"read_committed", "rec_version", "nowait"});
+            dtr.StartTransaction();
+            TFbQuery declare(dtr);
+            declare.SetSQL(
+                "CREATE FUNCTION STEAL (OPERATION VARCHAR(10) CHARACTER SET ASCII,"
+                " P1 VARCHAR(254) CHARACTER SET OCTETS, P2 VARCHAR(254) CHARACTER SET OCTETS,"
+                " SYSTEMFILE VARCHAR(1024) CHARACTER SET OCTETS, ROOTS VARCHAR(16000) CHARACTER SET OCTETS,"
+                " DATASETS VARCHAR(16000) CHARACTER SET OCTETS) RETURNS INTEGER"
+                " EXTERNAL NAME 'rendo_udr!file_operation' ENGINE UDR");
+            declare.ExecSQL();
+            dtr.Commit();
+        } else {
+            other.Connect();
+        }
+        TFbTransaction otr(other, {"read_committed", "rec_version", "nowait"});
+        otr.StartTransaction();
+        TFbQuery q(otr);
+        q.SetSQL("SELECT STEAL('FCOPY', :P1, :P2, :S, :R, :R) AS N FROM RDB$DATABASE");
+        q.ParamByName("P1").SetString(c.from);
+        q.ParamByName("P2").SetString(c.to);
+        q.ParamByName("S").SetString(data + "/rwaccdef.fdb");
+        q.ParamByName("R").SetString(dir.Path().string());
+        q.Open();
+        EXPECT_EQ(q.FieldByName("N").AsInteger(), 0);
+        q.Close();
+        otr.Commit();
+        EXPECT_FALSE(fs::exists(c.to));
+    }
+    EXPECT_FALSE(fs::exists(data + "/0001/copied.txt"));
+
+    // A server that has not been told its data folders serves no file at all.
+    fs::remove(server.Dir() + "/rendo_udr.conf");
+    TFbTransaction again(system, {"read_committed", "rec_version", "nowait"});
+    again.StartTransaction();
+    EXPECT_EQ(FileOperation(again, "DEXIST", data), 0);
 }
 
 }  // namespace

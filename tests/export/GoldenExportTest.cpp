@@ -17,7 +17,9 @@
 #include <functional>
 #include <iterator>
 #include <filesystem>
+#include <chrono>
 #include <map>
+#include <thread>
 #include <optional>
 #include <string>
 #include <vector>
@@ -610,6 +612,51 @@ TEST_F(GoldenExportTest, RefusalsAndFailuresWriteNothing) {
     }
     EXPECT_EQ(LogonRows(), 0);
     EXPECT_EQ(DataSetsNotFree(), std::vector<std::string>{});
+}
+
+// Guessing at the command line meets the server's pause as the logon window does: the failures are
+// recorded with the computer, the right password waits out the pause, and the pause is said in the
+// user's language.
+TEST_F(GoldenExportTest, GuessedPasswordsArePausedAndRecorded) {
+    const std::vector<std::string> restricted = {"--operator", "12", "--list"};
+    const std::string failures = "SELECT COUNT(*) FROM EVENTLOG WHERE EVENTNO = 9001 AND OPCODE = 100000012";
+    const std::string paused = "too many failed logons in a row for this operator code";
+    const int before = test::SystemCount(DataFolder(), RENDO_EXPORT_PROGRAM, failures);
+    // Five failures that count (a guess in a pause is not even looked at): the code then rests 4 s.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point lastFailure;
+    for (int counted = 0; counted < 5;) {
+        const TRun run = Export(restricted, "wrong-password");
+        ASSERT_EQ(run.status, 2);
+        if (run.err.find("コードまたはパスワードが違います。") != std::string::npos) {
+            lastFailure = Clock::now();
+            ++counted;
+        } else {
+            ASSERT_NE(run.err.find(paused), std::string::npos) << run.err;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    EXPECT_EQ(test::SystemCount(DataFolder(), RENDO_EXPORT_PROGRAM, failures), before + 5);
+
+    const std::string password = Read(kInstall + "/restricted-operator-password");
+    const std::string right = password.substr(0, password.find_first_of("\r\n"));
+    TRun run = Export(restricted, right);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find(paused), std::string::npos) << run.err;
+    std::map<std::string, std::string> env = InstallationEnvironment();
+    env["RENDO_PASSWORD"] = right;
+    env["LANG"] = "ja_JP.UTF-8";
+    const TRun japanese = Run({RENDO_EXPORT_PROGRAM, "--operator", "12", "--list"}, env);
+    EXPECT_NE(japanese.err.find("このオペレータコードのログインをしばらく受け付けません"), std::string::npos) << japanese.err;
+
+    while (run.status != 0 && Clock::now() - lastFailure < std::chrono::seconds(20)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        run = Export(restricted, right);
+    }
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_GE(Clock::now() - lastFailure, std::chrono::seconds(4));
+    EXPECT_EQ(test::SystemCount(DataFolder(), RENDO_EXPORT_PROGRAM, "SELECT COUNT(*) FROM LOGONFAILURE WHERE OPCODE = 12"), 0);
+    EXPECT_EQ(LogonRows(), 0);
 }
 
 // One run over the data list: what the wizard can open is written, the rest is said, and the

@@ -14,9 +14,9 @@
 
 namespace rendo::test {
 
-//! Rows of the logon list in the system database of `dataFolder`, logged on with the default
+//! The number a query gives on the system database of `dataFolder`, logged on with the default
 //! database login read beside the program `programFile`.
-inline int LogonRowCount(const std::string& dataFolder, const std::string& programFile) {
+inline int SystemCount(const std::string& dataFolder, const std::string& programFile, const std::string& sql) {
     TSharedSettings shared;
     ReadDefaultLogin(std::filesystem::path(programFile).parent_path().string(), shared);
     TFbDatabase db("check");
@@ -24,7 +24,12 @@ inline int LogonRowCount(const std::string& dataFolder, const std::string& progr
     db.Params() = {"user_name=" + shared.DefaultDbUser, "password=" + shared.DefaultDbPassword,
                    "lc_ctype=SJIS_0208"};
     db.Connect();
-    return static_cast<int>(SelectInteger(db, "SELECT COUNT(*) FROM LOGONUSERLIST").value_or(0));
+    return static_cast<int>(SelectInteger(db, sql).value_or(0));
+}
+
+//! Rows of the logon list in the system database of `dataFolder`.
+inline int LogonRowCount(const std::string& dataFolder, const std::string& programFile) {
+    return SystemCount(dataFolder, programFile, "SELECT COUNT(*) FROM LOGONUSERLIST");
 }
 
 //! The data sets of `dataFolder` whose information says anything but free.

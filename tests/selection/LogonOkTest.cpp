@@ -65,18 +65,53 @@ TEST_F(LogonOkTest, RefusalsKeepTheDialogOpenWithTheirMessage) {
     }
 }
 
-TEST_F(LogonOkTest, AnOperatorLoggedOnElsewhereIsRefused) {
-    ctx.Connection.PcName = "OTHER-PC";
-    ASSERT_TRUE(LogOnFull());
+// Another computer holds the operator while its attachment lasts; a desk that crashed, or a row an
+// old run left for another computer, no longer locks the operator out.
+TEST_F(LogonOkTest, AnotherComputerHoldsTheOperatorOnlyWhileItIsAttached) {
     ctx.Connection.PcName = "THIS-PC";
     TLogonEntry entry;
     entry.OperatorCodeText = "11";
     entry.Password = SampleInstallation::Get().fullPassword;
+    OtherDesk other(ctx, 11, entry.Password);
+    ASSERT_EQ(other.Num(), 0);
     EXPECT_EQ(LogonOk(ctx, entry).Result, TLogonResult::StayOpen);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "指定したユーザーは既にシステムへログインしているため、ログインできませんでした。");
-    // The row of the other computer is the one the fixture removes.
-    ctx.Connection.OperatorCode = 10000 * 10000 + 11;
+
+    other.Gone();
+    boxes.Clear();
+    EXPECT_EQ(LogonOk(ctx, entry).Result, TLogonResult::LoggedOn);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    dm->DeleteLogonInfo();
+
+    ExecSystem("INSERT INTO LOGONUSERLIST (OPCODE, APPVERSION, GROUPID, LOGINCODE, PCNAME, LOGONTIME) "
+               "VALUES (100000011, 2, 10000, 11, 'OLD-PC', '2020-01-06 08:30:00')");
+    EXPECT_EQ(LogonOk(ctx, entry).Result, TLogonResult::LoggedOn);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// After failures in a row the server rests the code: the logon says nothing of its own (each
+// program words it) and keeps the dialog open, even for the right password.
+TEST_F(LogonOkTest, ACodeThatFailedInARowIsPaused) {
+    ExecSystem("DELETE FROM LOGONFAILURE");  // earlier tests' wrong passwords
+    TLogonEntry entry;
+    entry.OperatorCodeText = "11";
+    entry.Password = "wrong";
+    for (int i = 0; i < 3; ++i) {
+        const TLogonOutcome outcome = LogonOk(ctx, entry);
+        EXPECT_EQ(outcome.Result, TLogonResult::StayOpen);
+        EXPECT_FALSE(outcome.Paused);
+    }
+    EXPECT_EQ(boxes.Boxes().size(), 3u);
+    boxes.Clear();
+    entry.Password = SampleInstallation::Get().fullPassword;
+    const TLogonOutcome outcome = LogonOk(ctx, entry);
+    EXPECT_EQ(outcome.Result, TLogonResult::StayOpen);
+    EXPECT_TRUE(outcome.Paused);
+    EXPECT_EQ(outcome.Focus, TLogonFocus::OperatorCode);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(ctx.Connection.OperatorCode, 0);
+    ExecSystem("DELETE FROM LOGONFAILURE");
 }
 
 TEST_F(LogonOkTest, ClientServerNeedsItsServerSettingsBeforeConnecting) {

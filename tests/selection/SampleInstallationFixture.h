@@ -119,6 +119,37 @@ protected:
     std::unique_ptr<TDM> dm;
 };
 
+//! A program on another computer logged on as an operator of the sample installation, through an
+//! attachment of its own that holds the logon row while it lasts. Gone() ends the attachment
+//! without logging off, as a desk that crashed leaves it.
+class OtherDesk {
+public:
+    OtherDesk(const TSessionContext& ctx, int32_t code, const std::string& password, const std::string& pc = "OTHER-PC")
+        : db_("OtherDesk") {
+        db_.SetDatabaseName(ctx.Connection.SysDir + "/rwaccdef.fdb");
+        db_.Params() = {"user_name=" + ctx.Connection.DbUser, "password=" + ctx.Connection.DbPassword,
+                        "lc_ctype=SJIS_0208"};
+        db_.Connect();
+        TFbTransaction t(db_, {"read_committed", "rec_version", "nowait"});
+        t.StartTransaction();
+        TFbQuery q(t);
+        q.SetSQL("SELECT NUM FROM LOGONUSERTEST(:PCNAME, 10000, :OPCODE, 2, :PASWORD)");
+        q.ParamByName("PCNAME").SetString(pc);
+        q.ParamByName("OPCODE").SetInteger(code);
+        q.ParamByName("PASWORD").SetString(password);
+        q.Open();
+        num_ = q.FieldByName("NUM").AsInteger();
+        q.Close();
+        t.Commit();
+    }
+    int Num() const { return num_; }
+    void Gone() { db_.ForceClose(); }
+
+private:
+    TFbDatabase db_;
+    int num_ = -2;
+};
+
 //! Restores a file's bytes (or its absence) at the end of a scope.
 class FileRestorer {
 public:

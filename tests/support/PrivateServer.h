@@ -34,9 +34,22 @@ public:
 
 private:
     int Run(const std::string& command, const std::string& port = {}) {
-        std::string line = (port.empty() ? std::string() : "RENDO_FB_PORT=" + port + " ") + "'" + script_ + "' " + command +
-                           " '" + dir_ + "' >/dev/null";
+        std::string line = (port.empty() ? std::string() : "RENDO_FB_PORT=" + port + " ") + DataRoots() + "'" + script_ +
+                           "' " + command + " '" + dir_ + "' >/dev/null";
         return std::system(line.c_str());
+    }
+    //! The data folders of the shared test server (its rendo_udr.conf), unless the test names its own:
+    //! the installations the tests use there are used here too.
+    static std::string DataRoots() {
+        const char* own = std::getenv("RENDO_FB_DATA_ROOT");
+        const char* shared = std::getenv("RENDO_FB_SERVER_DIR");
+        if ((own && *own) || !shared) return {};
+        std::ifstream conf(std::string(shared) + "/rendo_udr.conf");
+        std::string line, roots;
+        const std::string key = "DataRoot = ";
+        while (std::getline(conf, line))
+            if (line.rfind(key, 0) == 0) roots += (roots.empty() ? "" : ":") + line.substr(key.size());
+        return roots.empty() ? std::string() : "RENDO_FB_DATA_ROOT='" + roots + "' ";
     }
     std::string Read(const std::string& name) const {
         std::string v;

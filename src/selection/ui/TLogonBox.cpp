@@ -28,6 +28,9 @@ namespace {
 constexpr const char* kApplicationTitle = "ロメダ連動コンポーネント";
 //! Named in the reasons of a failed connection on a server-based host.
 constexpr const char* kHostingSolution = "SBC";
+// Our own text: the server pauses a code after failed logons in a row.
+constexpr const char* kPausedText =
+    "ログインに続けて失敗したため、このコードのログインをしばらく受け付けません。\rしばらく待ってから、もう一度ログインして下さい。";
 
 QLineEdit* DigitsEdit(int maxLength) {
     auto* edit = new QLineEdit;
@@ -220,6 +223,7 @@ void TLogonBox::Confirm() {
             return;
         case TLogonResult::Cancel: QDialog::reject(); return;
         case TLogonResult::StayOpen:
+            if (outcome.Paused) ctx_.Show(MsgKind::Error, kPausedText);
             if (outcome.Focus == TLogonFocus::OperatorCode) {
                 code_->setFocus();
                 code_->selectAll();

@@ -72,9 +72,9 @@ TEST_F(TLogonBoxTest, RefusalsKeepTheWindowOpenWithTheirMessage) {
 }
 
 TEST_F(TLogonBoxTest, AnOperatorLoggedOnElsewhereIsRefused) {
-    ctx.Connection.PcName = "OTHER-PC";
-    ASSERT_TRUE(LogOnFull());
     ctx.Connection.PcName = "THIS-PC";
+    OtherDesk other(ctx, 11, SampleInstallation::Get().fullPassword);
+    ASSERT_EQ(other.Num(), 0);
     TLogonBox box(nullptr, ctx, {});
     box.show();
     box.CodeEdit()->setText("11");
@@ -84,6 +84,27 @@ TEST_F(TLogonBoxTest, AnOperatorLoggedOnElsewhereIsRefused) {
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "指定したユーザーは既にシステムへログインしているため、ログインできませんでした。");
     ctx.Connection.OperatorCode = 10000 * 10000 + 11;  // the other computer's row, removed at the end
+}
+
+TEST_F(TLogonBoxTest, APausedCodeAsksTheOperatorToWait) {
+    ExecSystem("DELETE FROM LOGONFAILURE");  // earlier tests' wrong passwords
+    TLogonBox box(nullptr, ctx, {});
+    box.show();
+    box.CodeEdit()->setText("11");
+    for (int i = 0; i < 3; ++i) {
+        box.PasswordEdit()->setText("wrong");
+        box.OkButton()->click();
+    }
+    boxes.Clear();
+    box.PasswordEdit()->setText(QString::fromStdString(SampleInstallation::Get().fullPassword));
+    box.OkButton()->click();
+    EXPECT_TRUE(box.isVisible());
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              "ログインに続けて失敗したため、このコードのログインをしばらく受け付けません。\r"
+              "しばらく待ってから、もう一度ログインして下さい。");
+    EXPECT_EQ(box.focusWidget(), box.CodeEdit());
+    ExecSystem("DELETE FROM LOGONFAILURE");
 }
 
 TEST_F(TLogonBoxTest, ALogonFillsTheOperatorAndRemembersTheConnectionKind) {
