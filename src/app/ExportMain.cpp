@@ -295,7 +295,9 @@ int Run(int argc, char** argv) {
         return 0;
     }
     // Reads a file back; needs nothing of the installation.
-    if (o.mode == TExportOptions::Mode::Verify) return VerifyFile(o.verifyFile, o.format, std::cout, std::cerr);
+    if (o.mode == TExportOptions::Mode::Verify)
+        return o.againstFile.empty() ? VerifyFile(o.verifyFile, o.format, std::cout, std::cerr)
+                                     : VerifyAgainst(o.verifyFile, o.againstFile, o.format, std::cout, std::cerr);
     PhaseBegins("start-up");
     std::string password;
     try {
