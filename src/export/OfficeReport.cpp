@@ -95,6 +95,16 @@ std::string SaidHtml(const std::string& said) {
 
 std::string ChangeLabel(const TYearChange& c) { return HtmlText(c.code + " " + c.name); }
 
+//! The label of a bar: the chart's column holds about sixteen wide characters, and a longer name
+//! would run into the bars. The bar's title names the account in full.
+std::string BarLabel(const TYearChange& c) {
+    const std::string text = ShownInTerminal(c.code + " " + c.name);
+    size_t characters = 0, end = 0;
+    for (; end < text.size(); ++end)
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && ++characters > 17) break;
+    return Escaped(end < text.size() ? text.substr(0, end) + "…" : text);
+}
+
 //! The changes as horizontal bars from a middle line: growth to the right, shrinkage to the left in red.
 std::string Chart(const std::vector<TYearChange>& changes) {
     if (changes.empty()) return {};
@@ -112,7 +122,7 @@ std::string Chart(const std::vector<TYearChange>& changes) {
         const int length = std::max(1, static_cast<int>(share * (half - 4)));
         const bool down = change < Money();
         const int y = 2 + static_cast<int>(i) * row;
-        out += "<text x=\"0\" y=\"" + std::to_string(y + 14) + "\">" + ChangeLabel(changes[i]) + "</text><rect x=\"" +
+        out += "<text x=\"0\" y=\"" + std::to_string(y + 14) + "\">" + BarLabel(changes[i]) + "<title>" + ChangeLabel(changes[i]) + "</title></text><rect x=\"" +
                std::to_string(down ? middle - length : middle) + "\" y=\"" + std::to_string(y + 3) + "\" width=\"" +
                std::to_string(length) + "\" height=\"14\" fill=\"" + (down ? "#c62828" : "#1565c0") + "\"/><text x=\"" +
                std::to_string(width - 4) + "\" y=\"" + std::to_string(y + 14) + "\" text-anchor=\"end\"" +
@@ -187,7 +197,7 @@ std::string Section(const TReportDataSet& s, size_t index, bool checkOnly, bool 
 
 const char* const kStyle =
     "@page{size:A4;margin:12mm}"
-    "body{font-family:'IPAGothic','IPAPGothic','Noto Sans CJK JP',sans-serif;font-size:10pt;color:#222;margin:0 auto;max-width:190mm}"
+    "body{font-family:'Noto Sans CJK JP','IPAPGothic','Yu Gothic','Meiryo',sans-serif;font-size:10pt;color:#222;margin:0 auto;max-width:190mm}"
     "h1{font-size:15pt;margin:0 0 4pt}h2{font-size:12pt;margin:14pt 0 4pt;border-bottom:1px solid #999}"
     "h2 small{font-weight:normal;color:#555}h3{font-size:10.5pt;margin:8pt 0 3pt}"
     "table{border-collapse:collapse;width:100%}th,td{border:1px solid #bbb;padding:2px 4px;vertical-align:top}"
@@ -274,6 +284,11 @@ std::string OfficeReportHtml(const TOfficeReport& report, const std::string& rep
                    HtmlText(std::filesystem::path(s.file).filename().string()) + "</a>";
         else if (s.state != TReportDataSet::State::Checked)
             file = "<span class=said>" + SaidHtml(s.said) + "</span>";
+        // A data set that was not checked has no count to show, not a count of nothing.
+        const std::string counts =
+            !s.inspected ? std::string("</td><td class=r>")
+            : (s.Errors() ? "<span class=e>" + std::to_string(s.Errors()) + "</span>" : std::string("0")) +
+                  "</td><td class=r>" + std::to_string(s.Warnings());
         std::string largest;
         if (!s.largest.empty())
             largest = ChangeLabel(s.largest.front()) + " " + SignedAmount(s.largest.front().Change());
@@ -281,9 +296,7 @@ std::string OfficeReportHtml(const TOfficeReport& report, const std::string& rep
                "</td><td>" + HtmlText(s.name) + "</td><td>" + HtmlText(s.fiscalYear) + "</td><td" +
                (s.state == TReportDataSet::State::Written || s.state == TReportDataSet::State::Checked ? " class=ok>"
                                                                                                      : " class=e>") +
-               StateText(s.state) + "</td><td>" + file + "</td><td class=r>" +
-               (s.Errors() ? "<span class=e>" + std::to_string(s.Errors()) + "</span>" : std::string("0")) +
-               "</td><td class=r>" + std::to_string(s.Warnings()) + "</td><td>" + largest + "</td></tr>";
+               StateText(s.state) + "</td><td>" + file + "</td><td class=r>" + counts + "</td><td>" + largest + "</td></tr>";
     }
     out += "</table>";
     for (size_t i = 0; i < report.sets.size(); ++i) out += Section(report.sets[i], i, report.checkOnly, japanese);
