@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -41,7 +42,10 @@ public:
     explicit TKeepingBoxes(IMessageBoxes& next) : next_(next) {}
     MsgButton Show(MsgKind kind, const std::string& text, const std::vector<MsgButton>& buttons,
                    const std::string& caption = {}) override {
-        kept_ += text + "\n";
+        // As a data set exported on a thread of its own says it, so that the report reads alike.
+        std::ostringstream said;
+        ConsoleMessageBoxes(said).Show(kind, text, buttons, caption);
+        kept_ += said.str();
         return next_.Show(kind, text, buttons, caption);
     }
     std::string Take() { return std::exchange(kept_, {}); }

@@ -206,8 +206,11 @@ const char* const kStyle =
     ".glance td{font-size:12pt;text-align:right}.glance th{width:30%}"
     "ul.findings{margin:2pt 0;padding-left:16pt}"
     "svg.chart{font-size:11px;max-width:100%;height:auto}svg.chart text{font-family:inherit}"
-    "section{break-inside:avoid-page}tr{break-inside:avoid}"
-    "@media print{a{color:inherit;text-decoration:none}}";
+    // A run over hundreds of clients makes a long page: the browser lays out a data set's part only
+    // when it comes into view, and the table of data sets by its first rows, not by every cell.
+    "table.sets{table-layout:fixed}table.sets td{overflow-wrap:anywhere}"
+    "section{break-inside:avoid-page;content-visibility:auto;contain-intrinsic-size:auto 360px}tr{break-inside:avoid}"
+    "@media print{a{color:inherit;text-decoration:none}section{content-visibility:visible}}";
 
 }  // namespace
 
@@ -272,7 +275,10 @@ std::string OfficeReportHtml(const TOfficeReport& report, const std::string& rep
     out += "</table>";
     if (!refusals.empty()) out += "<ul class=said>" + refusals + "</ul>";
 
-    out += "<h2>" + std::string(Tr("Data sets")) + "</h2><table><tr><th>No</th><th>" + Tr("code") + "</th><th>" + Tr("name") +
+    out += "<h2>" + std::string(Tr("Data sets")) + "</h2><table class=sets><colgroup><col style=\"width:4%\">"
+           "<col style=\"width:7%\"><col style=\"width:13%\"><col style=\"width:18%\"><col style=\"width:7%\">"
+           "<col style=\"width:20%\"><col style=\"width:5%\"><col style=\"width:5%\"><col style=\"width:21%\"></colgroup>"
+           "<tr><th>No</th><th>" + Tr("code") + "</th><th>" + Tr("name") +
            "</th><th>" + Tr("fiscal year") + "</th><th>" + Tr("state") + "</th><th>" +
            (report.checkOnly ? Tr("why not checked") : Tr("file, or why not")) + "</th><th>" + Tr("errors") + "</th><th>" +
            Tr("warnings") + "</th><th>" + Tr("largest change against last year") + "</th></tr>";
