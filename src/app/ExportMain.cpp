@@ -298,8 +298,11 @@ int Run(int argc, char** argv) {
         return 0;
     }
     // Reads a file back; needs nothing of the installation.
-    if (o.mode == TExportOptions::Mode::Verify)
-        return VerifyFile(o.verifyFile, o.format, o.format == TFiguresFormat::Text ? std::cout : StdoutAsIs(), std::cerr);
+    if (o.mode == TExportOptions::Mode::Verify) {
+        std::ostream& out = o.format == TFiguresFormat::Text ? std::cout : StdoutAsIs();
+        return o.againstFile.empty() ? VerifyFile(o.verifyFile, o.format, out, std::cerr)
+                                     : VerifyAgainst(o.verifyFile, o.againstFile, o.format, out, std::cerr);
+    }
     PhaseBegins("start-up");
     std::string password;
     try {

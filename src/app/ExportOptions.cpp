@@ -40,10 +40,10 @@ std::string ExportUsage() {
            "                    [--server HOST [--server-folder DIR]]\n"
            "                    (--list | --row N | --data PATH | --all)\n"
            "                    [--from PERIOD] [--to PERIOD] [--tax incl|excl] [--out FILE|FOLDER]\n"
-           "                    [--jobs N] [--place N|all]\n"
+           "                    [--jobs N] [--place N|all] [--report FILE.html]\n"
            "                    [--check [--change-factor N] | --preview [--format text|csv|json]\n"
            "                     | --clear-state | --rebuild [--yes]]\n"
-           "       rendo-export --verify FILE [--format text|csv|json]\n"
+           "       rendo-export --verify FILE [--against OLDFILE] [--format text|csv|json]\n"
            "       rendo-export --operator CODE --server HOST (--places\n"
            "                    | --name-place N --place-name NAME [--place-folder DIR]\n"
            "                    | --remove-place N)\n");
@@ -118,6 +118,14 @@ std::string ExportUsage() {
            "  --verify FILE         read an intermediate file back (declaration, Shift_JIS, element\n"
            "                        layout, counters, codes, whole-yen balances) and print its figures;\n"
            "                        exit 2 with the place of the first fault; needs no logon\n"
+           "  --against OLDFILE     with --verify: print what changed from OLDFILE to FILE (header\n"
+           "                        fields; accounts and sub-accounts by code: added, removed,\n"
+           "                        renamed, balance changed); exit 0 the same, 1 they differ, 2 a\n"
+           "                        file is faulty\n"
+           "  --report FILE.html    with --all (also --all --check): one HTML page of the run: the\n"
+           "                        office at a glance, a row per data set, each data set's findings,\n"
+           "                        its largest changes against last year and what changed since the\n"
+           "                        file it replaced\n"
            "  --help                this text\n"
            "  --version             the program's version\n"), {"データの状態をクリアする", "F7:再構築"});
     return synopsis + "\n" + options + "\n" + Tr("Exit status: 0 file written, 1 stopped with a notice, 2 failure (with --all the worst).\n");
@@ -232,6 +240,11 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
             if (o.mode != TExportOptions::Mode::Export) throw EUsageError(Tr(kOneMode));
             o.mode = TExportOptions::Mode::Verify;
             o.verifyFile = value();
+        } else if (arg == "--against") {
+            o.againstFile = value();
+        } else if (arg == "--report") {
+            o.reportFile = value();
+            if (o.reportFile.empty()) throw EUsageError(Tr("--report takes the file of the page, not an empty text"));
         } else if (arg == "--change-factor") {
             const std::string text = value();
             int factor = 0;
@@ -254,8 +267,10 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.help || o.version) return o;
+    if (!o.againstFile.empty() && o.mode != TExportOptions::Mode::Verify)
+        throw EUsageError(Tr("--against is for --verify: it compares two files"));
     if (o.mode == TExportOptions::Mode::Verify) {
-        if (o.target != TExportOptions::Target::None || o.list || !o.out.empty())
+        if (o.target != TExportOptions::Target::None || o.list || !o.out.empty() || !o.reportFile.empty())
             throw EUsageError(Tr("--verify reads a file: it takes no data set, --list or --out"));
         return o;
     }
@@ -275,7 +290,11 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
     }
     if (changeFactorGiven && o.mode != TExportOptions::Mode::Check)
         throw EUsageError(Tr("--change-factor is for --check: it says when a change against last year is worth a look"));
-    if (o.mode != TExportOptions::Mode::Export && (o.target == TExportOptions::Target::All || !o.out.empty()))
+    if (!o.reportFile.empty() && o.target != TExportOptions::Target::All)
+        throw EUsageError(Tr("--report is for --all: the page is of a run over the data list"));
+    // --all --check writes no file; its --out names the folder whose earlier files it compares with.
+    const bool checkAll = o.mode == TExportOptions::Mode::Check && o.target == TExportOptions::Target::All;
+    if (o.mode != TExportOptions::Mode::Export && !checkAll && (o.target == TExportOptions::Target::All || !o.out.empty()))
         throw EUsageError(Fill(Tr("%1 writes no file: it takes one data set (--row or --data) and no --out"),
                                {o.mode == TExportOptions::Mode::Check     ? "--check"
                                 : o.mode == TExportOptions::Mode::Preview ? "--preview"
@@ -285,7 +304,7 @@ TExportOptions ParseExportOptions(const std::vector<std::string>& args) {
         throw EUsageError(Tr("--yes is for --rebuild: nothing else asks"));
     if (!o.list && o.target == TExportOptions::Target::None)
         throw EUsageError(Tr("choose the data set with --row N, --data PATH or --all (--list shows the data list)"));
-    if (o.target == TExportOptions::Target::All && o.out.empty())
+    if (o.target == TExportOptions::Target::All && o.out.empty() && !checkAll)
         throw EUsageError(Tr("--all needs --out FOLDER for its files"));
     if (!o.serverFolder.empty() && o.server.empty())
         throw EUsageError(Tr("--server-folder is the folder on the database server of --server HOST: give both"));

@@ -41,6 +41,8 @@ struct TExportOptions {
     TFiguresFormat format = TFiguresFormat::Text;  // of --preview and --verify
     int changeFactor = kDefaultChangeFactor;       // of --check: growth or shrinkage against last year that it names
     std::string verifyFile;
+    std::string againstFile;  // --verify against this earlier file
+    std::string reportFile;   // the page of an --all run; empty: none
     int place = 0;           // data place (its REC) of --list, --row and --all; 0 the standard place
     bool allPlaces = false;  // --list --place all: the data sets of every named data place
     //! The data place manager's work instead of an export: list the places, name one, remove one.

@@ -12,4 +12,10 @@ namespace rendo {
 //! a sound file, 2 otherwise.
 int VerifyFile(const std::string& path, TFiguresFormat format, std::ostream& out, std::ostream& err);
 
+//! rendo-export --verify NEW --against OLD: reads both files back as VerifyFile does and prints to
+//! `out` what changed from `oldPath` to `path` (header fields, accounts and sub-accounts by code) in
+//! `format`. Returns 0 when they hold the same, 1 when they differ, 2 when either is faulty.
+int VerifyAgainst(const std::string& path, const std::string& oldPath, TFiguresFormat format, std::ostream& out,
+                  std::ostream& err);
+
 }  // namespace rendo

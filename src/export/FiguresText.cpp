@@ -7,27 +7,6 @@
 #include <string_view>
 
 namespace rendo {
-namespace {
-
-//! Columns a text takes in a terminal: East Asian wide characters take two.
-size_t DisplayWidth(const std::string& text) {
-    size_t width = 0;
-    for (size_t i = 0; i < text.size();) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        char32_t cp = length == 1 ? c : c & (0x7F >> length);
-        for (size_t k = 1; k < length && i + k < text.size(); ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
-        const bool halfWidthKana = cp >= 0xFF61 && cp <= 0xFF9F;
-        width += cp >= 0x1100 && !halfWidthKana ? 2 : 1;
-        i += length;
-    }
-    return width;
-}
-
-std::string Padded(const std::string& text, size_t width) {
-    const size_t used = DisplayWidth(text);
-    return text + std::string(used < width ? width - used : 0, ' ');
-}
 
 std::string CsvField(const std::string& text) {
     // A spreadsheet takes a cell that starts with one of these for a formula (or for the start of
@@ -59,6 +38,28 @@ std::string JsonString(const std::string& text) {
         }
     }
     return out + "\"";
+}
+
+namespace {
+
+//! Columns a text takes in a terminal: East Asian wide characters take two.
+size_t DisplayWidth(const std::string& text) {
+    size_t width = 0;
+    for (size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const size_t length = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t cp = length == 1 ? c : c & (0x7F >> length);
+        for (size_t k = 1; k < length && i + k < text.size(); ++k) cp = (cp << 6) | (text[i + k] & 0x3F);
+        const bool halfWidthKana = cp >= 0xFF61 && cp <= 0xFF9F;
+        width += cp >= 0x1100 && !halfWidthKana ? 2 : 1;
+        i += length;
+    }
+    return width;
+}
+
+std::string Padded(const std::string& text, size_t width) {
+    const size_t used = DisplayWidth(text);
+    return text + std::string(used < width ? width - used : 0, ' ');
 }
 
 //! The comparison cells of one row: last year's balance, the change and its rate; empty texts where

@@ -32,6 +32,13 @@ std::optional<Money> ChangePercent(Money now, Money before);
 //! A percentage with one decimal as "12.3" or "-0.5".
 std::string RateText(Money percent);
 
+//! `text` as one CSV cell: quoted where it must be, and a text a spreadsheet would take for a
+//! formula made text with an apostrophe.
+std::string CsvField(const std::string& text);
+
+//! `text` as a JSON string, quotes included.
+std::string JsonString(const std::string& text);
+
 //! `text` safe to print on a terminal: control characters, bidirectional controls and bytes that
 //! are not UTF-8 are written as escapes (\x1B, \u202E, \xFF); everything else stays.
 std::string ShownInTerminal(std::string_view text);

@@ -402,11 +402,13 @@ std::vector<xmlNodePtr> Exactly(xmlNodePtr parent, std::initializer_list<const c
     return children;
 }
 
-void ReadSystem(xmlNodePtr system) {
+void ReadSystem(xmlNodePtr system, TFileVerdict& verdict) {
     CheckAttributes(system, false);
     const std::vector<xmlNodePtr> values =
         Exactly(system, {"GYOUMUPREFIX", "VERSION", "FUNCTIONID", "CONNECTEDPROGRAMVER", "PROGRAMNAME", "PROGRAMVER"});
     for (xmlNodePtr value : values) Value(value);
+    verdict.programName = Unescaped(Value(values[4]));
+    verdict.programVersion = Unescaped(Value(values[5]));
     // The DATA read here is the itemisation statements' layout; another prefix is another layout.
     if (const std::string prefix = Value(values[0]); prefix != "UG13")
         Fail(values[0], Fill(Tr("GYOUMUPREFIX \"%1\" is not UG13, the itemisation statements"), {prefix}));
@@ -423,6 +425,7 @@ void ReadBasic(xmlNodePtr basic, TFileVerdict& verdict) {
                                                std::chrono::month(digits ? std::stoi(text.substr(4, 2)) : 0),
                                                std::chrono::day(digits ? std::stoi(text.substr(6, 2)) : 0)};
         if (!digits || !date.ok()) Fail(values[i], Fill(Tr("%1 \"%2\" is not a date written yyyymmdd"), {Name(values[i]), text}));
+        (i == 1 ? verdict.yearFrom : verdict.yearTo) = text;
     }
 }
 
@@ -541,7 +544,7 @@ void ReadTree(TSource& source, const TScan& scan, TFileVerdict& verdict) {
             xmlNodePtr section = xmlTextReaderExpand(reader.get());
             if (section == nullptr) return false;  // the parser has its complaint
             if (sectionsSeen == 1)
-                ReadSystem(section);
+                ReadSystem(section, verdict);
             else
                 ReadBasic(section, verdict);
             return true;

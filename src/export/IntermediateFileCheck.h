@@ -22,6 +22,8 @@ struct TFileVerdict {
     //! empty when it was read.
     std::string readError;
     std::string clientName;
+    std::string yearFrom, yearTo;               // the fiscal year, yyyymmdd
+    std::string programName, programVersion;    // the accounting product that wrote it
     std::vector<TAccountFigure> figures;  // names as the user wrote them (one level of escaping undone)
 };
 

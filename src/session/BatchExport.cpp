@@ -77,8 +77,20 @@ private:
 };
 
 //! One job: a thread with its own session and messages, exporting targets until none is left.
+//! One data set of the run through `session`.
+TBatchResult RunOne(TExportSession& session, size_t index, const std::vector<TBatchTarget>& targets,
+                    const TExportChoice& choice, const TBatchWork& work) {
+    TBatchResult result;
+    result.index = index;
+    const TBatchTarget& target = targets[index];
+    result.done = work.inspect ? session.InspectAndExportDataSet(target.workingPath, choice, target.file,
+                                                                 work.changeFactor, result.inspection)
+                               : session.ExportDataSet(target.workingPath, choice, target.file);
+    return result;
+}
+
 void RunJob(const TExportSession& logon, const std::vector<TBatchTarget>& targets, const TExportChoice& choice,
-            TBatchQueue& queue, const std::string& programFile) {
+            const TBatchWork& work, TBatchQueue& queue, const std::string& programFile) {
     std::ostringstream said;
     ConsoleMessageBoxes boxes(said);
     {
@@ -88,9 +100,7 @@ void RunJob(const TExportSession& logon, const std::vector<TBatchTarget>& target
         } else {
             for (size_t index = 0; queue.Take(index);) {
                 said.str({});
-                TBatchResult result;
-                result.index = index;
-                result.done = session.ExportDataSet(targets[index].workingPath, choice, targets[index].file);
+                TBatchResult result = RunOne(session, index, targets, choice, work);
                 result.said = said.str();
                 queue.Finish(std::move(result));
             }
@@ -105,7 +115,7 @@ void RunJob(const TExportSession& logon, const std::vector<TBatchTarget>& target
 }  // namespace
 
 size_t ExportBatch(TExportSession& logon, const std::vector<TBatchTarget>& targets, const TExportChoice& choice,
-                   int jobs, const TBatchEvents& events) {
+                   int jobs, const TBatchEvents& events, const TBatchWork& work) {
     auto stopping = [&] { return events.stop && events.stop(); };
     size_t next = 0;
     const size_t threads = std::min(targets.size(), static_cast<size_t>(std::max(jobs, 1)));
@@ -119,7 +129,7 @@ size_t ExportBatch(TExportSession& logon, const std::vector<TBatchTarget>& targe
         std::vector<std::thread> running;
         try {
             for (size_t i = 0; i < threads; ++i)
-                running.emplace_back(RunJob, std::cref(logon), std::cref(targets), std::cref(choice), std::ref(queue),
+                running.emplace_back(RunJob, std::cref(logon), std::cref(targets), std::cref(choice), std::cref(work), std::ref(queue),
                                      logon.ProgramFile());
         } catch (const std::system_error&) {
             // Fewer threads than asked for: those that started do the work.
@@ -131,9 +141,7 @@ size_t ExportBatch(TExportSession& logon, const std::vector<TBatchTarget>& targe
     // One job, or what jobs that could not start left over: one after the other through the logon.
     for (; next < targets.size() && !stopping(); ++next) {
         if (events.starting) events.starting(next);
-        TBatchResult result;
-        result.index = next;
-        result.done = logon.ExportDataSet(targets[next].workingPath, choice, targets[next].file);
+        const TBatchResult result = RunOne(logon, next, targets, choice, work);
         if (events.finished) events.finished(result);
     }
     return targets.size() - next;

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,13 +12,21 @@ namespace rendo {
 //! One data set of a run over many, and the file it goes to.
 struct TBatchTarget {
     std::string workingPath;
-    std::string file;
+    std::string file;  // empty: inspected only (TBatchWork::inspect)
+};
+
+//! Besides writing the files, what a run does with each data set.
+struct TBatchWork {
+    //! Inspect every data set before it is exported (TExportSession::InspectAndExportDataSet).
+    bool inspect = false;
+    int changeFactor = kDefaultChangeFactor;
 };
 
 //! How one data set of the run ended, with what its export said.
 struct TBatchResult {
     size_t index = 0;  // into the targets
     TDataSetExport done;
+    std::optional<TInspection> inspection;  // with TBatchWork::inspect
     //! The message boxes of the data set, as the console shows them; empty when they went to the
     //! console as they came (one data set at a time).
     std::string said;
@@ -41,6 +50,6 @@ struct TBatchEvents {
 //! outcomes are those of one after the other. Data sets in hand are finished after a stop; none is
 //! started. Returns how many targets were not started.
 size_t ExportBatch(TExportSession& logon, const std::vector<TBatchTarget>& targets, const TExportChoice& choice,
-                   int jobs, const TBatchEvents& events);
+                   int jobs, const TBatchEvents& events, const TBatchWork& work = {});
 
 }  // namespace rendo

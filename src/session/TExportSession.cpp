@@ -353,6 +353,21 @@ std::optional<TInspection> TExportSession::InspectDataSet(const std::string& wor
     return inspection;
 }
 
+TDataSetExport TExportSession::InspectAndExportDataSet(const std::string& workingPath, const TExportChoice& choice,
+                                                       const std::string& outFile, int changeFactor,
+                                                       std::optional<TInspection>& inspection) {
+    inspection.reset();
+    if (!OpenDataSet(workingPath)) return {};
+    TOutcomeCode outcome = TOutcomeCode::Failed;
+    if (const std::optional<TPeriodRange> range = RangeOf(choice)) {
+        inspection = Inspect(ConditionsFor(*range, choice.taxMode, {}), changeFactor);
+        if (inspection)
+            outcome = outFile.empty() ? TOutcomeCode::Created : Export(ConditionsFor(*range, choice.taxMode, outFile));
+    }
+    CloseDataSet();
+    return {true, outcome};
+}
+
 std::optional<TPeriodRange> TExportSession::RangeOf(const TExportChoice& choice) {
     try {
         return ResolvePeriodRange(choice.from, choice.to, OpenInfo());

@@ -124,6 +124,13 @@ public:
 
     //! Open, export with the choice, close: one data set of a batch.
     TDataSetExport ExportDataSet(const std::string& workingPath, const TExportChoice& choice, const std::string& outFile);
+    //! Open, inspect with the choice, then export into `outFile` unless it is empty, close: one data
+    //! set of a run that reports on what it filed. `inspection` is none when the data set did not open
+    //! or the inspection failed (said why); no file is written then. Without a file the outcome is
+    //! Created for a data set inspected.
+    TDataSetExport InspectAndExportDataSet(const std::string& workingPath, const TExportChoice& choice,
+                                           const std::string& outFile, int changeFactor,
+                                           std::optional<TInspection>& inspection);
     //! Open, inspect with the choice, close. None when the data set did not open or the inspection failed.
     std::optional<TInspection> InspectDataSet(const std::string& workingPath, const TExportChoice& choice,
                                               int changeFactor = kDefaultChangeFactor);

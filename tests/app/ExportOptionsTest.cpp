@@ -51,6 +51,12 @@ TEST(ExportOptionsTest, EveryOption) {
     EXPECT_EQ(verify.mode, TExportOptions::Mode::Verify);
     EXPECT_EQ(verify.verifyFile, "/tmp/a.xml");
     EXPECT_EQ(verify.format, TFiguresFormat::Csv);
+    EXPECT_EQ(ParseExportOptions({"--verify", "/tmp/a.xml", "--against", "/tmp/b.xml"}).againstFile, "/tmp/b.xml");
+    EXPECT_EQ(ParseExportOptions({"--operator", "11", "--all", "--out", "/x", "--report", "/r.html"}).reportFile, "/r.html");
+    // A check of every data set writes no file: the folder, when given, holds the files it compares with.
+    const TExportOptions checkAll = ParseExportOptions({"--operator", "11", "--all", "--check", "--report", "/r.html"});
+    EXPECT_EQ(checkAll.mode, TExportOptions::Mode::Check);
+    EXPECT_EQ(checkAll.target, Target::All);
     // Asking for the version needs no logon, so none of the logon's options.
     EXPECT_TRUE(ParseExportOptions({"--version"}).version);
 
@@ -110,8 +116,12 @@ TEST(ExportOptionsTest, RefusedCommandLinesSayWhy) {
         {{"--operator", "11", "--row", "1", "--rebuild", "--check"},
          "--check, --preview, --clear-state, --rebuild and --verify each do one thing: give only one of them"},
         {{"--operator", "11", "--row", "1", "--yes"}, "--yes is for --rebuild: nothing else asks"},
-        {{"--operator", "11", "--all", "--out", "/x", "--check"},
+        {{"--operator", "11", "--row", "1", "--check", "--out", "/x.xml"},
          "--check writes no file: it takes one data set (--row or --data) and no --out"},
+        {{"--operator", "11", "--row", "1", "--report", "/r.html"}, "--report is for --all: the page is of a run over the data list"},
+        {{"--operator", "11", "--all", "--out", "/x", "--report", ""}, "--report takes the file of the page, not an empty text"},
+        {{"--operator", "11", "--row", "1", "--against", "/a.xml"}, "--against is for --verify: it compares two files"},
+        {{"--verify", "/a.xml", "--against", "/b.xml", "--all"}, "--verify reads a file: it takes no data set, --list or --out"},
         {{"--operator", "11", "--row", "1", "--preview", "--out", "/x.xml"},
          "--preview writes no file: it takes one data set (--row or --data) and no --out"},
         {{"--operator", "11", "--row", "1", "--preview", "--format", "xml"}, "--format is text, csv or json, not \"xml\""},
