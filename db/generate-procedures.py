@@ -361,6 +361,35 @@ END^
 
 # past years and budgets cores
 ZAN = [f"ZAN{n:02d}" for n in P]
+
+
+def kanendo_sum(hcode, pad):
+    """The sums of one account's (or with `hcode`, one sub-account's) rows of a past year."""
+    return textwrap.indent(f"""SELECT COALESCE(SUM(P.KISHU), 0),
+{lst([f'COALESCE(SUM(P.{z}), 0)' for z in ZAN], '', '       ', 4)}
+  FROM KANENDO P
+ WHERE P.NENDO = :YEARNO AND P.KCODE = :KCODE{hcode}
+   AND (:SCODE = '' OR P.SCODE = :SCODE)
+   AND (:SGROUP = '' OR P.SCODE IN (SELECT G.SCODE FROM SISETUGROUPLIST G WHERE G.GCODE = :SGROUP))
+   AND (:BCODE IS NULL OR P.BCODE = :BCODE)
+   AND (:JIGYOU IN (0, 16, 255) OR P.SCODE IN (SELECT F.SCODE FROM SISETUMST F WHERE BIN_AND(F.MB_JIGYOU, :JIGYOU) <> 0))
+  INTO :KISHU,
+{lst(ZAN, ':', '       ')};""", pad)
+
+
+def yosan_sum(hcode, pad):
+    """The budgets of one account (or with `hcode`, one sub-account)."""
+    return textwrap.indent(f"""SELECT
+{lst([f'COALESCE(SUM(B.{y}), 0)' for y in Y], '', '     ', 4)}
+  FROM YOSAN B
+ WHERE B.KCODE = :KCODE{hcode}
+   AND (:SCODE = '' OR B.SCODE = :SCODE)
+   AND (:SGROUP = '' OR B.SCODE IN (SELECT G.SCODE FROM SISETUGROUPLIST G WHERE G.GCODE = :SGROUP))
+   AND (:BCODE IS NULL OR B.BCODE = :BCODE)
+   AND (:JIGYOU IN (0, 16, 255) OR B.SCODE IN (SELECT F.SCODE FROM SISETUMST F WHERE BIN_AND(F.MB_JIGYOU, :JIGYOU) <> 0))
+  INTO
+{lst(Y, ':', '     ')};""", pad)
+
 core.append(f"""
 -- Balances of the two fiscal years before the current one (KANENDO), per account and
 -- sub-account, under the same filters as the trial balance. For each account and each of
@@ -406,16 +435,11 @@ BEGIN
           INTO :ORD, :HCODE, :HNAME
       DO
       BEGIN
-        SELECT COALESCE(SUM(P.KISHU), 0),
-{lst([f'COALESCE(SUM(P.{z}), 0)' for z in ZAN], '', '               ', 4)}
-          FROM KANENDO P
-         WHERE P.NENDO = :YEARNO AND P.KCODE = :KCODE AND (:ORD = 0 OR P.HCODE = :HCODE)
-           AND (:SCODE = '' OR P.SCODE = :SCODE)
-           AND (:SGROUP = '' OR P.SCODE IN (SELECT G.SCODE FROM SISETUGROUPLIST G WHERE G.GCODE = :SGROUP))
-           AND (:BCODE IS NULL OR P.BCODE = :BCODE)
-           AND (:JIGYOU IN (0, 16, 255) OR P.SCODE IN (SELECT F.SCODE FROM SISETUMST F WHERE BIN_AND(F.MB_JIGYOU, :JIGYOU) <> 0))
-          INTO :KISHU,
-{lst(ZAN, ':', '               ')};
+        -- The account row sums all its rows; a sub-account row reads only its own, by the key.
+        IF (ORD = 0) THEN
+{kanendo_sum('', '          ')}
+        ELSE
+{kanendo_sum(' AND P.HCODE = :HCODE', '          ')}
         IF (ORD <> 1 OR KISHU <> 0 OR {' OR '.join(z + ' <> 0' for z in ZAN)}) THEN
           SUSPEND;
       END
@@ -461,16 +485,11 @@ BEGIN
         INTO :ORD, :HCODE, :HNAME
     DO
     BEGIN
-      SELECT
-{lst([f'COALESCE(SUM(B.{y}), 0)' for y in Y], '', '             ', 4)}
-        FROM YOSAN B
-       WHERE B.KCODE = :KCODE AND (:ORD = 0 OR B.HCODE = :HCODE)
-         AND (:SCODE = '' OR B.SCODE = :SCODE)
-         AND (:SGROUP = '' OR B.SCODE IN (SELECT G.SCODE FROM SISETUGROUPLIST G WHERE G.GCODE = :SGROUP))
-         AND (:BCODE IS NULL OR B.BCODE = :BCODE)
-         AND (:JIGYOU IN (0, 16, 255) OR B.SCODE IN (SELECT F.SCODE FROM SISETUMST F WHERE BIN_AND(F.MB_JIGYOU, :JIGYOU) <> 0))
-        INTO
-{lst(Y, ':', '             ')};
+      -- As the past years: the account row sums all its rows, a sub-account row only its own.
+      IF (ORD = 0) THEN
+{yosan_sum('', '        ')}
+      ELSE
+{yosan_sum(' AND B.HCODE = :HCODE', '        ')}
       IF (ORD <> 1 OR {(chr(10) + '          OR ').join(' OR '.join(y + ' <> 0' for y in Y[i:i+8]) for i in range(0, len(Y), 8))}) THEN
         SUSPEND;
     END
