@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ExportFigures.h"
+#include "TerminalText.h"
 
 namespace rendo {
 
@@ -31,9 +32,5 @@ std::optional<Money> ChangePercent(Money now, Money before);
 
 //! A percentage with one decimal as "12.3" or "-0.5".
 std::string RateText(Money percent);
-
-//! `text` safe to print on a terminal: control characters, bidirectional controls and bytes that
-//! are not UTF-8 are written as escapes (\x1B, \u202E, \xFF); everything else stays.
-std::string ShownInTerminal(std::string_view text);
 
 }  // namespace rendo
