@@ -74,7 +74,7 @@ const TExportCandidate* FindCandidate(const std::vector<TExportCandidate>& sets,
 int ClearState(TSessionContext& ctx, const TExportCandidate& set) {
     TDataInfomationRec rec;
     const TStateClear done = ClearDataState(ctx, set.Row.LocalPath, rec);
-    std::cerr << "rendo-export: " << set.No << " " << set.Row.EntText << ": ";
+    std::cerr << "rendo-export: " << set.No << " " << ShownInTerminal(set.Row.EntText) << ": ";
     switch (done) {
         case TStateClear::Cleared:
             std::cerr << Fill(Tr("%1 cleared, the data set is free"), {DataStatusName(rec.Status)}) << "\n";
@@ -106,7 +106,7 @@ int ClearState(TSessionContext& ctx, const TExportCandidate& set) {
 //! The details' F7:再構築 for the data set `set`: the same rule for whom it is offered, the same
 //! rebuild; asked on a terminal first unless `yes`.
 int Rebuild(TSessionContext& ctx, const TExportCandidate& set, bool yes, const std::function<bool()>& stopRequested) {
-    const std::string label = set.No + " " + set.Row.EntText;
+    const std::string label = set.No + " " + ShownInTerminal(set.Row.EntText);
     TDataInfomationRec rec;
     TDataInfomation(ctx).ReadIniFile(ctx.Connection.ServerName, set.Row.LocalPath, rec);
     const bool sharedNotTaken = ctx.Connection.DataPlaceMode == 0 && set.Row.NetDrive == 1 && set.Row.KyoyuLock == 0;
@@ -124,7 +124,7 @@ int Rebuild(TSessionContext& ctx, const TExportCandidate& set, bool yes, const s
                       << "\n";
             return 2;
         }
-        std::cerr << Fill(Tr("Rebuild the company database of %1 (%2)? [y/N] "), {label, set.Row.LocalPath});
+        std::cerr << Fill(Tr("Rebuild the company database of %1 (%2)? [y/N] "), {label, ShownInTerminal(set.Row.LocalPath)});
         std::string answer;
         std::getline(std::cin, answer);
         if (answer != "y" && answer != "Y" && answer != "yes") {
@@ -134,11 +134,11 @@ int Rebuild(TSessionContext& ctx, const TExportCandidate& set, bool yes, const s
     }
     TRebuildFollow follow;
     follow.stopRequested = stopRequested;
-    follow.onStep = [](const std::string& text) { std::cerr << "rendo-export: " << text << "\n"; };
+    follow.onStep = [](const std::string& text) { std::cerr << "rendo-export: " << ShownInTerminal(text, true) << "\n"; };
     const TRebuildResult result = RebuildDataSet(ctx, set.Row.LocalPath, follow);
     std::string message = result.Message;
     std::replace(message.begin(), message.end(), '\r', '\n');
-    std::cerr << "rendo-export: " << label << ": " << message << "\n";
+    std::cerr << "rendo-export: " << label << ": " << ShownInTerminal(message, true) << "\n";
     return result.Done ? 0 : 2;
 }
 
@@ -157,7 +157,7 @@ int ExportOne(TExportSession& session, const std::vector<TExportCandidate>& sets
     if (o.mode == TExportOptions::Mode::ClearState) return ClearState(session.Context(), *set);
     if (o.mode == TExportOptions::Mode::Rebuild) return Rebuild(session.Context(), *set, o.yes, stopRequested);
     if (const std::string why = NotOffered(set->Row); !why.empty()) {
-        std::cerr << "rendo-export: " << set->No << " " << set->Row.EntText << ": " << why << "\n";
+        std::cerr << "rendo-export: " << set->No << " " << ShownInTerminal(set->Row.EntText) << ": " << why << "\n";
         return 2;
     }
     if (o.mode != TExportOptions::Mode::Export) {

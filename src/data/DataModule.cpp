@@ -514,18 +514,51 @@ void TDM::FindDataListRec(const std::string& dataPath, int& listRec, int& childR
     }
 }
 
-std::set<std::string> TDM::AttachedDatabaseFiles(const std::string& hostArg) {
+bool TDM::AttachedOnServer(const std::string& host, const std::string& file) {
+    // Every desk attaches as the same login, and a login sees its own attachments in the
+    // database's monitoring tables without any role: an attachment of our own tells whether
+    // another is there. The server's list of all its attachments would need the login to be the
+    // server's administrator.
+    TFbDatabase probe("AttachmentProbe");
+    probe.SetSQLDialect(3);
+    probe.SetDatabaseName(host + ":" + file);
+    probe.Params() = LoginParams(ctx_.Connection);
+    try {
+        probe.Connect();
+    } catch (const EFbError& e) {
+        // A file that is not there has nobody attached; a database shut down is being rebuilt.
+        if (e.ErrorCode() == kFbErrIo) return false;
+        if (e.ErrorCode() == kFbErrShutdown) return true;
+        throw;
+    }
+    std::optional<int64_t> others;
+    try {
+        others = SelectInteger(probe, "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION "
+                                      "AND MON$SYSTEM_FLAG = 0");
+    } catch (...) {
+        DisconnectQuietly(probe);
+        throw;
+    }
+    DisconnectQuietly(probe);
+    return others.value_or(0) > 0;
+}
+
+std::set<std::string> TDM::AttachedDatabaseFiles(const std::string& hostArg, const std::vector<std::string>& candidates) {
     const TConnectionSettings& cs = ctx_.Connection;
     const std::string host = hostArg.empty() ? cs.ServerName : hostArg;
-    const bool local = cs.DataPlaceMode == 0 || host == "127.0.0.1";
     std::set<std::string> files;
     try {
-        IBServerProperties1.Detach();
-        IBServerProperties1.SetProtocol(local ? TFbService::Protocol::Local : TFbService::Protocol::TCP);
-        IBServerProperties1.SetServerName(local ? std::string() : host);
-        IBServerProperties1.Params() = ServiceParams(cs);
-        for (const std::string& name : IBServerProperties1.AttachedDatabases()) files.insert(LowerAscii(name));
-        IBServerProperties1.Detach();
+        if (OpensOnThisComputer(host)) {
+            IBServerProperties1.Detach();
+            IBServerProperties1.SetProtocol(TFbService::Protocol::Local);
+            IBServerProperties1.SetServerName({});
+            IBServerProperties1.Params() = ServiceParams(cs);
+            for (const std::string& name : IBServerProperties1.AttachedDatabases()) files.insert(LowerAscii(name));
+            IBServerProperties1.Detach();
+        } else {
+            for (const std::string& file : candidates)
+                if (AttachedOnServer(host, file)) files.insert(LowerAscii(file));
+        }
     } catch (const std::exception& e) {
         IBServerProperties1.Detach();
         files.clear();
@@ -538,7 +571,7 @@ bool TDM::AccDatInConnection(int databaseKind, const std::string& hostArg, bool 
     const TConnectionSettings& cs = ctx_.Connection;
     const std::string host = hostArg.empty() ? cs.ServerName : hostArg;
     if (folder.find_first_not_of(" \t") == std::string::npos) return false;
-    const bool local = cs.DataPlaceMode == 0 || host == "127.0.0.1";
+    const bool local = OpensOnThisComputer(host);
     // Short names are taken from the name as written and compared in lower case; the file system
     // here tells letter cases apart, so the name is not lower-cased before it is looked up.
     auto shortened = [&](const std::string& name) {
@@ -557,34 +590,31 @@ bool TDM::AccDatInConnection(int databaseKind, const std::string& hostArg, bool 
     bool reopen = false;
     bool attached = false;
     try {
-        const std::string target = shortened(file);
         if (!keepOwnConnection && own.Connected()) {
             DisconnectQuietly(own);
             reopen = true;
         }
-        IBServerProperties1.Detach();
-        IBServerProperties1.SetProtocol(local ? TFbService::Protocol::Local : TFbService::Protocol::TCP);
-        IBServerProperties1.SetServerName(local ? std::string() : host);
-        IBServerProperties1.Params() = ServiceParams(ctx_.Connection);
-        for (const std::string& name : IBServerProperties1.AttachedDatabases()) {
-            if (shortened(name) == target) {
-                attached = true;
-                break;
+        if (local) {
+            const std::string target = shortened(file);
+            IBServerProperties1.Detach();
+            IBServerProperties1.SetProtocol(TFbService::Protocol::Local);
+            IBServerProperties1.SetServerName({});
+            IBServerProperties1.Params() = ServiceParams(ctx_.Connection);
+            for (const std::string& name : IBServerProperties1.AttachedDatabases()) {
+                if (shortened(name) == target) {
+                    attached = true;
+                    break;
+                }
             }
+            IBServerProperties1.Detach();
+        } else {
+            // The server opens the file by the name it is given, so no short names are needed to
+            // tell it apart from the others.
+            attached = AttachedOnServer(host, file);
         }
-        IBServerProperties1.Detach();
     } catch (const std::exception& e) {
         IBServerProperties1.Detach();
-        // The server's own words advise the SYSDBA account, which a desk must never use: say which
-        // right the login lacks instead.
-        const auto* fbError = dynamic_cast<const EFbError*>(&e);
-        const bool noRight = fbError != nullptr && fbError->ErrorCode() == kFbErrServicePrivileges;
-        ReportDbError(ctx_, e, "TDM.AccDatInConnection",
-                      noRight ? std::string(kMsgInConnection) + "\rデータベースのログイン「" + cs.DbUser +
-                                    "」には、サーバーの接続一覧を見る権限（RDB$ADMINロール）がありません。"
-                                    "\rサーバーの管理者に権限の付与を依頼して下さい。"
-                              : kMsgInConnection,
-                      true);
+        ReportDbError(ctx_, e, "TDM.AccDatInConnection", kMsgInConnection, true);
         attached = false;
     }
     if (reopen) {

@@ -162,10 +162,11 @@ public:
     //! The row numbers a stand-alone data path carries after its "DATA" (or "CB_DATA") element.
     static void SplitDataPath(const std::string& dataPath, std::string& recText, std::string& childRecText);
     bool AccDatInConnection(int databaseKind, const std::string& host, bool keepOwnConnection, const std::string& folder);
-    //! The database files the server of `host` has attached now, lower-cased, the data module's
-    //! own attachments among them: one look for the state of many data sets. Empty after a
-    //! failure, which has been reported.
-    std::set<std::string> AttachedDatabaseFiles(const std::string& host);
+    //! Which of the database files `candidates` somebody has attached now, lower-cased, the data
+    //! module's own attachments among them: one look for the state of many data sets (on this
+    //! computer every file the engine has attached). Empty after a failure, which has been
+    //! reported.
+    std::set<std::string> AttachedDatabaseFiles(const std::string& host, const std::vector<std::string>& candidates);
     //! Whether anybody holds the company database of `folder` on this computer, this program's own
     //! connection included. The embedded engine opens a database file for one process only, so a
     //! file that a fresh attachment reaches is held by nobody else; a refused attachment counts as
@@ -189,6 +190,9 @@ public:
     //! "FEXIST", "FCOPY", "FDEL", "DEXIST", "MKDIR", "RMDIR" → 1 done or true, 0 not, −1 failure.
     int ServerFileOperation(const std::string& operation, const std::string& path1, const std::string& path2 = {});
     std::string ServerLongToShortFileName(const std::string& longName);
+    //! Whether the database `file` on the server `host` has an attachment besides the one this
+    //! asks with. Throws when the server cannot tell.
+    bool AttachedOnServer(const std::string& host, const std::string& file);
 
     //! Arms the deferred start of a processing screen.
     void StartSyoriDeferred(const std::string& name, int mode, const std::string& params);

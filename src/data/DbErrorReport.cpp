@@ -181,6 +181,10 @@ void TellConnectionCause(const TSessionContext& ctx, const std::exception& error
         if (!notice.empty()) ctx.Show(MsgKind::Error, notice);
         return;
     }
+    if (!fb->InsecureServer().empty()) {
+        ctx.Show(MsgKind::Error, InsecureServerNotice(fb->InsecureServer()));
+        return;
+    }
     static std::atomic<bool> lockFolderTold{false};
     if (const std::string notice = LockFolderNotice(*fb); !notice.empty() && !lockFolderTold.exchange(true))
         ctx.Show(MsgKind::Error, notice);

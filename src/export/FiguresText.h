@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ExportFigures.h"
+#include "TerminalText.h"
 
 namespace rendo {
 
@@ -38,9 +39,5 @@ std::string CsvField(const std::string& text);
 
 //! `text` as a JSON string, quotes included.
 std::string JsonString(const std::string& text);
-
-//! `text` safe to print on a terminal: control characters, bidirectional controls and bytes that
-//! are not UTF-8 are written as escapes (\x1B, \u202E, \xFF); everything else stays.
-std::string ShownInTerminal(std::string_view text);
 
 }  // namespace rendo

@@ -113,4 +113,24 @@ EFbError MakeError(const Firebird::IStatus* status) {
 
 EFbError MakeError(const Firebird::FbException& e) { return MakeError(e.getStatus()); }
 
+bool IsInsecureServerRefusal(const EFbError& error, const std::string& server) {
+    return !server.empty() && (error.ErrorCode() == kFbErrLoginRefused || error.ErrorCode() == kFbErrWireCryptIncompatible);
+}
+
+EFbError InsecureServerRefusal(const EFbError& error, const std::string& server) {
+    EFbError refused = error;
+    if (IsInsecureServerRefusal(error, server)) refused.SetInsecureServer(server);
+    return refused;
+}
+
 }  // namespace rendo::fb
+
+namespace rendo {
+
+std::string InsecureServerNotice(const std::string& server) {
+    return "データベースサーバー「" + server +
+           "」は、パスワードを守るログイン（Srp認証と通信の暗号化）に対応していないため、接続しませんでした。"
+           "\rサーバーの設定（AuthServer = Srp256, Srp と WireCrypt = Required）を管理者に確認して下さい。";
+}
+
+}  // namespace rendo

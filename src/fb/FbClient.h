@@ -85,6 +85,18 @@ private:
 //! that the first conversion was one of ours. Once per process; nothing happens after the first.
 void SettleEmbeddedFileNames();
 
+//! The client configuration that every attachment to a server asks for (a database's or the
+//! service manager's): the login is proven with Srp, which sends nothing a listener could log on
+//! with, and everything after the logon is encrypted. The library's defaults would also answer a
+//! server that asks for Legacy_Auth with the login's password hash, and talk in the clear.
+inline constexpr const char* kServerAttachConfig = "AuthClient = Srp256, Srp\nWireCrypt = Required";
+
+//! The error of an attachment to `server`, marked with the server when it failed because the
+//! server offers no Srp logon or no wire encryption (the library only says that the logon
+//! failed); any other error as it came.
+EFbError InsecureServerRefusal(const EFbError& error, const std::string& server);
+bool IsInsecureServerRefusal(const EFbError& error, const std::string& server);
+
 //! Decodes a text that the server sent in the connection character set (or the file system's).
 std::string DecodeServerText(const std::string& bytes);
 //! True when `s` is well-formed UTF-8 (plain ASCII included).

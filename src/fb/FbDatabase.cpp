@@ -70,11 +70,13 @@ std::string TFbDatabase::ParamValue(const std::string& key) const {
     return {};
 }
 
-std::vector<unsigned char> TFbDatabase::BuildDpb(bool create, int pageSize, const std::string& defaultCharset) const {
+std::vector<unsigned char> TFbDatabase::BuildDpb(bool create, int pageSize, const std::string& defaultCharset, bool remote) const {
     // Our names are UTF-8, as the file system's are. Without saying so, the library reads the file
     // name in the connection's character set (SJIS_0208) and refuses a folder named in Japanese.
     // The flag also covers the other strings of the block (login, password, role): UTF-8 too.
     std::vector<unsigned char> dpb{isc_dpb_version1, isc_dpb_utf8_filename, 0};
+    // The library reads one configuration text per attachment: every setting goes into that one.
+    std::string config = remote ? fb::kServerAttachConfig : "";
     for (const std::string& p : params_) {
         size_t eq = p.find('=');
         std::string key = p.substr(0, eq);
@@ -88,7 +90,7 @@ std::vector<unsigned char> TFbDatabase::BuildDpb(bool create, int pageSize, cons
         else if (SameTextAscii(key, "sql_role_name"))
             AddString(dpb, isc_dpb_sql_role_name, value);
         else if (SameTextAscii(key, "cache_pages"))
-            AddString(dpb, isc_dpb_config, CachePagesConfig(value));  // the first attachment sizes the cache
+            config += (config.empty() ? "" : "\n") + CachePagesConfig(value);  // the first attachment sizes the cache
         else if (SameTextAscii(key, "force_write"))
             AddInt(dpb, isc_dpb_force_write, value == "0" ? 0 : 1);
         else if (SameTextAscii(key, "connect_timeout")) {
@@ -98,6 +100,7 @@ std::vector<unsigned char> TFbDatabase::BuildDpb(bool create, int pageSize, cons
         else if (!key.empty())
             throw EFbClientError("unknown database parameter: " + key);
     }
+    if (!config.empty()) AddString(dpb, isc_dpb_config, config);
     if (create) {
         AddInt(dpb, isc_dpb_page_size, pageSize);
         AddInt(dpb, isc_dpb_sql_dialect, dialect_);
@@ -118,12 +121,12 @@ int TFbDatabase::ReplyTimeout() const {
 
 void TFbDatabase::Connect() {
     if (attachment_) return;
-    std::vector<unsigned char> dpb = BuildDpb(false, 0, {});
+    const std::string server = fb::ServerOfDatabaseName(databaseName_);
+    std::vector<unsigned char> dpb = BuildDpb(false, 0, {}, !server.empty());
     struct WipeDpb {
         std::vector<unsigned char>& bytes;
         ~WipeDpb() { WipeBytes(bytes.data(), bytes.size()); }
     } wipeDpb{dpb};  // it holds the password
-    const std::string server = fb::ServerOfDatabaseName(databaseName_);
     // A server that has just left a call or a connection unanswered would keep this one waiting
     // as long again, and every step of a clean-up after it with it.
     if (const std::string silent = fb::RecentlyUnanswered(server); !silent.empty())
@@ -152,6 +155,7 @@ void TFbDatabase::Connect() {
             }
         }
     } catch (const EFbError& error) {
+        if (fb::IsInsecureServerRefusal(error, server)) throw fb::InsecureServerRefusal(error, server);
         // The library says "connection rejected" or nothing to the point when the time ran out:
         // say which server did not answer, as a network error (its callers' advice is the same).
         if (!error.UnansweredServer().empty() || server.empty() || connectSeconds <= 0 ||
@@ -165,15 +169,15 @@ void TFbDatabase::Connect() {
 
 void TFbDatabase::CreateDatabase(int pageSize, const std::string& defaultCharset) {
     if (attachment_) throw EFbClientError(name_ + ": already connected");
-    std::vector<unsigned char> dpb = BuildDpb(true, pageSize, defaultCharset);
     server_ = fb::ServerOfDatabaseName(databaseName_);
+    std::vector<unsigned char> dpb = BuildDpb(true, pageSize, defaultCharset, !server_.empty());
     replySeconds_ = server_.empty() ? 0 : ReplyTimeout();
     fb::Status st;
     try {
         fb::TUtf8FileNames utf8Names;
         attachment_.Reset(fb::Provider()->createDatabase(&st, databaseName_.c_str(), static_cast<unsigned>(dpb.size()), dpb.data()));
     } catch (const Firebird::FbException& e) {
-        throw fb::MakeError(e);
+        throw fb::InsecureServerRefusal(fb::MakeError(e), server_);
     }
 }
 

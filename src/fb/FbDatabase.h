@@ -77,7 +77,7 @@ public:
 private:
     friend class TFbTransaction;
     friend class TFbQuery;
-    std::vector<unsigned char> BuildDpb(bool create, int pageSize, const std::string& defaultCharset) const;
+    std::vector<unsigned char> BuildDpb(bool create, int pageSize, const std::string& defaultCharset, bool remote) const;
     void ReleaseDependents(bool rollback) noexcept;
 
     std::string name_;

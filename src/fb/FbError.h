@@ -19,12 +19,21 @@ public:
     //! The server that did not answer within the time limits of the database's parameters, when
     //! that is why the call or the connection failed; else empty.
     const std::string& UnansweredServer() const { return unansweredServer_; }
+    //! The server that was refused because it offers no Srp logon or no wire encryption, when
+    //! that is why the attachment failed; else empty.
+    const std::string& InsecureServer() const { return insecureServer_; }
+    void SetInsecureServer(std::string server) { insecureServer_ = std::move(server); }
 
 private:
     int64_t errorCode_;
     int32_t sqlCode_;
     std::string unansweredServer_;
+    std::string insecureServer_;
 };
+
+//! What to tell a person about `server` having been refused for offering no Srp logon or no wire
+//! encryption.
+std::string InsecureServerNotice(const std::string& server);
 
 //! What to tell a person about `server` having left a call or a connection unanswered lately:
 //! the text the first time it is asked for after that, so that it is told once, else empty.
@@ -45,6 +54,9 @@ inline constexpr int64_t kFbErrNoPermission = 335544352;     // no permission, e
 inline constexpr int64_t kFbErrDynamicSql = 335544569;       // dynamic SQL error
 inline constexpr int64_t kFbErrNetwork = 335544721;          // unable to complete network request
 inline constexpr int64_t kFbErrServicePrivileges = 335544790; // the service needs an administrator
+inline constexpr int64_t kFbErrShutdown = 335544528;         // the database is shut down
+inline constexpr int64_t kFbErrWireCryptIncompatible = 335545064; // the server offers no wire encryption
+inline constexpr int64_t kFbErrLoginRefused = 335545106;  // "error occurred during login": no logon method in common
 
 //! Whether an error says that the database file itself may be damaged: its header, pages,
 //! indexes or system tables are not what the engine expects. A refused open (no permission, a

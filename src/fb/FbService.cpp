@@ -74,6 +74,7 @@ std::vector<unsigned char> TFbService::BuildSpb() const {
         else if (!key.empty())
             throw EFbClientError(name_ + ": unknown service parameter: " + key);
     }
+    if (protocol_ == Protocol::TCP) AddString1(spb, isc_spb_config, fb::kServerAttachConfig);
     return spb;
 }
 
@@ -107,7 +108,7 @@ void TFbService::Attach() {
         fb::TUtf8FileNames utf8Names;
         service_.Reset(fb::Provider()->attachServiceManager(&st, ManagerName().c_str(), static_cast<unsigned>(spb.size()), spb.data()));
     } catch (const Firebird::FbException& e) {
-        throw fb::MakeError(e);
+        throw fb::InsecureServerRefusal(fb::MakeError(e), protocol_ == Protocol::TCP ? serverName_ : std::string());
     }
 }
 
@@ -238,7 +239,7 @@ std::vector<std::string> TFbService::AttachedDatabases() {
         throw EFbError(kFbErrNetwork, -902, silent, serverName_);
     auto names = std::make_shared<std::vector<std::string>>();
     const int seconds = ParamSeconds("connect_timeout") + replySeconds;
-    const bool answered = fb::RunWithin(seconds, [names, spb = BuildSpb(), manager = ManagerName()]() mutable {
+    const bool answered = fb::RunWithin(seconds, [names, spb = BuildSpb(), manager = ManagerName(), server = serverName_]() mutable {
         struct WipeSpb {
             std::vector<unsigned char>& bytes;
             ~WipeSpb() { WipeBytes(bytes.data(), bytes.size()); }
@@ -249,7 +250,7 @@ std::vector<std::string> TFbService::AttachedDatabases() {
             fb::TUtf8FileNames utf8Names;
             service.Reset(fb::Provider()->attachServiceManager(&st, manager.c_str(), static_cast<unsigned>(spb.size()), spb.data()));
         } catch (const Firebird::FbException& e) {
-            throw fb::MakeError(e);
+            throw fb::InsecureServerRefusal(fb::MakeError(e), server);
         }
         *names = QueryAttachedDatabases(service.Get());
         fb::EndOrRelease(service, [](auto* s, auto* status) { s->detach(status); });

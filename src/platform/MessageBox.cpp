@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iostream>
 
+#include "TerminalText.h"
+
 namespace rendo {
 namespace {
 
@@ -62,8 +64,10 @@ MsgButton ConsoleMessageBoxes::Show(MsgKind kind, const std::string& text, const
     std::string shown = text;
     std::replace(shown.begin(), shown.end(), '\r', '\n');
     while (!shown.empty() && shown.back() == '\n') shown.pop_back();
+    // A box quotes names, folders and server messages as they were stored.
+    shown = ShownInTerminal(shown, true);
     out_ << "[" << KindWord(kind) << "]";
-    if (!caption.empty()) out_ << " " << caption;
+    if (!caption.empty()) out_ << " " << ShownInTerminal(caption);
     out_ << " " << shown << std::endl;
     for (MsgButton preferred : {MsgButton::Yes, MsgButton::Ok})
         if (std::find(buttons.begin(), buttons.end(), preferred) != buttons.end()) return preferred;

@@ -409,7 +409,7 @@ TSampleInstallationResult CreateSampleInstallation(const TSampleInstallationOpti
     env += "export RENDO_OPERATOR=" + std::to_string(kSampleFullOperator) + "\n";
     env += "# The operator's password is in " + ShellQuote((root / "operator-password").string()) + " (mode 0600).\n";
     env += "# The database login is in " + ShellQuote((root / "db-user").string()) + " and " +
-           ShellQuote((root / "db-password").string()) + "; a server learns it with\n# scripts/fb-server login [--list-attachments] \"$(cat " +
+           ShellQuote((root / "db-password").string()) + "; a server learns it with\n# scripts/fb-server login \"$(cat " +
            ShellQuote((root / "db-user").string()) + ")\" " + ShellQuote((root / "db-password").string()) + "\n";
     WriteFileAtomically(result.envFile, env);
     return result;

@@ -199,12 +199,12 @@ TPlaceChange RemoveDataPlace(TSessionContext& ctx, int32_t rec) {
         if (row.lock != 0) return {TPlaceRefusal::InUse, row.path};
     if (!rows.empty()) {
         // Whoever has a data set of the place open would lose its row under it. A server that
-        // does not let the login see its attachments has said so, and then, as everywhere in the
-        // program, only the locks tell.
-        const std::set<std::string> attached = dm.AttachedDatabaseFiles(ctx.Connection.ServerName);
-        for (const TRow& row : rows)
-            if (attached.count(LowerAscii(IncludeTrailingBackslash(row.path) + CompanyDatabaseFileName())))
-                return {TPlaceRefusal::InUse, row.path};
+        // cannot tell has said so, and then, as everywhere in the program, only the locks tell.
+        std::vector<std::string> files;
+        for (const TRow& row : rows) files.push_back(IncludeTrailingBackslash(row.path) + CompanyDatabaseFileName());
+        const std::set<std::string> attached = dm.AttachedDatabaseFiles(ctx.Connection.ServerName, files);
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (attached.count(LowerAscii(files[i]))) return {TPlaceRefusal::InUse, rows[i].path};
     }
     TTransactionScope scope(dm.IBTransactionDEF);
     try {

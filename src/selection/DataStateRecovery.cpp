@@ -8,6 +8,7 @@
 #include "DataModule.h"
 #include "DataSyosaiInfo.h"
 #include "TDataInfomation.h"
+#include "TerminalText.h"
 #include "Translation.h"
 
 namespace rendo {
@@ -18,10 +19,10 @@ bool FreeStaleInUse(TSessionContext& ctx, const std::string& workingPath, const 
     if (cs.DataPlaceMode != 0 || rec.Status != dsInUse) return false;
     if (ctx.DM().AccDatHeldLocally(workingPath)) return false;
     if (!TDataInfomation(ctx).SetStatus(workingPath, dsFree)) return false;
-    std::cerr << program_invocation_short_name << ": " << workingPath << ": "
+    std::cerr << program_invocation_short_name << ": " << ShownInTerminal(workingPath) << ": "
               << Fill(Tr("marked in use by operator %1 %2, but nobody has it open: left over from a run that ended "
                          "abnormally, marked free again"),
-                      {std::to_string(OperatorNumber(rec.OpCode, cs.GroupId)), rec.OpName})
+                      {std::to_string(OperatorNumber(rec.OpCode, cs.GroupId)), ShownInTerminal(rec.OpName)})
               << "\n";
     return true;
 }

@@ -66,10 +66,14 @@ std::vector<std::string> CandidateStateTexts(TSessionContext& ctx, const std::ve
         for (const TExportCandidate& set : sets) texts.push_back(CandidateStateText(ctx, set));
         return texts;
     }
-    const std::set<std::string> attached = ctx.DM().AttachedDatabaseFiles(ctx.Connection.ServerName);
+    auto databaseFile = [](const TDataListRec& row) { return IncludeTrailingBackslash(row.LocalPath) + CompanyDatabaseFileName(); };
+    std::vector<std::string> unlocked;
+    for (const TExportCandidate& set : sets)
+        if (set.Row.DataLock == 0) unlocked.push_back(databaseFile(set.Row));
+    const std::set<std::string> attached = ctx.DM().AttachedDatabaseFiles(ctx.Connection.ServerName, unlocked);
     for (const TExportCandidate& set : sets) {
         const TDataListRec& row = set.Row;
-        const std::string file = LowerAscii(IncludeTrailingBackslash(row.LocalPath) + CompanyDatabaseFileName());
+        const std::string file = LowerAscii(databaseFile(row));
         const TDataStatus status = row.DataLock != 0 ? dsDataLock : attached.count(file) ? dsInUse : dsFree;
         texts.push_back(ShownState(DataStatusName(status), set));
     }

@@ -38,6 +38,7 @@
 #include "IniFile.h"
 #include "InstallationState.h"
 #include "PrivateServer.h"
+#include "ScopedEnv.h"
 #include "SampleEnvironment.h"
 #include "SharedSettings.h"
 #include "TempDir.h"
@@ -760,39 +761,24 @@ TEST_F(GoldenExportTest, ClientServerModeGivesTheSameFile) {
     std::ifstream(kInstall + "/db-user") >> user;
     std::ifstream(kInstall + "/db-password") >> password;
 
-    // A server that knows the login but not its right to list the attachments: the export goes on,
-    // and the error says what the server's administrator must grant.
-    {
-        std::string sysdbaPassword;
-        std::ifstream(std::string(serverDir) + "/sysdba-password") >> sysdbaPassword;
-        TFbDatabase db("server");
-        db.SetDatabaseName(host + ":" + serverDir + "/security3.fdb");
-        db.Params() = {"user_name=SYSDBA", "password=" + sysdbaPassword};
-        db.Connect();
-        TFbTransaction tr(db, {"write", "concurrency", "nowait"});
-        tr.StartTransaction();
-        TFbQuery q(tr);
-        q.SetParamCheck(false);
-        q.SetSQL("CREATE OR ALTER USER " + user + " PASSWORD '" + password + "' USING PLUGIN Srp");
-        q.ExecSQL();
-        q.SetSQL("EXECUTE BLOCK AS BEGIN IF (EXISTS(SELECT 1 FROM RDB$AUTH_MAPPING WHERE RDB$MAP_NAME = 'RENDO_ATT_" + user +
-                 "')) THEN EXECUTE STATEMENT 'DROP MAPPING RENDO_ATT_" + user + "'; END");
-        q.ExecSQL();
-        tr.Commit();
-        db.Disconnect();
-    }
-    const std::string lacking = dir.File("lacking.xml");
-    const TRun withoutRight = Export(Full({"--server", host, "--row", "1", "--out", lacking}));
-    EXPECT_EQ(withoutRight.status, 0) << withoutRight.err;
-    EXPECT_NE(withoutRight.err.find("データベースのログイン「" + user + "」には、サーバーの接続一覧を見る権限（RDB$ADMINロール）がありません。"),
-              std::string::npos)
-        << withoutRight.err;
-
-    // The login with the right to list the attachments, as the script gives it: no database error
-    // any more.
-    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login --list-attachments " + user + " '" + kInstall + "/db-password' '" +
+    // The login as the script gives it, no administrator of anything: another desk that holds a
+    // data set open makes it in use all the same, since a login sees its own attachments.
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login " + user + " '" + kInstall + "/db-password' '" +
                               serverDir + "' >/dev/null";
     ASSERT_EQ(std::system(login.c_str()), 0) << login;
+    {
+        TFbDatabase desk("desk");
+        desk.SetDatabaseName(host + ":" + data + "/0002/rwacc.fdb");
+        desk.Params() = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
+        desk.Connect();
+        EXPECT_EQ(SelectInteger(desk, "SELECT IIF(CURRENT_ROLE = 'NONE', 0, 1) FROM RDB$DATABASE"), 0);
+        const TRun held = Export(Full({"--server", host, "--list"}));
+        EXPECT_EQ(held.status, 0) << held.err;
+        EXPECT_EQ(held.err.find("エラー"), std::string::npos) << held.err;
+        EXPECT_NE(held.out.find("\t" + data + "/0002\t使用中\n"), std::string::npos) << held.out;
+        EXPECT_NE(held.out.find("\t" + data + "/0001\t－\n"), std::string::npos) << held.out;
+        desk.Disconnect();
+    }
     const std::string infoBefore = Read(data + "/0001/rwacc.ini");
     const std::string file = dir.File("cs.xml");
     const TRun run = Export(Full({"--server", host, "--row", "1", "--out", file}));
@@ -802,6 +788,36 @@ TEST_F(GoldenExportTest, ClientServerModeGivesTheSameFile) {
     EXPECT_EQ(Read(data + "/0001/rwacc.ini"), infoBefore);
     EXPECT_NE(FromCp932(Read(clientSettings)).find("HOSTNAME=" + host), std::string::npos);
     EXPECT_EQ(LogonRows(), 0);
+}
+
+// A server that offers only the old logon, without wire encryption, would be handed the login's
+// password hash and the operator's password: it is refused before either leaves the desk, the
+// message says why, and the server known before stays in the settings.
+TEST_F(GoldenExportTest, AServerWithoutSrpAndWireEncryptionIsRefused) {
+    test::PrivateServer server(dir.File("legacy"));
+    if (!server.Available()) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
+    {
+        test::ScopedEnv legacy("RENDO_FB_SERVER_AUTH", std::string("legacy"));
+        server.Start();
+    }
+    std::string user;
+    std::ifstream(kInstall + "/db-user") >> user;
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login " + user + " '" + kInstall + "/db-password' '" +
+                              server.Dir() + "' >/dev/null";
+    ASSERT_EQ(std::system(login.c_str()), 0) << login;
+    const std::string clientSettings = InstallationEnvironment()["RENDO_COMMON_APPDATA"] + "/orvane/tessorzaimu/rwzaimu.ini";
+    struct Restore {
+        std::string file, bytes;
+        ~Restore() { WriteFileAtomically(file, bytes); }
+    } restore{clientSettings, Read(clientSettings)};
+
+    const TRun run = Export(Full({"--server", server.Host(), "--server-folder", DataFolder(), "--list"}));
+    EXPECT_EQ(run.status, 2) << run.err;
+    EXPECT_NE(run.err.find("データベースサーバー「" + server.Host() + "」は、パスワードを守るログイン（Srp認証と通信の暗号化）に対応していないため"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out.find("サンプル商事"), std::string::npos) << run.out;
+    EXPECT_EQ(FromCp932(Read(clientSettings)).find("HOSTNAME=" + server.Host()), std::string::npos);
 }
 
 // The installation's second data place through the loopback server: its data sets are listed with
@@ -820,7 +836,7 @@ TEST_F(GoldenExportTest, AnotherDataPlaceOnTheServerGivesTheSameFiles) {
     }
     std::string user;
     std::ifstream(kInstall + "/db-user") >> user;
-    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login --list-attachments " + user + " '" + kInstall +
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login " + user + " '" + kInstall +
                               "/db-password' '" + serverDir + "' >/dev/null";
     ASSERT_EQ(std::system(login.c_str()), 0) << login;
 
@@ -927,7 +943,7 @@ TEST_F(GoldenExportTest, FoldersNamedInJapaneseWithSpacesWorkEverywhere) {
         ini.WriteString("SERVER", "SYSDIR", data);
         ini.UpdateFile();
     }
-    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login --list-attachments " + user + " '" + root +
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login " + user + " '" + root +
                               "/db-password' '" + serverDir + "' >/dev/null";
     ASSERT_EQ(std::system(login.c_str()), 0) << login;
     const TRun places = exportHere({"--server", host, "--list", "--place", "all"});
@@ -973,7 +989,7 @@ TEST_F(GoldenExportTest, ListsShowNamesAsTextNeverAsTerminalControl) {
         ini.WriteString("SERVER", "SYSDIR", data);
         ini.UpdateFile();
     }
-    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login --list-attachments " + user + " '" + kInstall +
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login " + user + " '" + kInstall +
                               "/db-password' '" + serverDir + "' >/dev/null";
     ASSERT_EQ(std::system(login.c_str()), 0) << login;
 
@@ -1022,6 +1038,45 @@ TEST_F(GoldenExportTest, ListsShowNamesAsTextNeverAsTerminalControl) {
     const TRun one = Export(Full({"--server", host, "--list"}));
     ASSERT_EQ(one.status, 0) << one.err;
     EXPECT_TRUE(one.out.find("\n1\tC0001\tサンプル\\x09商事\\x1B[2J\t12 期\t") != std::string::npos) << one.out;
+
+    // Past the lists, a run's own lines and its message boxes quote the same texts: the data set's
+    // name, and the name of the operator who locked it.
+    auto noControl = [](const std::string& text) {
+        return std::none_of(text.begin(), text.end(), [](char c) { return (c >= 0 && c < 0x20 && c != '\n') || c == 0x7F; });
+    };
+    const TRun cleared = Export(Full({"--server", host, "--row", "1", "--clear-state"}));
+    EXPECT_TRUE(noControl(cleared.err)) << cleared.err;
+    EXPECT_NE(cleared.err.find("1 サンプル\\x09商事\\x1B[2J: "), std::string::npos) << cleared.err;
+    auto lockBy = [&](int opCode, const std::string& opName) {
+        TFbDatabase db("system");
+        db.SetDatabaseName(host + ":" + data + "/rwaccdef.fdb");
+        db.Params() = {"user_name=" + user, "password=" + password, "lc_ctype=SJIS_0208"};
+        db.Connect();
+        TFbTransaction tr(db, {"write", "concurrency", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetSQL("SELECT OPNAME FROM OPERATOR WHERE OPCODE = 12");
+        q.Open();
+        const std::string before = q.Field(0).AsString();
+        q.Close();
+        q.SetSQL("UPDATE OPERATOR SET OPNAME = :N WHERE OPCODE = 12");
+        q.ParamByName("N").SetString(opName);
+        q.ExecSQL();
+        q.SetSQL("UPDATE DATALIST SET DATALOCK = :L WHERE REC = 1");
+        q.ParamByName("L").SetInteger(opCode);
+        q.ExecSQL();
+        tr.Commit();
+        return before;
+    };
+    const std::string opNameBefore = lockBy(12, "制限\x1B]0;x\x07者");
+    struct Unlock {
+        std::function<void()> undo;
+        ~Unlock() { undo(); }
+    } unlock{[&] { lockBy(0, opNameBefore); }};
+    const TRun locked = Export(Full({"--server", host, "--row", "1", "--out", dir.File("locked.xml")}));
+    EXPECT_NE(locked.status, 0) << locked.err;
+    EXPECT_TRUE(noControl(locked.err)) << locked.err;
+    EXPECT_NE(locked.err.find("制限\\x1B]0;x\\x07者"), std::string::npos) << locked.err;
     EXPECT_EQ(LogonRows(), 0);
 }
 
@@ -1073,7 +1128,7 @@ TEST_F(GoldenExportTest, DataPlacesAreNamedAndRemovedFromTheCommandLine) {
     std::string user, password;
     std::ifstream(kInstall + "/db-user") >> user;
     std::ifstream(kInstall + "/db-password") >> password;
-    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login --list-attachments " + user + " '" + kInstall +
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login " + user + " '" + kInstall +
                               "/db-password' '" + serverDir + "' >/dev/null";
     ASSERT_EQ(std::system(login.c_str()), 0) << login;
     TFbDatabase sys("system");

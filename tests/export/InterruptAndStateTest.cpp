@@ -366,7 +366,7 @@ TEST_F(InterruptAndStateTest, AServerThatStopsAnsweringEndsTheRunWithinItsTimeLi
     server.Start();
     std::string user;
     std::ifstream(kInstall + "/db-user") >> user;
-    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login --list-attachments " + user + " '" + kInstall +
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login " + user + " '" + kInstall +
                               "/db-password' '" + server.Dir() + "' >/dev/null";
     ASSERT_EQ(std::system(login.c_str()), 0) << login;
 

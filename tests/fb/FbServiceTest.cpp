@@ -129,10 +129,10 @@ TEST(FbService, FileNamesInJapaneseWithSpacesWorkEverywhere) {
     }
 }
 
-// Firebird 3 lets only the server's administrators list its attachments, and a mapping to that
-// role holds in every database of the server. So the script gives a login that role only when
-// asked for, and a login given again without the option loses it.
-TEST(FbServerLogin, OnlyTheListingOptionMakesTheLoginAnAdministrator) {
+// The script's login is never the server's administrator (a mapping to RDB$ADMIN that an earlier
+// version made is taken away), and it needs not be: a login sees its own other attachments in a
+// database's monitoring tables, which is how the programs tell a data set in use.
+TEST(FbServerLogin, TheLoginIsNoAdministratorAndStillSeesItsOwnAttachments) {
     std::optional<test::TestServer> server = test::FindTestServer();
     if (!server) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
     test::TempDir dir;
@@ -144,49 +144,55 @@ TEST(FbServerLogin, OnlyTheListingOptionMakesTheLoginAnAdministrator) {
     owner.SetDatabaseName(database);
     owner.Params() = {"user_name=SYSDBA", "password=" + server->password};
     owner.CreateDatabase();
+    auto asSysdba = [&](const std::string& statement) {
+        TFbDatabase security("security");
+        security.SetDatabaseName(server->host + ":" + server->dir + "/security3.fdb");
+        security.Params() = {"user_name=SYSDBA", "password=" + server->password};
+        security.Connect();
+        TFbTransaction tr(security, {"write", "concurrency", "nowait"});
+        tr.StartTransaction();
+        TFbQuery q(tr);
+        q.SetParamCheck(false);
+        q.SetSQL(statement);
+        q.ExecSQL();
+        tr.Commit();
+    };
+    auto login = [&] {
+        const std::string command = std::string(RENDO_FB_SERVER_SCRIPT) + " login " + user + " '" + dir.File("password") +
+                                    "' '" + server->dir + "' >/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    };
+    login();
+    asSysdba("CREATE MAPPING RENDO_ATT_" + user + " USING PLUGIN Srp FROM USER " + user + " TO ROLE RDB$ADMIN");
+    login();
 
-    auto roleInCompanyDatabase = [&] {
-        TFbDatabase db("login");
+    auto attach = [&](TFbDatabase& db) {
         db.SetDatabaseName(database);
         db.Params() = {"user_name=" + user, "password=" + password};
         db.Connect();
-        TFbTransaction tr(db, {"read_committed", "rec_version", "nowait"});
-        tr.StartTransaction();
-        TFbQuery q(tr);
-        q.SetSQL("SELECT CURRENT_ROLE FROM RDB$DATABASE");
-        q.Open();
-        std::string role = q.Field(0).AsString();
-        role.erase(role.find_last_not_of(' ') + 1);
-        tr.Commit();
-        return role;
     };
-    auto mayListAttachments = [&] {
-        TFbService service("IBServerProperties1");
-        service.SetProtocol(TFbService::Protocol::TCP);
-        service.SetServerName(server->host);
-        service.Params() = {"user_name=" + user, "password=" + password};
-        try {
-            const std::vector<std::string> names = service.AttachedDatabases();
-            EXPECT_NE(std::find(names.begin(), names.end(), dir.File("company.fdb")), names.end());
-            return true;
-        } catch (const EFbError& e) {
-            EXPECT_EQ(e.ErrorCode(), kFbErrServicePrivileges) << e.what();
-            return false;
-        }
-    };
-    const struct {
-        const char* option;
-        const char* role;
-        bool lists;
-    } cases[] = {{"", "NONE", false}, {"--list-attachments ", "RDB$ADMIN", true}, {"", "NONE", false}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("login ") + c.option);
-        const std::string command = std::string(RENDO_FB_SERVER_SCRIPT) + " login " + c.option + user + " '" +
-                                    dir.File("password") + "' '" + server->dir + "' >/dev/null";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        EXPECT_EQ(roleInCompanyDatabase(), c.role);
-        EXPECT_EQ(mayListAttachments(), c.lists);
+    TFbDatabase probe("probe");
+    attach(probe);
+    const std::string others = "SELECT COUNT(*) FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID <> CURRENT_CONNECTION";
+    EXPECT_EQ(SelectInteger(probe, "SELECT IIF(CURRENT_ROLE = 'NONE', 0, 1) FROM RDB$DATABASE"), 0);
+    EXPECT_EQ(SelectInteger(probe, others), 0);
+    {
+        TFbDatabase desk("desk");
+        attach(desk);
+        EXPECT_EQ(SelectInteger(probe, others), 1);
     }
+    EXPECT_EQ(SelectInteger(probe, others), 0);
+    TFbService service("IBServerProperties1");
+    service.SetProtocol(TFbService::Protocol::TCP);
+    service.SetServerName(server->host);
+    service.Params() = {"user_name=" + user, "password=" + password};
+    try {
+        service.AttachedDatabases();
+        ADD_FAILURE() << "the login lists the server's attachments: it is an administrator";
+    } catch (const EFbError& e) {
+        EXPECT_EQ(e.ErrorCode(), kFbErrServicePrivileges) << e.what();
+    }
+    probe.Disconnect();
 
     owner.DropDatabase();
     TFbDatabase security("security");

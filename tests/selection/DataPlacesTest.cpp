@@ -95,7 +95,7 @@ TEST_F(DataPlacesTest, APlaceOnADatabaseServerIsListedOpenedAndFreed) {
     const std::optional<TestServer> server = FindTestServer();
     if (!server) GTEST_SKIP() << "RENDO_FB_SERVER_DIR is not set (ctest sets it)";
     const std::string root = SampleInstallation::Get().root;
-    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login --list-attachments \"$(cat '" + root +
+    const std::string login = std::string(RENDO_FB_SERVER_SCRIPT) + " login \"$(cat '" + root +
                               "/db-user')\" '" + root + "/db-password' '" + server->dir + "' >/dev/null";
     ASSERT_EQ(std::system(login.c_str()), 0);
     FileRestorer keepSettings(WorkFolders().ClientSettingsFile);
