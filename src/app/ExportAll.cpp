@@ -55,26 +55,6 @@ private:
     std::string kept_;
 };
 
-//! The file a data set's export replaces, read before it is replaced; none when there is none. A
-//! link or anything but a regular file is not followed or read, and says so.
-std::optional<TFileVerdict> EarlierFile(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
-    if (fd < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        TFileVerdict unread;
-        unread.readError = Tr("not a file that can be read");
-        return unread;
-    }
-    struct stat status {};
-    TFileVerdict verdict;
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
-        verdict.readError = Tr("not a regular file");
-    else
-        verdict = VerifyIntermediateFile(fd);
-    close(fd);
-    return verdict;
-}
-
 std::string LocalTimeText(std::time_t t) {
     std::tm local{};
     localtime_r(&t, &local);
@@ -137,7 +117,7 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
                                                 : BatchFileName(folder, set.Row.Rec, set.Row.RowNo, set.Row.EntText);
         targets.push_back({set.Row.LocalPath, checkOnly ? std::string() : file});
         // What the file holds before the run replaces it; read now, as the run replaces it.
-        earlier.push_back(reporting && !file.empty() ? EarlierFile(file) : std::nullopt);
+        earlier.push_back(reporting && !file.empty() ? ReadEarlierFile(file) : std::nullopt);
     }
 
     TKeepingBoxes keeping(MessageBoxes());
@@ -215,7 +195,7 @@ int ExportAll(TExportSession& session, const std::vector<TExportCandidate>& sets
         } else if (checkOnly && r.inspection) {
             row->sinceEarlier = CompareFigures(before.figures, r.inspection->figures);
         } else if (r.done.outcome == TOutcomeCode::Created) {
-            if (const std::optional<TFileVerdict> now = EarlierFile(targets[r.index].file); now && now->ok)
+            if (const std::optional<TFileVerdict> now = ReadEarlierFile(targets[r.index].file); now && now->ok)
                 row->sinceEarlier = CompareFiles(before, *now);
         } else {
             row->hadEarlierFile = false;  // nothing replaced it

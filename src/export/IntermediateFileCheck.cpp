@@ -1,5 +1,6 @@
 #include "IntermediateFileCheck.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -611,6 +612,24 @@ TFileVerdict VerifyIntermediateFile(int fd) {
     }
     TFileSource source(fd);
     return Verify(source);
+}
+
+std::optional<TFileVerdict> ReadEarlierFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
+    if (fd < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        TFileVerdict unread;
+        unread.readError = Tr("not a file that can be read");
+        return unread;
+    }
+    struct stat status {};
+    TFileVerdict verdict;
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))
+        verdict.readError = Tr("not a regular file");
+    else
+        verdict = VerifyIntermediateFile(fd);
+    close(fd);
+    return verdict;
 }
 
 }  // namespace rendo

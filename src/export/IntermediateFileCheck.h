@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -38,5 +39,9 @@ TFileVerdict VerifyIntermediateFile(const std::string& bytes);
 //! The same for the open file `fd`, read from its start in pieces (the file is never held whole)
 //! and never beyond kIntermediateFileLimit bytes.
 TFileVerdict VerifyIntermediateFile(int fd);
+
+//! The file an export is about to replace, read back as it stands; none when there is none. A link
+//! or anything but a regular file is neither followed nor read, and says so in readError.
+std::optional<TFileVerdict> ReadEarlierFile(const std::string& path);
 
 }  // namespace rendo

@@ -12,6 +12,7 @@
 #include "DataModuleEngine.h"
 #include "DataSetUse.h"
 #include "EDataExportError.h"
+#include "IntermediateFileCheck.h"
 #include "LogonOk.h"
 #include "MessageBox.h"
 #include "OpenSelectedData.h"
@@ -318,6 +319,13 @@ std::optional<TInspection> TExportSession::Inspect(const TExportConditions& cond
             found.prior = ex.PriorYear(*tables, engine);
         }
         CompareWithPriorYear(found.check, found.figures, found.prior, changeFactor);
+        // A client's books corrected after a file was handed over: what the new file would change.
+        if (!conditions.ExportFile.empty()) {
+            if (const std::optional<TFileVerdict> earlier = ReadEarlierFile(conditions.ExportFile); earlier && earlier->ok)
+                found.sinceLastFile = CompareFigures(earlier->figures, found.figures);
+            else if (earlier)
+                found.lastFileProblem = earlier->readError.empty() ? earlier->fault : earlier->readError;
+        }
         inspection = std::move(found);
     } catch (const EDataExportError& e) {
         Fail(std::string(e.what()) + "\r" + e.ErrorDetail() + "\r");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BooksCheck.h"
+#include "FileDifference.h"
 #include "DataPlaces.h"
 #include "DataSetCandidates.h"
 #include "ExportChoice.h"
@@ -32,11 +33,16 @@ struct TDataSetExport {
 };
 
 //! What an export would file, looked at before it is filed: its figures, the check of its books
-//! (with the comparison against last year), and last year's figures at the same period end.
+//! (with the comparison against last year), last year's figures at the same period end, and what
+//! changed since the file it would replace.
 struct TInspection {
     std::vector<TAccountFigure> figures;
     TBooksCheck check;
     TPriorYear prior;
+    //! What changed since the file the export would replace, when there is one and it reads back
+    //! sound; otherwise, where there is one, why it could not be compared.
+    std::optional<TFileDifference> sinceLastFile;
+    std::string lastFileProblem;
 };
 
 //! The road from start-up to a written file, the same for every program: start-up checks, logon,

@@ -21,6 +21,7 @@
 #include "MessageBox.h"
 #include "TFiguresModel.h"
 #include "TFindingsModel.h"
+#include "TLastFilePart.h"
 
 namespace rendo {
 namespace {
@@ -99,18 +100,25 @@ TReviewWindow::TReviewWindow(TInspection inspection, std::string csvFile, QWidge
     priorNote_->setVisible(!inspection_.prior.onRecord);
     figuresLayout->addWidget(priorNote_);
 
-    if (inspection_.check.findings.empty()) {
+    // Only when the export would replace a file: what the new one changes against it.
+    if (inspection_.sinceLastFile || !inspection_.lastFileProblem.empty())
+        lastFile_ = new TLastFilePart(inspection_.sinceLastFile, inspection_.lastFileProblem);
+
+    const bool findings = !inspection_.check.findings.empty();
+    if (!findings && !lastFile_) {
         // Nothing to share the height with: the summary's line above the figures, and no grip
         // between them that moves nothing.
         layout->addWidget(checkPart);
         layout->addWidget(figuresPart, 1);
     } else {
+        if (!findings) layout->addWidget(checkPart);
         auto* splitter = new QSplitter(Qt::Vertical);
         splitter->setChildrenCollapsible(false);
-        splitter->addWidget(checkPart);
+        if (findings) splitter->addWidget(checkPart);
         splitter->addWidget(figuresPart);
-        splitter->setStretchFactor(0, 1);
-        splitter->setStretchFactor(1, 3);
+        if (lastFile_) splitter->addWidget(lastFile_);
+        for (int i = 0; i < splitter->count(); ++i)
+            splitter->setStretchFactor(i, splitter->widget(i) == figuresPart ? 3 : 1);
         layout->addWidget(splitter, 1);
     }
 

@@ -14,10 +14,12 @@ namespace rendo {
 
 class TFiguresModel;
 class TFindingsModel;
+class TLastFilePart;
 
 //! "内容確認": what the file would hold, looked at before it is written. The findings of the check
 //! first, in Japanese, errors before warnings; a finding about an account or sub-account selects its
-//! row. Then the figures beside last year's at the same period end, sub-accounts under their account.
+//! row. Then the figures beside last year's at the same period end, sub-accounts under their account,
+//! and, when the export would replace a file, what the new one changes against it.
 //! "CSVに保存" writes the figures as rendo-export --preview --format csv does. The window keeps the
 //! size the user gave it for the next time.
 class TReviewWindow : public QDialog {
@@ -35,6 +37,8 @@ public:
     QLabel* PriorYearNote() const { return priorNote_; }
     QPushButton* SaveCsvButton() const { return saveCsv_; }
     QPushButton* CloseButton() const { return close_; }
+    //! "前回のファイルとの差"; none when the export would replace no file.
+    TLastFilePart* LastFile() const { return lastFile_; }
 
     void done(int result) override;
 
@@ -49,6 +53,7 @@ private:
     TFiguresModel* figuresModel_ = nullptr;
     QLabel* checkSummary_ = nullptr;
     QLabel* priorNote_ = nullptr;
+    TLastFilePart* lastFile_ = nullptr;
     QTableView* findings_ = nullptr;
     QTreeView* figures_ = nullptr;
     QPushButton* saveCsv_ = nullptr;

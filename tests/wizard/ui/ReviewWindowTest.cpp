@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSettings>
 #include <QSplitter>
+#include <QTableWidget>
 #include <QTableView>
 #include <QTreeView>
 
@@ -18,7 +19,9 @@
 #include "AtomicFile.h"
 #include "RunProgram.h"
 #include "ScopedEnv.h"
+#include "ExportFigures.h"
 #include "TFiguresModel.h"
+#include "TLastFilePart.h"
 #include "TReviewWindow.h"
 #include "TSummaryPage.h"
 #include "TxKikanPanel16.h"
@@ -365,6 +368,56 @@ TEST_F(ReviewWindowTest, ExportingOrClosingWhileTheInspectionRunsIsSafe) {
     EXPECT_FALSE(form->isVisible());
     EXPECT_FALSE(form->SummaryPage()->InspectionsRunning());
     form.reset();
+}
+
+// The file chosen on page 4 is there already, as the one handed over before the books were
+// corrected: the window lists what the new file changes against it, and says when nothing would;
+// looking changes neither file nor books.
+TEST_F(ReviewWindowTest, AFileThereAlreadyShowsWhatTheNewOneWouldChange) {
+    const std::string file = dir.File("review.xml");
+    ASSERT_EQ(Export(3, {"--out", file}).status, 0);
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(file, bytes));
+    // The handed-over file said 1,000 yen more for its first account than the books say now.
+    const std::string codeTag = "<KANJYOKAMOKU_CODE>", balanceTag = "<KANJYOKAMOKU_ZANDAKA>";
+    const size_t codeAt = bytes.find(codeTag) + codeTag.size();
+    const std::string code = bytes.substr(codeAt, bytes.find('<', codeAt) - codeAt);
+    const size_t at = bytes.find(balanceTag, codeAt) + balanceTag.size();
+    const size_t end = bytes.find('<', at);
+    const int64_t books = std::stoll(bytes.substr(at, end - at));
+    bytes.replace(at, end - at, std::to_string(books + 1000));
+    WriteFileAtomically(file, bytes);
+
+    auto form = ToSummary(3);
+    Review(*form, [&](TReviewWindow& review) {
+        ASSERT_NE(review.LastFile(), nullptr);
+        EXPECT_EQ(review.LastFile()->Summary()->text(), "前回のファイルとの差: 1 件");
+        const QTableWidget& changes = *review.LastFile()->Changes();
+        EXPECT_TRUE(changes.isVisible());
+        ASSERT_EQ(changes.rowCount(), 1);
+        auto cell = [&](int column) { return changes.item(0, column)->text().toStdString(); };
+        EXPECT_EQ(cell(TLastFilePart::Kind), "残高変更");
+        EXPECT_EQ(cell(TLastFilePart::Code), code);
+        EXPECT_EQ(cell(TLastFilePart::SubCode), "");
+        EXPECT_EQ(cell(TLastFilePart::Before), YenTextJa(Money::FromUnits(books + 1000)));
+        EXPECT_EQ(cell(TLastFilePart::Now), YenTextJa(Money::FromUnits(books)));
+        EXPECT_EQ(cell(TLastFilePart::Difference), "△1,000");
+        EXPECT_EQ(changes.item(0, TLastFilePart::Difference)->foreground().color(), QColor(Qt::red));
+        EXPECT_FALSE(changes.accessibleName().isEmpty());
+    });
+    std::string after;
+    ASSERT_TRUE(ReadWholeFile(file, after));
+    EXPECT_TRUE(after == bytes) << "looking replaced the file";
+
+    // The file of the books as they are: nothing would change.
+    form.reset();
+    ASSERT_EQ(Export(3, {"--out", file}).status, 0);
+    form = ToSummary(3);
+    Review(*form, [&](TReviewWindow& review) {
+        ASSERT_NE(review.LastFile(), nullptr);
+        EXPECT_EQ(review.LastFile()->Summary()->text(), "前回のファイルとの差: ありません");
+        EXPECT_FALSE(review.LastFile()->Changes()->isVisible());
+    });
 }
 
 }  // namespace rendo
