@@ -10,6 +10,8 @@
 #include <mutex>
 #include <streambuf>
 
+#include "Utf8Decode.h"
+
 namespace rendo {
 namespace {
 
@@ -32,28 +34,6 @@ std::string Normalised(const std::string& codeset) {
     for (unsigned char c : codeset)
         if (std::isalnum(c)) n += static_cast<char>(std::toupper(c));
     return n;
-}
-
-//! Length of the UTF-8 character at `text[i]` and its code point; 0 when the bytes there are no
-//! whole, shortest-form character.
-size_t DecodeAt(std::string_view text, size_t i, char32_t& cp) {
-    const unsigned char lead = static_cast<unsigned char>(text[i]);
-    const size_t length = lead < 0x80                   ? 1
-                          : lead >= 0xC2 && lead <= 0xDF ? 2
-                          : lead >= 0xE0 && lead <= 0xEF ? 3
-                          : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                         : 0;
-    if (length == 0 || i + length > text.size()) return 0;
-    cp = length == 1 ? lead : lead & (0x7F >> length);
-    for (size_t k = 1; k < length; ++k) {
-        const unsigned char c = static_cast<unsigned char>(text[i + k]);
-        if ((c & 0xC0) != 0x80) return 0;
-        cp = (cp << 6) | (c & 0x3F);
-    }
-    if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-        return 0;
-    return length;
 }
 
 std::string Encode(char32_t cp) {
@@ -129,7 +109,7 @@ std::string TConsoleCharset::Shown(std::string_view utf8) const {
     const std::lock_guard guard(impl_->lock);
     for (size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
-        const size_t length = DecodeAt(utf8, i, cp);
+        const size_t length = Utf8CharAt(utf8, i, cp);
         if (length == 0) {
             out += utf8[i++];
         } else {
@@ -147,7 +127,7 @@ bool TConsoleCharset::CanShow(std::string_view utf8) const {
     const std::lock_guard guard(impl_->lock);
     for (size_t i = 0; i < utf8.size();) {
         char32_t cp = 0;
-        const size_t length = DecodeAt(utf8, i, cp);
+        const size_t length = Utf8CharAt(utf8, i, cp);
         if (length == 0) return false;
         if (cp >= 0x80 && !impl_->Character(cp, scratch, false)) return false;
         i += length;

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Utf8Decode.h"
+
 namespace rendo {
 
 std::string ShownInTerminal(std::string_view text, bool keepLineBreaks) {
@@ -14,22 +16,9 @@ std::string ShownInTerminal(std::string_view text, bool keepLineBreaks) {
     };
     for (size_t i = 0; i < text.size();) {
         const unsigned char lead = static_cast<unsigned char>(text[i]);
-        const size_t length = lead < 0x80                   ? 1
-                              : lead >= 0xC2 && lead <= 0xDF ? 2
-                              : lead >= 0xE0 && lead <= 0xEF ? 3
-                              : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                             : 0;
-        char32_t cp = length == 1 ? lead : lead & (0x7F >> length);
-        bool whole = length != 0 && i + length <= text.size();
-        for (size_t k = 1; whole && k < length; ++k) {
-            const unsigned char c = static_cast<unsigned char>(text[i + k]);
-            whole = (c & 0xC0) == 0x80;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        // Overlong forms, surrogates and code points beyond Unicode are no characters either.
-        whole = whole && !(length == 3 && cp < 0x800) && !(length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) &&
-                !(cp >= 0xD800 && cp <= 0xDFFF);
-        if (!whole) {
+        char32_t cp = 0;
+        const size_t length = Utf8CharAt(text, i, cp);
+        if (length == 0) {
             escape("\\x%02X", lead);
             ++i;
             continue;
