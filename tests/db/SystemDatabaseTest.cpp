@@ -122,8 +122,9 @@ TEST_F(SystemDatabaseTest, FailedLogonsAreCountedRecordedAndPausedForEveryCode)
 
     for (const int32_t code : {11, 77}) {
         SCOPED_TRACE(code);
-        EXPECT_EQ(guess(code, "still wrong"), -1);
+        // Taken before the guess: the server dates the failure when the guess reaches it, later.
         const auto lastFailure = Clock::now();
+        EXPECT_EQ(guess(code, "still wrong"), -1);
         EXPECT_EQ(count("SELECT FAILURES AS N FROM LOGONFAILURE WHERE GROUPID = 10000 AND OPCODE = " + std::to_string(code)), 3);
         EXPECT_EQ(count("SELECT COUNT(*) AS N FROM EVENTLOG WHERE EVENTNO = 9001 AND TXT = 'DESK9' AND OPCODE = " +
                         std::to_string(100000000 + code)),
@@ -135,7 +136,8 @@ TEST_F(SystemDatabaseTest, FailedLogonsAreCountedRecordedAndPausedForEveryCode)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
             num = guess(code, "Ｐａｓｓ㈱1");
         }
-        EXPECT_GE(Clock::now() - lastFailure, std::chrono::seconds(1));
+        // The server keeps its times in whole milliseconds.
+        EXPECT_GE(Clock::now() - lastFailure, std::chrono::seconds(1) - std::chrono::milliseconds(2));
         EXPECT_EQ(num, code == 11 ? 0 : -1);
     }
     // The logon that got through started the count again; the unknown code's goes on.
